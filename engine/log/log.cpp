@@ -1,0 +1,114 @@
+#include "engine/log/log.h"
+
+#include <spdlog/sinks/stdout_color_sinks.h>
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
+
+namespace cw {
+namespace {
+
+struct LogState {
+  std::mutex mutex;
+  std::vector<LogCapture*> captures;
+  bool console = true;
+  std::shared_ptr<spdlog::logger> logger;
+
+  LogState() {
+    logger = spdlog::stderr_color_mt("carwash");
+    logger->set_pattern("[%^%l%$] %v");
+    logger->set_level(spdlog::level::info);
+  }
+};
+
+LogState& State() {
+  static LogState state;
+  return state;
+}
+
+void Write(LogLevel level, std::string_view text) {
+  LogState& s = State();
+  std::lock_guard lock(s.mutex);
+  if (s.console) {
+    switch (level) {
+      case LogLevel::kInfo: s.logger->info(text); break;
+      case LogLevel::kWarning: s.logger->warn(text); break;
+      case LogLevel::kError: s.logger->error(text); break;
+    }
+  }
+  for (LogCapture* c : s.captures) c->Append(level, text);
+}
+
+}  // namespace
+
+namespace Log {
+void Info(std::string_view text) { Write(LogLevel::kInfo, text); }
+void Warning(std::string_view text) { Write(LogLevel::kWarning, text); }
+void Error(std::string_view text) { Write(LogLevel::kError, text); }
+void SetConsoleEnabled(bool enabled) {
+  std::lock_guard lock(State().mutex);
+  State().console = enabled;
+}
+}  // namespace Log
+
+LogCapture::LogCapture() {
+  std::lock_guard lock(State().mutex);
+  State().captures.push_back(this);
+}
+
+LogCapture::~LogCapture() {
+  std::lock_guard lock(State().mutex);
+  auto& v = State().captures;
+  v.erase(std::remove(v.begin(), v.end(), this), v.end());
+}
+
+void LogCapture::Append(LogLevel level, std::string_view text) {
+  std::lock_guard lock(mutex_);
+  lines_.push_back({level, std::string(text)});
+}
+
+std::vector<LogLine> LogCapture::Lines() const {
+  std::lock_guard lock(mutex_);
+  return lines_;
+}
+
+std::vector<std::string> LogCapture::Texts() const {
+  std::lock_guard lock(mutex_);
+  std::vector<std::string> out;
+  for (const auto& l : lines_) out.push_back(l.text);
+  return out;
+}
+
+std::vector<std::string> LogCapture::Texts(LogLevel level) const {
+  std::lock_guard lock(mutex_);
+  std::vector<std::string> out;
+  for (const auto& l : lines_)
+    if (l.level == level) out.push_back(l.text);
+  return out;
+}
+
+bool LogCapture::Contains(std::string_view fragment) const {
+  std::lock_guard lock(mutex_);
+  return std::any_of(lines_.begin(), lines_.end(),
+                     [&](const LogLine& l) { return l.text.find(fragment) != std::string::npos; });
+}
+
+bool LogCapture::Contains(LogLevel level, std::string_view fragment) const {
+  std::lock_guard lock(mutex_);
+  return std::any_of(lines_.begin(), lines_.end(), [&](const LogLine& l) {
+    return l.level == level && l.text.find(fragment) != std::string::npos;
+  });
+}
+
+size_t LogCapture::Count(LogLevel level) const {
+  std::lock_guard lock(mutex_);
+  return static_cast<size_t>(std::count_if(lines_.begin(), lines_.end(),
+                                           [&](const LogLine& l) { return l.level == level; }));
+}
+
+void LogCapture::Clear() {
+  std::lock_guard lock(mutex_);
+  lines_.clear();
+}
+
+}  // namespace cw

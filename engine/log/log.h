@@ -1,0 +1,55 @@
+#pragma once
+// The game's three-level debug log (plain, warning, error) on spdlog.
+//
+// Every line goes to the console sink; tests attach a LogCapture to read the lines back. Lines are
+// plain text: no level prefix is part of the captured text, the level is kept beside it.
+
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace cw {
+
+enum class LogLevel { kInfo, kWarning, kError };
+
+struct LogLine {
+  LogLevel level;
+  std::string text;
+};
+
+namespace Log {
+// Plain line (the game's "debug log").
+void Info(std::string_view text);
+void Warning(std::string_view text);
+void Error(std::string_view text);
+// Turns console output on or off (tests and benchmarks keep it quiet); capture is unaffected.
+void SetConsoleEnabled(bool enabled);
+}  // namespace Log
+
+// Collects every line written while it is alive. Several captures may be alive at once.
+class LogCapture {
+ public:
+  LogCapture();
+  ~LogCapture();
+  LogCapture(const LogCapture&) = delete;
+  LogCapture& operator=(const LogCapture&) = delete;
+
+  std::vector<LogLine> Lines() const;
+  // Texts of the lines at `level` (all levels when omitted), in order.
+  std::vector<std::string> Texts() const;
+  std::vector<std::string> Texts(LogLevel level) const;
+  // True when some line at `level` contains `fragment`.
+  bool Contains(std::string_view fragment) const;
+  bool Contains(LogLevel level, std::string_view fragment) const;
+  size_t Count(LogLevel level) const;
+  void Clear();
+
+  void Append(LogLevel level, std::string_view text);  // called by the log
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<LogLine> lines_;
+};
+
+}  // namespace cw
