@@ -1,0 +1,28 @@
+#pragma once
+// Where the game keeps the player's files.
+//
+// Resolution order for UserDataDir():
+//   1. the directory set with SetDataDirOverride() (the --data-dir command-line flag);
+//   2. $XDG_DATA_HOME/carwash, when XDG_DATA_HOME is set to an absolute path (the XDG
+//   base-directory
+//      rule: an empty or relative value is ignored);
+//   3. $HOME/.local/share/carwash (the home directory of the user account when HOME is
+//   unset/empty).
+// The directory is created on first use; failing that logs one error and the path is still
+// returned, so the settings store reports its own fallback instead of writing somewhere unexpected.
+
+#include <filesystem>
+
+namespace cw {
+
+// Makes UserDataDir() return `dir` (made absolute now, so a later chdir does not move it).
+// An empty path removes the override.
+void SetDataDirOverride(const std::filesystem::path& dir);
+
+// The per-user data directory of the game, created on demand.
+std::filesystem::path UserDataDir();
+
+// UserDataDir() / "settings.db".
+std::filesystem::path SettingsFilePath();
+
+}  // namespace cw
