@@ -1,0 +1,391 @@
+#include "engine/settings/settings_store.h"
+
+#include <sqlite3.h>
+
+#include <climits>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "engine/log/log.h"
+#include "engine/platform/paths.h"
+
+namespace cw {
+namespace {
+
+// Marks the file as ours ("CWST"), so a foreign SQLite database is never taken for a store.
+constexpr int kApplicationId = 0x43575354;
+constexpr int kSchemaVersion = 1;
+// The value column has no declared type on purpose: SQLite then keeps integers and texts exactly as
+// bound ("12" stays text), which is what tells GetInt from GetString.
+constexpr const char* kCreateSchema =
+    "BEGIN IMMEDIATE;"
+    "CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY NOT NULL, value);"
+    "PRAGMA application_id = 1129796436;"
+    "PRAGMA user_version = 1;"
+    "COMMIT;";
+static_assert(kApplicationId == 1129796436);
+static_assert(kSchemaVersion == 1);
+// Another copy of the game may hold the file for a moment.
+constexpr int kBusyTimeoutMs = 2000;
+
+bool IsCorruption(int rc) {
+  int primary = rc & 0xFF;
+  return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+std::string Quoted(const std::filesystem::path& p) { return "\"" + p.string() + "\""; }
+
+std::string Shown(std::string_view key) { return "\"" + std::string(key) + "\""; }
+
+// SQLite binds a null pointer as NULL, and an empty string_view may carry one; "" must stay text.
+void BindText(sqlite3_stmt* stmt, int index, std::string_view text) {
+  sqlite3_bind_text(stmt, index, text.empty() ? "" : text.data(), static_cast<int>(text.size()),
+                    SQLITE_TRANSIENT);
+}
+
+// Errors that mean the file itself cannot be used any more (as opposed to one bad write).
+bool IsFileProblem(int rc) {
+  switch (rc & 0xFF) {
+    case SQLITE_IOERR:
+    case SQLITE_CANTOPEN:
+    case SQLITE_READONLY:
+    case SQLITE_FULL:
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_PERM:
+    case SQLITE_PROTOCOL:
+    case SQLITE_NOLFS:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Runs a single-column query and returns the first column of every row; false with `rc` on error.
+bool QueryColumn(sqlite3* db, const char* sql, std::vector<std::string>* out, int* rc) {
+  sqlite3_stmt* stmt = nullptr;
+  *rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+  if (*rc != SQLITE_OK) return false;
+  while ((*rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    const unsigned char* text = sqlite3_column_text(stmt, 0);
+    out->emplace_back(text ? reinterpret_cast<const char*>(text) : "");
+  }
+  sqlite3_finalize(stmt);
+  if (*rc != SQLITE_DONE) return false;
+  *rc = SQLITE_OK;
+  return true;
+}
+
+// Picks "<file>.corrupt-<n>" with the lowest free n and moves the file (and any journal beside it,
+// which belongs to the bad file and must not be replayed into the fresh one) there.
+bool MoveAside(const std::filesystem::path& file, std::filesystem::path* aside,
+               std::string* error) {
+  std::error_code ec;
+  for (int n = 1; n < 10000; ++n) {
+    std::filesystem::path candidate = file;
+    candidate += ".corrupt-" + std::to_string(n);
+    if (std::filesystem::exists(std::filesystem::symlink_status(candidate, ec))) continue;
+    std::filesystem::rename(file, candidate, ec);
+    if (ec) {
+      *error = ec.message();
+      return false;
+    }
+    for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+      std::filesystem::path side = file;
+      side += suffix;
+      if (!std::filesystem::exists(std::filesystem::symlink_status(side, ec))) continue;
+      std::filesystem::path side_aside = candidate;
+      side_aside += suffix;
+      std::filesystem::rename(side, side_aside, ec);
+      if (ec) std::filesystem::remove(side, ec);
+    }
+    *aside = std::move(candidate);
+    return true;
+  }
+  *error = "no free name";
+  return false;
+}
+
+}  // namespace
+
+SettingsStore::SettingsStore(std::filesystem::path file) : file_(std::move(file)) {}
+
+SettingsStore::~SettingsStore() { Close(); }
+
+void SettingsStore::Close() {
+  sqlite3_finalize(get_);
+  sqlite3_finalize(put_);
+  get_ = put_ = nullptr;
+  if (db_ != nullptr) sqlite3_close_v2(db_);
+  db_ = nullptr;
+}
+
+std::unique_ptr<SettingsStore> SettingsStore::Open(const std::filesystem::path& file) {
+  std::unique_ptr<SettingsStore> store(new SettingsStore(file));
+  std::string reason;
+  OpenStatus status = store->OpenFile(&reason);
+  if (status == OpenStatus::kOk) return store;
+
+  if (status == OpenStatus::kInvalid) {
+    store->Close();
+    std::filesystem::path aside;
+    std::string move_error;
+    if (!MoveAside(file, &aside, &move_error)) {
+      store->SwitchToMemory();
+      Log::Error("Settings: " + Quoted(file) + " is not a valid settings store (" + reason +
+                 ") and cannot be moved aside (" + move_error +
+                 "); keeping settings in memory for this run");
+      return store;
+    }
+    std::string fresh_reason;
+    if (store->OpenFile(&fresh_reason) == OpenStatus::kOk) {
+      Log::Error("Settings: " + Quoted(file) + " is not a valid settings store (" + reason +
+                 "); moved it to " + Quoted(aside) + " and started a fresh store");
+      return store;
+    }
+    store->Close();
+    store->SwitchToMemory();
+    Log::Error("Settings: " + Quoted(file) + " is not a valid settings store (" + reason +
+               "); moved it to " + Quoted(aside) + " but cannot create a fresh one (" +
+               fresh_reason + "); keeping settings in memory for this run");
+    return store;
+  }
+
+  // Unavailable: keep what can still be read, but never touch the file again.
+  std::string note = store->SwitchToMemory();
+  Log::Error("Settings: cannot use " + Quoted(file) + " (" + reason +
+             "); keeping settings in memory for this run" + note);
+  return store;
+}
+
+std::unique_ptr<SettingsStore> SettingsStore::OpenDefault() { return Open(SettingsFilePath()); }
+
+std::unique_ptr<SettingsStore> SettingsStore::OpenInMemory() {
+  std::unique_ptr<SettingsStore> store(new SettingsStore({}));
+  std::string note = store->SwitchToMemory();
+  if (!note.empty()) Log::Error("Settings: cannot create an in-memory store" + note);
+  return store;
+}
+
+SettingsStore::OpenStatus SettingsStore::OpenFile(std::string* reason) {
+  Close();
+  int rc =
+      sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  if (rc != SQLITE_OK) {
+    *reason = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+    Close();
+    return IsCorruption(rc) ? OpenStatus::kInvalid : OpenStatus::kUnavailable;
+  }
+  sqlite3_extended_result_codes(db_, 1);
+  sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+
+  bool fresh = false;
+  OpenStatus status = Validate(&fresh, reason);
+  if (status != OpenStatus::kOk) return status;
+  if (sqlite3_db_readonly(db_, "main") == 1) {
+    *reason = "the file is read-only";
+    return OpenStatus::kUnavailable;
+  }
+  if (fresh && !CreateSchema()) {
+    *reason = sqlite3_errmsg(db_);
+    return OpenStatus::kUnavailable;
+  }
+  if (!Prepare()) {
+    *reason = sqlite3_errmsg(db_);
+    return OpenStatus::kUnavailable;
+  }
+  persistent_ = true;
+  return OpenStatus::kOk;
+}
+
+SettingsStore::OpenStatus SettingsStore::Validate(bool* fresh, std::string* reason) {
+  auto fail = [&](int rc) {
+    *reason = sqlite3_errmsg(db_);
+    return IsCorruption(rc) ? OpenStatus::kInvalid : OpenStatus::kUnavailable;
+  };
+  int rc = SQLITE_OK;
+  std::vector<std::string> rows;
+  // quick_check reads every page, so a file cut short or scribbled over is caught here and not
+  // half-read later.
+  if (!QueryColumn(db_, "PRAGMA quick_check", &rows, &rc)) return fail(rc);
+  if (rows.empty() || rows[0] != "ok") {
+    *reason = "integrity check: " + (rows.empty() ? std::string("no result") : rows[0]);
+    return OpenStatus::kInvalid;
+  }
+  std::vector<std::string> objects, app_id, version;
+  if (!QueryColumn(db_, "SELECT name FROM sqlite_master", &objects, &rc) ||
+      !QueryColumn(db_, "PRAGMA application_id", &app_id, &rc) ||
+      !QueryColumn(db_, "PRAGMA user_version", &version, &rc)) {
+    return fail(rc);
+  }
+  const std::string our_id = std::to_string(kApplicationId);
+  if (objects.empty() && app_id == std::vector<std::string>{"0"} &&
+      version == std::vector<std::string>{"0"}) {
+    *fresh = true;  // a new (or empty) file
+    return OpenStatus::kOk;
+  }
+  if (app_id != std::vector<std::string>{our_id}) {
+    *reason = "wrong schema: not a carwash settings file";
+    return OpenStatus::kInvalid;
+  }
+  if (version != std::vector<std::string>{std::to_string(kSchemaVersion)}) {
+    *reason = "wrong schema: version " + (version.empty() ? std::string("?") : version[0]);
+    return OpenStatus::kInvalid;
+  }
+  std::vector<std::string> columns;
+  if (!QueryColumn(db_, "SELECT name FROM pragma_table_info('settings') ORDER BY cid", &columns,
+                   &rc)) {
+    return fail(rc);
+  }
+  if (columns != std::vector<std::string>{"key", "value"}) {
+    *reason = "wrong schema: no settings table with columns key, value";
+    return OpenStatus::kInvalid;
+  }
+  return OpenStatus::kOk;
+}
+
+bool SettingsStore::CreateSchema() {
+  if (sqlite3_exec(db_, kCreateSchema, nullptr, nullptr, nullptr) == SQLITE_OK) return true;
+  sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  return false;
+}
+
+bool SettingsStore::Prepare() {
+  return sqlite3_prepare_v2(db_, "SELECT value FROM settings WHERE key = ?1", -1, &get_, nullptr) ==
+             SQLITE_OK &&
+         sqlite3_prepare_v2(db_, "INSERT OR REPLACE INTO settings (key, value) VALUES (?1, ?2)", -1,
+                            &put_, nullptr) == SQLITE_OK;
+}
+
+std::string SettingsStore::SwitchToMemory() {
+  sqlite3_finalize(get_);
+  sqlite3_finalize(put_);
+  get_ = put_ = nullptr;
+  sqlite3* old = db_;
+  db_ = nullptr;
+  persistent_ = false;
+
+  std::string note;
+  if (sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+      SQLITE_OK) {
+    if (old != nullptr) sqlite3_close_v2(old);
+    if (db_ != nullptr) sqlite3_close_v2(db_);
+    db_ = nullptr;
+    return " (no memory for a store either: nothing is kept)";
+  }
+  bool copied = false;
+  if (old != nullptr) {
+    if (sqlite3_backup* backup = sqlite3_backup_init(db_, "main", old, "main")) {
+      sqlite3_backup_step(backup, -1);
+      copied = sqlite3_backup_finish(backup) == SQLITE_OK;
+    }
+    sqlite3_close_v2(old);
+    if (!copied) note = " (the values stored so far could not be read back)";
+  }
+  if (!CreateSchema() || !Prepare()) {
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+    return " (no memory for a store either: nothing is kept)";
+  }
+  return note;
+}
+
+bool SettingsStore::FailOver(std::string_view what, const std::string& reason) {
+  std::string note = SwitchToMemory();
+  Log::Error("Settings: " + std::string(what) + " " + Quoted(file_) + " failed (" + reason +
+             "); keeping settings in memory for this run" + note);
+  return db_ != nullptr;
+}
+
+SettingsStore::Lookup SettingsStore::Find(std::string_view key, sqlite3_stmt** row) {
+  for (int attempt = 0; attempt < 2 && get_ != nullptr; ++attempt) {
+    sqlite3_reset(get_);
+    BindText(get_, 1, key);
+    int rc = sqlite3_step(get_);
+    if (rc == SQLITE_ROW) {
+      *row = get_;
+      return Lookup::kFound;
+    }
+    std::string reason = sqlite3_errmsg(db_);
+    sqlite3_reset(get_);
+    if (rc == SQLITE_DONE) return Lookup::kMissing;
+    if (!persistent_ || !IsFileProblem(rc)) {
+      Log::Error("Settings: reading " + Shown(key) + " failed (" + reason + ")");
+      return Lookup::kError;
+    }
+    if (!FailOver("reading", reason)) return Lookup::kError;
+  }
+  return Lookup::kError;
+}
+
+bool SettingsStore::Put(std::string_view key, const std::string_view* text, const int* number) {
+  for (int attempt = 0; attempt < 2 && put_ != nullptr; ++attempt) {
+    sqlite3_reset(put_);
+    BindText(put_, 1, key);
+    if (text != nullptr) {
+      BindText(put_, 2, *text);
+    } else {
+      sqlite3_bind_int(put_, 2, *number);
+    }
+    int rc = sqlite3_step(put_);
+    std::string reason = rc == SQLITE_DONE ? std::string() : sqlite3_errmsg(db_);
+    sqlite3_reset(put_);
+    if (rc == SQLITE_DONE) return true;
+    if (!persistent_ || !IsFileProblem(rc)) {
+      Log::Error("Settings: storing " + Shown(key) + " failed (" + reason + ")");
+      return false;
+    }
+    if (!FailOver("writing", reason)) return false;
+  }
+  return false;
+}
+
+std::string SettingsStore::GetString(std::string_view key, std::string_view def) {
+  sqlite3_stmt* row = nullptr;
+  if (Find(key, &row) != Lookup::kFound) return std::string(def);
+  std::string result(def);
+  if (sqlite3_column_type(row, 0) == SQLITE_TEXT) {
+    if (const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, 0))) {
+      result.assign(text, static_cast<size_t>(sqlite3_column_bytes(row, 0)));
+    }
+  } else {
+    Log::Warning("Settings: " + Shown(key) + " does not hold text; reading the default");
+  }
+  sqlite3_reset(row);
+  return result;
+}
+
+int SettingsStore::GetInt(std::string_view key, int def) {
+  sqlite3_stmt* row = nullptr;
+  if (Find(key, &row) != Lookup::kFound) return def;
+  int result = def;
+  sqlite3_int64 v = sqlite3_column_int64(row, 0);
+  if (sqlite3_column_type(row, 0) != SQLITE_INTEGER) {
+    Log::Warning("Settings: " + Shown(key) + " does not hold an integer; reading the default");
+  } else if (v < INT_MIN || v > INT_MAX) {
+    Log::Warning("Settings: " + Shown(key) + " holds " + std::to_string(v) +
+                 ", out of range; reading the default");
+  } else {
+    result = static_cast<int>(v);
+  }
+  sqlite3_reset(row);
+  return result;
+}
+
+bool SettingsStore::HasKey(std::string_view key) {
+  sqlite3_stmt* row = nullptr;
+  bool found = Find(key, &row) == Lookup::kFound;
+  if (found) sqlite3_reset(row);
+  return found;
+}
+
+void SettingsStore::SetString(std::string_view key, std::string_view value) {
+  Put(key, &value, nullptr);
+}
+
+void SettingsStore::SetInt(std::string_view key, int value) { Put(key, nullptr, &value); }
+
+}  // namespace cw

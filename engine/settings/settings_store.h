@@ -1,0 +1,76 @@
+#pragma once
+// The persisted key-value settings store (text and integer values) on SQLite.
+//
+// - Every read names a default: a missing key, or a key that holds the other type, reads it.
+// - Every write is its own committed transaction, so a crash right after it loses nothing.
+// - A file that is not a valid store (garbage, truncated, foreign schema) is moved aside to
+//   "<file>.corrupt-<n>" with one error line and a fresh store takes its place.
+// - A file that cannot be opened or written logs one error and the store carries on in memory for
+//   the rest of the run (with the values it could still read).
+// Main thread only. Keys are compared exactly (case-sensitive) and stored literally.
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace cw {
+
+class SettingsStore {
+ public:
+  // Opens (creating when missing) the store at `file`. Never returns null.
+  static std::unique_ptr<SettingsStore> Open(const std::filesystem::path& file);
+  // Opens the player's store, SettingsFilePath() from engine/platform/paths.h.
+  static std::unique_ptr<SettingsStore> OpenDefault();
+  // A store that is never saved (headless runs and tests of other modules).
+  static std::unique_ptr<SettingsStore> OpenInMemory();
+
+  ~SettingsStore();
+  SettingsStore(const SettingsStore&) = delete;
+  SettingsStore& operator=(const SettingsStore&) = delete;
+
+  std::string GetString(std::string_view key, std::string_view def);
+  int GetInt(std::string_view key, int def);
+  void SetString(std::string_view key, std::string_view value);
+  void SetInt(std::string_view key, int value);
+  // True when the key holds a value of either type.
+  bool HasKey(std::string_view key);
+
+  // False once the store keeps its values in memory only (opened so, or fell back after an error).
+  bool persistent() const { return persistent_; }
+  // The file this store was opened on (empty for OpenInMemory()).
+  const std::filesystem::path& file() const { return file_; }
+
+  // The one store the game's PlayerPrefs use. Install(nullptr) removes it.
+  static void Install(std::unique_ptr<SettingsStore> store);
+  static SettingsStore* Current();
+
+ private:
+  enum class OpenStatus { kOk, kInvalid, kUnavailable };
+
+  explicit SettingsStore(std::filesystem::path file);
+  OpenStatus OpenFile(std::string* reason);
+  OpenStatus Validate(bool* fresh, std::string* reason);
+  bool CreateSchema();
+  bool Prepare();
+  void Close();
+  // Moves the values (as far as they can still be read) into an in-memory database; returns a note
+  // for the error line when they could not be copied.
+  std::string SwitchToMemory();
+  // One error line, then memory from here on. Returns false when there is no database left at all.
+  bool FailOver(std::string_view what, const std::string& reason);
+  enum class Lookup { kMissing, kFound, kError };
+  Lookup Find(std::string_view key, sqlite3_stmt** row);
+  bool Put(std::string_view key, const std::string_view* text, const int* number);
+
+  std::filesystem::path file_;
+  sqlite3* db_ = nullptr;
+  sqlite3_stmt* get_ = nullptr;
+  sqlite3_stmt* put_ = nullptr;
+  bool persistent_ = false;
+};
+
+}  // namespace cw

@@ -1,0 +1,340 @@
+#include "engine/settings/settings_store.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <climits>
+#include <cstdlib>
+#include <functional>
+
+#include "engine/log/log.h"
+#include "engine/platform/process.h"
+#include "tests/engine/settings/settings_test_util.h"
+
+namespace cw {
+namespace {
+
+using testing::RawSql;
+using testing::ReadBytes;
+using testing::TempDir;
+using testing::WriteBytes;
+
+constexpr const char* kWriterEnv = "CW_SETTINGS_TEST_WRITER";
+
+// Started as a child with kWriterEnv set, this binary writes two values and is killed at once: no
+// destructor, no close. Whatever the parent reads back was committed by the writes themselves.
+const bool kRanAsWriter = [] {
+  const char* file = std::getenv(kWriterEnv);
+  if (file == nullptr) return false;
+  std::unique_ptr<SettingsStore> store = SettingsStore::Open(file);
+  store->SetString("npa", "1");
+  store->SetInt("Hand", 3);
+  raise(SIGKILL);
+  return true;
+}();
+
+class SettingsStoreTest : public ::testing::Test {
+ public:
+  std::filesystem::path File() const { return tmp_.path() / "settings.db"; }
+  // A real store with enough rows to span several pages, closed again.
+  void MakeBigStore() {
+    auto store = SettingsStore::Open(File());
+    for (int i = 0; i < 300; ++i) store->SetString("key" + std::to_string(i), std::string(40, 'v'));
+  }
+
+ protected:
+  TempDir tmp_;
+};
+
+TEST_F(SettingsStoreTest, ValuesSurviveReopening) {
+  {
+    auto store = SettingsStore::Open(File());
+    EXPECT_TRUE(store->persistent());
+    store->SetString("npa", "0");
+    store->SetString("empty", "");
+    store->SetString("utf8", "M\xC3\xBCll \xF0\x9F\x9A\x97");
+    store->SetInt("Hand", 3);
+    store->SetInt("min", INT_MIN);
+    store->SetInt("max", INT_MAX);
+    store->SetString("retyped", "text first");
+    store->SetInt("retyped", 5);
+  }
+  LogCapture log;
+  auto store = SettingsStore::Open(File());
+  EXPECT_EQ(store->GetString("npa", "-1"), "0");
+  EXPECT_EQ(store->GetString("empty", "def"), "");
+  EXPECT_TRUE(store->HasKey("empty"));
+  EXPECT_EQ(store->GetString("utf8", ""), "M\xC3\xBCll \xF0\x9F\x9A\x97");
+  EXPECT_EQ(store->GetInt("Hand", 0), 3);
+  EXPECT_EQ(store->GetInt("min", 0), INT_MIN);
+  EXPECT_EQ(store->GetInt("max", 0), INT_MAX);
+  EXPECT_EQ(store->GetInt("retyped", 0), 5);
+  EXPECT_FALSE(store->HasKey("Hand2"));
+  EXPECT_EQ(store->GetInt("Hand2", 7), 7);
+  EXPECT_EQ(log.Count(LogLevel::kError), 0u);
+}
+
+TEST_F(SettingsStoreTest, WritesSurviveTheProcessBeingKilled) {
+  setenv(kWriterEnv, File().c_str(), 1);
+  int pid = SpawnProcess("/proc/self/exe", {});
+  unsetenv(kWriterEnv);
+  ASSERT_GT(pid, 0);
+  EXPECT_EQ(WaitProcess(pid), -1) << "the writer is meant to die by SIGKILL";
+
+  LogCapture log;
+  auto store = SettingsStore::Open(File());
+  EXPECT_EQ(store->GetString("npa", "-1"), "1");
+  EXPECT_EQ(store->GetInt("Hand", 0), 3);
+  EXPECT_EQ(log.Count(LogLevel::kError), 0u);
+}
+
+TEST_F(SettingsStoreTest, EmptyFileIsAFreshStore) {
+  WriteBytes(File(), "");
+  LogCapture log;
+  auto store = SettingsStore::Open(File());
+  EXPECT_TRUE(store->persistent());
+  store->SetInt("Hand", 1);
+  store.reset();
+  EXPECT_EQ(SettingsStore::Open(File())->GetInt("Hand", 0), 1);
+  EXPECT_EQ(log.Count(LogLevel::kError), 0u);
+  EXPECT_FALSE(std::filesystem::exists(File().string() + ".corrupt-1"));
+}
+
+struct CorruptCase {
+  const char* name;
+  std::function<void(SettingsStoreTest*)> make;
+};
+
+class CorruptFileTest : public SettingsStoreTest,
+                        public ::testing::WithParamInterface<CorruptCase> {};
+
+TEST_P(CorruptFileTest, IsMovedAsideAndReplacedByAFreshStore) {
+  GetParam().make(this);
+  const std::string original = ReadBytes(File());
+  const std::filesystem::path aside = File().string() + ".corrupt-1";
+
+  LogCapture log;
+  auto store = SettingsStore::Open(File());
+  ASSERT_EQ(log.Count(LogLevel::kError), 1u) << "exactly one error line";
+  EXPECT_EQ(log.Lines().size(), 1u);
+  EXPECT_TRUE(log.Contains(LogLevel::kError, File().string()));
+  EXPECT_TRUE(log.Contains(LogLevel::kError, aside.string()));
+  EXPECT_EQ(ReadBytes(aside), original) << "the bad file is kept untouched for inspection";
+
+  EXPECT_TRUE(store->persistent());
+  EXPECT_FALSE(store->HasKey("key1"));
+  EXPECT_EQ(store->GetString("npa", "-1"), "-1");
+  EXPECT_EQ(store->GetInt("Hand", 0), 0);
+  store->SetInt("Hand", 3);
+  store.reset();
+
+  log.Clear();
+  EXPECT_EQ(SettingsStore::Open(File())->GetInt("Hand", 0), 3);
+  EXPECT_EQ(log.Count(LogLevel::kError), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, CorruptFileTest,
+    ::testing::Values(
+        CorruptCase{"GarbageBytes",
+                    [](SettingsStoreTest* t) {
+                      std::string bytes(5000, '\0');
+                      unsigned x = 12345;
+                      for (char& c : bytes)
+                        c = static_cast<char>((x = x * 1103515245 + 12345) >> 16);
+                      WriteBytes(t->File(), bytes);
+                    }},
+        CorruptCase{"PlainText",
+                    [](SettingsStoreTest* t) { WriteBytes(t->File(), "Hand=3\nnpa=0\n"); }},
+        CorruptCase{"TruncatedToHalf",
+                    [](SettingsStoreTest* t) {
+                      t->MakeBigStore();
+                      std::filesystem::resize_file(t->File(),
+                                                   std::filesystem::file_size(t->File()) / 2);
+                    }},
+        CorruptCase{"HeaderCutShort",
+                    [](SettingsStoreTest* t) {
+                      t->MakeBigStore();
+                      std::filesystem::resize_file(t->File(), 50);
+                    }},
+        CorruptCase{"PageOverwritten",
+                    [](SettingsStoreTest* t) {
+                      t->MakeBigStore();
+                      std::string bytes = ReadBytes(t->File());
+                      ASSERT_GT(bytes.size(), 3 * 4096u);
+                      std::fill(bytes.begin() + 4096, bytes.begin() + 2 * 4096, '\x5A');
+                      WriteBytes(t->File(), bytes);
+                    }},
+        CorruptCase{"ForeignDatabase",
+                    [](SettingsStoreTest* t) {
+                      RawSql(t->File(), "CREATE TABLE highscores (name TEXT, score INT);");
+                    }},
+        CorruptCase{"SettingsTableOfSomeoneElse",
+                    [](SettingsStoreTest* t) {
+                      RawSql(t->File(),
+                             "CREATE TABLE settings (key TEXT PRIMARY KEY, value);"
+                             "INSERT INTO settings VALUES ('Hand', 3);");
+                    }},
+        CorruptCase{"WrongColumns",
+                    [](SettingsStoreTest* t) {
+                      SettingsStore::Open(t->File())->SetInt("Hand", 1);
+                      RawSql(t->File(),
+                             "DROP TABLE settings;"
+                             "CREATE TABLE settings (name TEXT, number INT, extra);");
+                    }},
+        CorruptCase{"NewerSchemaVersion",
+                    [](SettingsStoreTest* t) {
+                      SettingsStore::Open(t->File())->SetInt("Hand", 1);
+                      RawSql(t->File(), "PRAGMA user_version = 2;");
+                    }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SettingsStoreTest, SecondBadFileDoesNotOverwriteTheFirst) {
+  WriteBytes(File(), "first bad file");
+  SettingsStore::Open(File());
+  WriteBytes(File(), "second bad file");
+  LogCapture log;
+  SettingsStore::Open(File());
+  EXPECT_EQ(log.Count(LogLevel::kError), 1u);
+  EXPECT_EQ(ReadBytes(File().string() + ".corrupt-1"), "first bad file");
+  EXPECT_EQ(ReadBytes(File().string() + ".corrupt-2"), "second bad file");
+}
+
+TEST_F(SettingsStoreTest, UnopenableFileKeepsWorkingInMemory) {
+  // A regular file where the directory should be: no user, root included, can create the store.
+  WriteBytes(tmp_.path() / "not-a-dir", "x");
+  std::filesystem::path file = tmp_.path() / "not-a-dir" / "settings.db";
+  LogCapture log;
+  auto store = SettingsStore::Open(file);
+  ASSERT_EQ(log.Count(LogLevel::kError), 1u);
+  EXPECT_TRUE(log.Contains(LogLevel::kError, file.string()));
+  EXPECT_FALSE(store->persistent());
+
+  EXPECT_EQ(store->GetInt("Hand", 0), 0);
+  store->SetInt("Hand", 3);
+  store->SetString("npa", "1");
+  EXPECT_EQ(store->GetInt("Hand", 0), 3);
+  EXPECT_EQ(store->GetString("npa", "-1"), "1");
+  EXPECT_EQ(log.Count(LogLevel::kError), 1u) << "one error for the whole run";
+}
+
+TEST_F(SettingsStoreTest, WriteFailureMidRunKeepsEveryValueInMemory) {
+  std::filesystem::path dir = tmp_.path() / "data";
+  std::filesystem::create_directory(dir);
+  auto store = SettingsStore::Open(dir / "settings.db");
+  store->SetString("npa", "0");
+  // The journal of the next write cannot be created in a directory that is gone.
+  std::filesystem::remove_all(dir);
+
+  LogCapture log;
+  store->SetInt("Hand", 3);
+  store->SetInt("TOOL", 2);
+  EXPECT_EQ(log.Count(LogLevel::kError), 1u);
+  EXPECT_TRUE(log.Contains(LogLevel::kError, (dir / "settings.db").string()));
+  EXPECT_FALSE(store->persistent());
+  EXPECT_EQ(store->GetString("npa", "-1"), "0") << "values written before the failure are kept";
+  EXPECT_EQ(store->GetInt("Hand", 0), 3);
+  EXPECT_EQ(store->GetInt("TOOL", 0), 2);
+}
+
+// Values that were stored as one type (or put in the file by hand) and read as another.
+struct MismatchCase {
+  const char* name;
+  std::function<void(SettingsStore&, const std::filesystem::path&)> store;
+  bool int_readable;
+  bool text_readable;
+};
+
+class TypeMismatchTest : public SettingsStoreTest,
+                         public ::testing::WithParamInterface<MismatchCase> {};
+
+TEST_P(TypeMismatchTest, ReadsTheDefault) {
+  const MismatchCase& c = GetParam();
+  c.store(*SettingsStore::Open(File()), File());
+  auto store = SettingsStore::Open(File());
+  LogCapture log;
+  int expected_warnings = 0;
+  if (!c.int_readable) {
+    EXPECT_EQ(store->GetInt("k", -7), -7);
+    ++expected_warnings;
+  }
+  if (!c.text_readable) {
+    EXPECT_EQ(store->GetString("k", "def"), "def");
+    ++expected_warnings;
+  }
+  EXPECT_TRUE(store->HasKey("k"));
+  EXPECT_EQ(log.Count(LogLevel::kWarning), static_cast<size_t>(expected_warnings));
+  EXPECT_EQ(log.Count(LogLevel::kError), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, TypeMismatchTest,
+    ::testing::Values(MismatchCase{"DigitsStoredAsText",
+                                   [](SettingsStore& s, const auto&) { s.SetString("k", "12"); },
+                                   false, true},
+                      MismatchCase{"IntegerReadAsText",
+                                   [](SettingsStore& s, const auto&) { s.SetInt("k", 12); }, true,
+                                   false},
+                      MismatchCase{"Real",
+                                   [](SettingsStore&, const auto& f) {
+                                     RawSql(f, "INSERT INTO settings VALUES ('k', 1.5)");
+                                   },
+                                   false, false},
+                      MismatchCase{"Blob",
+                                   [](SettingsStore&, const auto& f) {
+                                     RawSql(f, "INSERT INTO settings VALUES ('k', x'0102')");
+                                   },
+                                   false, false},
+                      MismatchCase{"Null",
+                                   [](SettingsStore&, const auto& f) {
+                                     RawSql(f, "INSERT INTO settings VALUES ('k', NULL)");
+                                   },
+                                   false, false},
+                      MismatchCase{"IntegerBeyondInt",
+                                   [](SettingsStore&, const auto& f) {
+                                     RawSql(f, "INSERT INTO settings VALUES ('k', 1099511627776)");
+                                   },
+                                   false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SettingsStoreTest, KeysAreStoredLiterally) {
+  const std::vector<std::string> keys = {
+      "'; DROP TABLE settings; --",
+      "Robert'); DELETE FROM settings WHERE ('1'='1",
+      "\"quoted\"",
+      "?1",
+      "%",
+      "_",
+      "Hand",
+      "hand",
+      "",
+      std::string("nul\0inside", 10),
+  };
+  {
+    auto store = SettingsStore::Open(File());
+    for (size_t i = 0; i < keys.size(); ++i) store->SetString(keys[i], "v" + std::to_string(i));
+  }
+  auto store = SettingsStore::Open(File());
+  for (size_t i = 0; i < keys.size(); ++i) {
+    EXPECT_EQ(store->GetString(keys[i], "missing"), "v" + std::to_string(i)) << keys[i];
+  }
+  EXPECT_FALSE(store->HasKey("nul"));
+  EXPECT_FALSE(store->HasKey("HAND"));
+  EXPECT_EQ(RawSql(File(), "SELECT count(*) FROM settings"),
+            std::vector<std::string>{std::to_string(keys.size())});
+  EXPECT_EQ(RawSql(File(), "SELECT value FROM settings WHERE key = '''; DROP TABLE settings; --'"),
+            std::vector<std::string>{"v0"});
+}
+
+TEST(SettingsStoreMemoryTest, InMemoryStoreWorksAndIsNotPersistent) {
+  LogCapture log;
+  auto store = SettingsStore::OpenInMemory();
+  EXPECT_FALSE(store->persistent());
+  EXPECT_TRUE(store->file().empty());
+  store->SetInt("Hand", 2);
+  EXPECT_EQ(store->GetInt("Hand", 0), 2);
+  EXPECT_EQ(log.Count(LogLevel::kError), 0u);
+}
+
+}  // namespace
+}  // namespace cw
