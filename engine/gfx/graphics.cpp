@@ -1,0 +1,495 @@
+#include "engine/gfx/graphics.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "engine/gfx/shader.h"
+#include "engine/log/log.h"
+
+namespace cw {
+namespace {
+
+// ---- shading
+// -------------------------------------------------------------------------------------
+
+struct Shade {
+  ShaderKind kind = ShaderKind::kPaint;
+  Color color{1, 1, 1, 1};
+  float alpha = 1, factorA = 1, cutoff = 0;
+  int src = kBlendOne, dst = kBlendZero;
+  const Texture* main = nullptr;
+  const Texture* source = nullptr;
+  const Texture* render = nullptr;
+  const Texture* mask = nullptr;
+};
+
+int ReadFactor(const Material& m, const char* name, int fallback) {
+  if (!m.HasFloat(name)) return fallback;
+  const long f = std::lround(m.GetFloat(name));
+  if (f == kBlendZero || f == kBlendOne || f == kBlendSrcAlpha || f == kBlendOneMinusSrcAlpha)
+    return static_cast<int>(f);
+  Log::Error("Graphics: material \"" + m.name() + "\" has unsupported " + name + " " +
+             std::to_string(f) + "; using " + std::to_string(fallback));
+  return fallback;
+}
+
+// The material's shading for a draw whose "_MainTex" is `main`.
+Shade MakeShade(const Material* m, const Texture* main) {
+  Shade s;
+  s.main = main;
+  if (!m) return s;
+  if (m->shader()) s.kind = m->shader()->kind();
+  s.color = m->GetColor("_Color", {1, 1, 1, 1});
+  s.alpha = m->GetFloat("_Alpha", 1);
+  s.factorA = m->GetFloat("_FactorA", 1);
+  s.cutoff = m->GetFloat("_Cutoff", 0);
+  s.src = ReadFactor(*m, "_BlendSrc", kBlendOne);
+  s.dst = ReadFactor(*m, "_BlendDst", kBlendZero);
+  s.source = m->GetTexture("_SourceTex");
+  s.render = m->GetTexture("_RenderTex");
+  s.mask = m->GetTexture("_MaskTex");
+  return s;
+}
+
+constexpr Color32 kWhite32{255, 255, 255, 255};
+
+inline int TexelIndex(float t, int size) {
+  int i = static_cast<int>(std::floor(t * static_cast<float>(size)));
+  return i < 0 ? 0 : (i >= size ? size - 1 : i);
+}
+
+// Nearest texel at (u, v), v from the bottom; `missing` when there is no texture.
+inline Color32 Sample(const Texture* t, float u, float v, Color32 missing) {
+  if (!t || t->width() <= 0 || t->height() <= 0 || t->rawData().empty()) return missing;
+  const uint8_t* p = t->row(TexelIndex(v, t->height())) + 4 * TexelIndex(u, t->width());
+  return {p[0], p[1], p[2], p[3]};
+}
+
+inline Color Mul(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+// Fragment colour, or false when the fragment is discarded.
+bool Fragment(const Shade& s, float u, float v, const Color* vertexColor, Color& c) {
+  switch (s.kind) {
+    case ShaderKind::kPaint:
+      c = Mul(ToColor(Sample(s.main, u, v, kWhite32)), vertexColor ? *vertexColor : s.color);
+      c.r *= s.factorA;
+      c.g *= s.factorA;
+      c.b *= s.factorA;
+      c.a *= s.alpha;
+      break;
+    case ShaderKind::kMerge:
+      c = Mul(ToColor(Sample(s.main, u, v, kWhite32)), s.color);
+      c.a *= s.alpha * (Sample(s.mask, u, v, kWhite32).a / 255.f);
+      break;
+    case ShaderKind::kScribble: {
+      const float r =
+          Sample(s.render, u, v, {}).a / 255.f * (Sample(s.mask, u, v, kWhite32).a / 255.f);
+      const Color src = ToColor(Sample(s.source, u, v, {}));
+      if (s.main) {
+        const Color m = ToColor(Sample(s.main, u, v, kWhite32));
+        c = {m.r + (src.r - m.r) * r, m.g + (src.g - m.g) * r, m.b + (src.b - m.b) * r,
+             m.a + (src.a - m.a) * r};
+      } else {
+        c = {src.r, src.g, src.b, src.a * r};
+      }
+      c.r *= s.color.r;
+      c.g *= s.color.g;
+      c.b *= s.color.b;
+      c.a *= s.alpha;
+      break;
+    }
+  }
+  return !(c.a < s.cutoff);
+}
+
+inline unsigned Div255(unsigned x) {
+  x += 128;
+  return (x + (x >> 8)) >> 8;
+}
+
+inline unsigned Factor8(int factor, unsigned a8) {
+  switch (factor) {
+    case kBlendZero:
+      return 0;
+    case kBlendSrcAlpha:
+      return a8;
+    case kBlendOneMinusSrcAlpha:
+      return 255 - a8;
+    default:
+      return 255;
+  }
+}
+
+// Every blend of these factors is dst' = min(255, S + dst * F / 255) per channel, where S (the
+// source times its factor) and F (the destination factor) depend on the fragment alone. A discarded
+// fragment is S = 0, F = 255. Precomputing S and F per pen texel leaves one multiply per channel.
+inline void ToSF(const Color& c, int src, int dst, uint8_t* s4, uint8_t* f4) {
+  const Color32 c8 = ToColor32(c);
+  const unsigned sf = Factor8(src, c8.a), df = Factor8(dst, c8.a);
+  s4[0] = static_cast<uint8_t>(Div255(c8.r * sf));
+  s4[1] = static_cast<uint8_t>(Div255(c8.g * sf));
+  s4[2] = static_cast<uint8_t>(Div255(c8.b * sf));
+  s4[3] = static_cast<uint8_t>(Div255(c8.a * sf));
+  f4[0] = f4[1] = f4[2] = f4[3] = static_cast<uint8_t>(df);
+}
+
+inline void Discarded(uint8_t* s4, uint8_t* f4) {
+  s4[0] = s4[1] = s4[2] = s4[3] = 0;
+  f4[0] = f4[1] = f4[2] = f4[3] = 255;
+}
+
+// The stamp loop: bytes in, bytes out, no branches the vectoriser cannot handle.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+void BlendSpan(uint8_t* __restrict d, const uint8_t* __restrict s, const uint8_t* __restrict f,
+               int n) {
+  for (int i = 0; i < n; ++i) {
+    unsigned v = d[i] * f[i] + 128u;
+    v = (v + (v >> 8)) >> 8;
+    const unsigned o = s[i] + v;
+    d[i] = static_cast<uint8_t>(o > 255u ? 255u : o);
+  }
+}
+
+inline void BlendPixel(uint8_t* d, const uint8_t* s, const uint8_t* f) {
+  for (int i = 0; i < 4; ++i) {
+    const unsigned o = s[i] + Div255(d[i] * f[i]);
+    d[i] = static_cast<uint8_t>(o > 255u ? 255u : o);
+  }
+}
+
+// ---- shaded pen cache
+// ----------------------------------------------------------------------------
+
+struct ShadedPen {
+  uint64_t texSerial = 0, texVersion = 0, matSerial = 0, matVersion = 0;
+  bool hasMaterial = false;
+  int width = 0, height = 0;
+  std::vector<uint8_t> s, f;
+};
+
+// ---- context
+// --------------------------------------------------------------------------------------
+
+struct SavedState {
+  Handle<RenderTexture> target;
+  float projW = 0, projH = 0;
+};
+
+struct Context {
+  Handle<RenderTexture> target;
+  float projW = 0, projH = 0;  // 0: the target's own size
+  std::vector<SavedState> stack;
+  std::array<ShadedPen, 4> pens;
+  size_t nextPen = 0;
+};
+
+Context& Ctx() {
+  static Context ctx;
+  return ctx;
+}
+
+const ShadedPen& GetShadedPen(const Shade& shade, const Texture* tex, const Material* mat) {
+  Context& c = Ctx();
+  for (const ShadedPen& p : c.pens) {
+    if (p.texSerial == tex->serial() && p.texVersion == tex->version() &&
+        p.hasMaterial == (mat != nullptr) &&
+        (!mat || (p.matSerial == mat->serial() && p.matVersion == mat->version())) &&
+        p.width == tex->width() && p.height == tex->height())
+      return p;
+  }
+  ShadedPen& p = c.pens[c.nextPen];
+  c.nextPen = (c.nextPen + 1) % c.pens.size();
+  p.texSerial = tex->serial();
+  p.texVersion = tex->version();
+  p.hasMaterial = mat != nullptr;
+  p.matSerial = mat ? mat->serial() : 0;
+  p.matVersion = mat ? mat->version() : 0;
+  p.width = tex->width();
+  p.height = tex->height();
+  const size_t n = static_cast<size_t>(p.width) * p.height * 4;
+  p.s.resize(n);
+  p.f.resize(n);
+  const float tw = static_cast<float>(p.width), th = static_cast<float>(p.height);
+  for (int y = 0; y < p.height; ++y) {
+    for (int x = 0; x < p.width; ++x) {
+      const size_t i = (static_cast<size_t>(y) * p.width + x) * 4;
+      Color col;
+      // The texel centre samples exactly this texel, as every fragment mapped to it does.
+      if (Fragment(shade, (x + 0.5f) / tw, (y + 0.5f) / th, nullptr, col))
+        ToSF(col, shade.src, shade.dst, &p.s[i], &p.f[i]);
+      else
+        Discarded(&p.s[i], &p.f[i]);
+    }
+  }
+  return p;
+}
+
+RenderTexture* ActiveOrError(const char* what) {
+  RenderTexture* t = Ctx().target.get();
+  if (!t || t->released() || t->rawData().empty()) {
+    Log::Error(std::string("Graphics: ") + what + " with no active render texture");
+    return nullptr;
+  }
+  return t;
+}
+
+// Scale from projection units to target pixels.
+void ProjectionScale(const RenderTexture& t, float& sx, float& sy) {
+  const Context& c = Ctx();
+  sx = c.projW > 0 ? t.width() / c.projW : 1.f;
+  sy = c.projH > 0 ? t.height() / c.projH : 1.f;
+}
+
+// A texture that is also the target is read from a snapshot, so the draw sees the old pixels.
+const Texture* Snapshot(const Texture* t, const RenderTexture* target,
+                        std::shared_ptr<Texture>& keep) {
+  if (t != target || !t) return t;
+  keep = Texture::Create("snapshot", t->width(), t->height());
+  auto dst = keep->mutableRawData();
+  std::memcpy(dst.data(), t->rawData().data(), dst.size());
+  return keep.get();
+}
+
+void Triangle(RenderTexture& t, const Shade& shade, const GfxVertex& a0, const GfxVertex& b0,
+              const GfxVertex& c0, float sx, float sy) {
+  struct P {
+    float x, y;
+  };
+  P a{a0.position.x * sx, a0.position.y * sy}, b{b0.position.x * sx, b0.position.y * sy},
+      c{c0.position.x * sx, c0.position.y * sy};
+  const GfxVertex* va = &a0;
+  const GfxVertex* vb = &b0;
+  const GfxVertex* vc = &c0;
+  auto edge = [](P p, P q, float x, float y) {
+    return (q.x - p.x) * (y - p.y) - (q.y - p.y) * (x - p.x);
+  };
+  float area = edge(a, b, c.x, c.y);
+  if (!(std::fabs(area) > 0)) return;
+  if (area < 0) {
+    std::swap(b, c);
+    std::swap(vb, vc);
+    area = -area;
+  }
+  // Top-left rule (y down, positive area): an edge owns its pixel centres when it is a top edge
+  // (horizontal, running right to left here) or a left edge (running down... i.e. dy > 0).
+  auto owns = [](P p, P q) { return (q.y > p.y) || (q.y == p.y && q.x < p.x); };
+  const bool ownA = owns(b, c), ownB = owns(c, a), ownC = owns(a, b);
+  const int W = t.width(), H = t.height();
+  int x0 = std::max(0, static_cast<int>(std::floor(std::min({a.x, b.x, c.x}))));
+  int x1 = std::min(W - 1, static_cast<int>(std::ceil(std::max({a.x, b.x, c.x}))));
+  int y0 = std::max(0, static_cast<int>(std::floor(std::min({a.y, b.y, c.y}))));
+  int y1 = std::min(H - 1, static_cast<int>(std::ceil(std::max({a.y, b.y, c.y}))));
+  if (x0 > x1 || y0 > y1) return;
+  const bool constUv = va->uv == vb->uv && vb->uv == vc->uv;
+  const bool constCol = va->color == vb->color && vb->color == vc->color;
+  uint8_t cs[4] = {}, cf[4] = {};
+  bool constFrag = false;
+  if (constUv && constCol) {
+    Color col;
+    if (Fragment(shade, va->uv.x, va->uv.y, &va->color, col))
+      ToSF(col, shade.src, shade.dst, cs, cf);
+    else
+      Discarded(cs, cf);
+    constFrag = true;
+  }
+  for (int py = y0; py <= y1; ++py) {
+    const float cy = py + 0.5f;
+    uint8_t* row = t.mutableRow(H - 1 - py);
+    for (int px = x0; px <= x1; ++px) {
+      const float cx = px + 0.5f;
+      const float wa = edge(b, c, cx, cy), wb = edge(c, a, cx, cy), wc = edge(a, b, cx, cy);
+      if (wa < 0 || wb < 0 || wc < 0) continue;
+      if ((wa == 0 && !ownA) || (wb == 0 && !ownB) || (wc == 0 && !ownC)) continue;
+      uint8_t* d = row + 4 * px;
+      if (constFrag) {
+        BlendPixel(d, cs, cf);
+        continue;
+      }
+      const float la = wa / area, lb = wb / area, lc = wc / area;
+      const float u = va->uv.x * la + vb->uv.x * lb + vc->uv.x * lc;
+      const float v = va->uv.y * la + vb->uv.y * lb + vc->uv.y * lc;
+      const Color vcol{va->color.r * la + vb->color.r * lb + vc->color.r * lc,
+                       va->color.g * la + vb->color.g * lb + vc->color.g * lc,
+                       va->color.b * la + vb->color.b * lb + vc->color.b * lc,
+                       va->color.a * la + vb->color.a * lb + vc->color.a * lc};
+      Color col;
+      uint8_t s4[4], f4[4];
+      if (Fragment(shade, u, v, &vcol, col))
+        ToSF(col, shade.src, shade.dst, s4, f4);
+      else
+        Discarded(s4, f4);
+      BlendPixel(d, s4, f4);
+    }
+  }
+  t.MarkDirty({x0, H - 1 - y1, x1 - x0 + 1, y1 - y0 + 1});
+}
+
+}  // namespace
+
+namespace Graphics {
+
+void SetActive(RenderTexture* target) { Ctx().target = Handle<RenderTexture>(target); }
+
+RenderTexture* active() { return Ctx().target.get(); }
+
+void PushState() {
+  Context& c = Ctx();
+  c.stack.push_back({c.target, c.projW, c.projH});
+}
+
+void PopState() {
+  Context& c = Ctx();
+  if (c.stack.empty()) {
+    Log::Error("Graphics: PopState without a matching PushState");
+    return;
+  }
+  c.target = c.stack.back().target;
+  c.projW = c.stack.back().projW;
+  c.projH = c.stack.back().projH;
+  c.stack.pop_back();
+}
+
+void LoadPixelProjection(float width, float height) {
+  Context& c = Ctx();
+  c.projW = width;
+  c.projH = height;
+}
+
+void DrawTexture(const Rect& rect, const Texture* texture, const Material* material) {
+  RenderTexture* t = ActiveOrError("DrawTexture");
+  if (!t) return;
+  if (!texture || texture->rawData().empty()) {
+    Log::Error("Graphics: DrawTexture without a texture");
+    return;
+  }
+  if (!(rect.width > 0) || !(rect.height > 0)) return;
+  float sx, sy;
+  ProjectionScale(*t, sx, sy);
+  const int W = t->width(), H = t->height();
+  const float xa = rect.x * sx, xb = (rect.x + rect.width) * sx;
+  // Storage rows run from the bottom: the rect's top edge is the highest row.
+  const float ylo = H - (rect.y + rect.height) * sy, yhi = H - rect.y * sy;
+  const int px0 = std::max(0, static_cast<int>(std::ceil(xa - 0.5f)));
+  const int px1 = std::min(W, static_cast<int>(std::ceil(xb - 0.5f)));
+  const int r0 = std::max(0, static_cast<int>(std::ceil(ylo - 0.5f)));
+  const int r1 = std::min(H, static_cast<int>(std::ceil(yhi - 0.5f)));
+  if (px1 <= px0 || r1 <= r0) return;
+
+  std::shared_ptr<Texture> keep[4];
+  const Texture* main = Snapshot(texture, t, keep[0]);
+  Shade shade = MakeShade(material, main);
+  shade.source = Snapshot(shade.source, t, keep[1]);
+  shade.render = Snapshot(shade.render, t, keep[2]);
+  shade.mask = Snapshot(shade.mask, t, keep[3]);
+
+  const int n = px1 - px0;
+  const float invW = 1.f / (xb - xa), invH = 1.f / (yhi - ylo);
+  const bool fast =
+      shade.kind == ShaderKind::kPaint || (shade.kind == ShaderKind::kMerge && !shade.mask);
+  if (fast) {
+    const ShadedPen& pen = GetShadedPen(shade, main, material);
+    std::vector<int> cols(n);
+    bool contiguous = true;
+    for (int i = 0; i < n; ++i) {
+      cols[i] = TexelIndex((px0 + i + 0.5f - xa) * invW, pen.width);
+      if (i > 0 && cols[i] != cols[i - 1] + 1) contiguous = false;
+    }
+    for (int r = r0; r < r1; ++r) {
+      const int tr = TexelIndex((r + 0.5f - ylo) * invH, pen.height);
+      uint8_t* d = t->mutableRow(r) + 4 * px0;
+      const size_t base = static_cast<size_t>(tr) * pen.width * 4;
+      if (contiguous) {
+        BlendSpan(d, pen.s.data() + base + 4 * cols[0], pen.f.data() + base + 4 * cols[0], 4 * n);
+      } else {
+        for (int i = 0; i < n; ++i)
+          BlendPixel(d + 4 * i, pen.s.data() + base + 4 * cols[i],
+                     pen.f.data() + base + 4 * cols[i]);
+      }
+    }
+  } else {
+    for (int r = r0; r < r1; ++r) {
+      const float v = (r + 0.5f - ylo) * invH;
+      uint8_t* d = t->mutableRow(r) + 4 * px0;
+      for (int i = 0; i < n; ++i) {
+        const float u = (px0 + i + 0.5f - xa) * invW;
+        Color col;
+        uint8_t s4[4], f4[4];
+        if (Fragment(shade, u, v, nullptr, col))
+          ToSF(col, shade.src, shade.dst, s4, f4);
+        else
+          Discarded(s4, f4);
+        BlendPixel(d + 4 * i, s4, f4);
+      }
+    }
+  }
+  t->MarkDirty({px0, r0, n, r1 - r0});
+}
+
+void DrawTriangleStrip(std::span<const GfxVertex> v, const Material* material) {
+  RenderTexture* t = ActiveOrError("DrawTriangleStrip");
+  if (!t) return;
+  float sx, sy;
+  ProjectionScale(*t, sx, sy);
+  std::shared_ptr<Texture> keep[4];
+  Shade shade = MakeShade(material, material ? material->mainTexture() : nullptr);
+  shade.main = Snapshot(shade.main, t, keep[0]);
+  shade.source = Snapshot(shade.source, t, keep[1]);
+  shade.render = Snapshot(shade.render, t, keep[2]);
+  shade.mask = Snapshot(shade.mask, t, keep[3]);
+  for (size_t i = 0; i + 2 < v.size(); ++i) Triangle(*t, shade, v[i], v[i + 1], v[i + 2], sx, sy);
+  t->Touch();
+}
+
+void DrawQuads(std::span<const GfxVertex> v, const Material* material) {
+  RenderTexture* t = ActiveOrError("DrawQuads");
+  if (!t) return;
+  float sx, sy;
+  ProjectionScale(*t, sx, sy);
+  std::shared_ptr<Texture> keep[4];
+  Shade shade = MakeShade(material, material ? material->mainTexture() : nullptr);
+  shade.main = Snapshot(shade.main, t, keep[0]);
+  shade.source = Snapshot(shade.source, t, keep[1]);
+  shade.render = Snapshot(shade.render, t, keep[2]);
+  shade.mask = Snapshot(shade.mask, t, keep[3]);
+  for (size_t i = 0; i + 3 < v.size(); i += 4) {
+    Triangle(*t, shade, v[i], v[i + 1], v[i + 2], sx, sy);
+    Triangle(*t, shade, v[i], v[i + 2], v[i + 3], sx, sy);
+  }
+  t->Touch();
+}
+
+void Clear(Color color) {
+  RenderTexture* t = ActiveOrError("Clear");
+  if (!t) return;
+  t->Fill(ToColor32(color));
+  t->MarkAllDirty();
+}
+
+void Blit(const Texture* source, RenderTexture* target, const Material* material) {
+  if (!source || !target || source->rawData().empty() || target->rawData().empty()) {
+    Log::Error("Graphics: Blit needs a source texture and a target render texture");
+    return;
+  }
+  if (!material && source->width() == target->width() && source->height() == target->height()) {
+    if (source != target) {
+      auto dst = target->mutableRawData();
+      std::memcpy(dst.data(), source->rawData().data(), dst.size());
+    }
+    target->MarkAllDirty();
+    return;
+  }
+  PushState();
+  SetActive(target);
+  LoadPixelProjection(static_cast<float>(target->width()), static_cast<float>(target->height()));
+  DrawTexture({0, 0, static_cast<float>(target->width()), static_cast<float>(target->height())},
+              source, material);
+  PopState();
+}
+
+}  // namespace Graphics
+}  // namespace cw

@@ -1,0 +1,58 @@
+#pragma once
+// A render texture: a CPU pixel buffer (RGBA8, rows from the bottom like Texture) that the software
+// rasteriser draws into. It keeps a dirty rectangle of what changed since the renderer last
+// uploaded it, so only that part has to be mirrored to the GPU.
+
+#include <memory>
+
+#include "engine/gfx/texture.h"
+
+namespace cw {
+
+// Pixel rectangle in storage order (x from the left, y rows from the bottom), half open.
+struct PixelRect {
+  int x = 0, y = 0, width = 0, height = 0;
+  bool empty() const { return width <= 0 || height <= 0; }
+  constexpr bool operator==(const PixelRect&) const = default;
+};
+
+struct RenderTextureDesc {
+  int width = 256;
+  int height = 256;
+  int depthBits = 0;  // kept for the record; the rasteriser has no depth buffer
+  bool mipmaps = false;
+  FilterMode filter = FilterMode::kBilinear;
+};
+
+class RenderTexture : public Texture {
+ public:
+  explicit RenderTexture(const RenderTextureDesc& desc, std::string name = "RenderTexture");
+  static std::shared_ptr<RenderTexture> Create(const RenderTextureDesc& desc,
+                                               std::string name = "RenderTexture");
+
+  bool mipmaps() const { return mipmaps_; }
+  int depthBits() const { return depthBits_; }
+
+  // New size; the contents become transparent black and the whole texture dirty. Sizes below 1
+  // are refused with an error line.
+  void Resize(int width, int height);
+  // Frees the pixels (size 0 x 0 until the next Resize); drawing into a released texture does
+  // nothing.
+  void Release();
+  bool released() const { return released_; }
+
+  // Union of the areas written since the last TakeDirtyRect, clipped to the texture.
+  PixelRect dirtyRect() const { return dirty_; }
+  // Returns the dirty rectangle and forgets it (the renderer calls this when it uploads).
+  PixelRect TakeDirtyRect();
+  void MarkDirty(PixelRect r);
+  void MarkAllDirty() { MarkDirty({0, 0, width_, height_}); }
+
+ private:
+  int depthBits_ = 0;
+  bool mipmaps_ = false;
+  bool released_ = false;
+  PixelRect dirty_{};
+};
+
+}  // namespace cw

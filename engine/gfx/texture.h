@@ -1,0 +1,82 @@
+#pragma once
+// A 2D picture in memory: RGBA8, rows stored from the bottom (row 0 is the bottom row), which is
+// the order the canvas code and the check-data builder read raw pixel data in.
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/handle.h"
+#include "engine/core/math.h"
+
+namespace cw {
+
+enum class FilterMode { kPoint, kBilinear, kTrilinear };
+
+// One RGBA8 pixel.
+struct Color32 {
+  uint8_t r = 0, g = 0, b = 0, a = 0;
+  constexpr bool operator==(const Color32&) const = default;
+};
+
+// Float colour (0..1) to bytes, rounding and clamping.
+Color32 ToColor32(const Color& c);
+Color ToColor(Color32 c);
+
+class Texture : public Entity {
+ public:
+  // An in-memory texture filled with transparent black. Sizes below 1 become 1.
+  Texture(std::string name, int width, int height);
+  ~Texture() override;
+
+  // Loads a PNG (or any format SDL2_image reads) as RGBA8. On failure writes one error line naming
+  // the file and returns nullptr.
+  static std::shared_ptr<Texture> LoadPng(const std::string& path);
+  static std::shared_ptr<Texture> Create(std::string name, int width, int height);
+
+  const std::string& name() const { return name_; }
+  void SetName(std::string_view name) { name_ = name; }
+  int width() const { return width_; }
+  int height() const { return height_; }
+  // In-memory textures are always readable.
+  bool isReadable() const { return true; }
+  FilterMode filterMode() const { return filterMode_; }
+  void SetFilterMode(FilterMode mode) { filterMode_ = mode; }
+
+  // Raw bytes: width * height * 4, RGBA, rows from the bottom.
+  std::span<const uint8_t> rawData() const { return pixels_; }
+  std::span<uint8_t> mutableRawData() {
+    Touch();
+    return pixels_;
+  }
+  // Row y counted from the bottom; nullptr when out of range.
+  const uint8_t* row(int y) const;
+  uint8_t* mutableRow(int y);
+
+  // Pixel at column x, row y from the bottom; out of range reads transparent black / is ignored.
+  Color32 GetPixel(int x, int y) const;
+  void SetPixel(int x, int y, Color32 c);
+  void Fill(Color32 c);
+
+  // Changes on every write, so cached derived data (shaded pens) can tell it is stale.
+  uint64_t version() const { return version_; }
+  // A number no other texture in this run has had.
+  uint64_t serial() const { return serial_; }
+  void Touch() { ++version_; }
+
+ protected:
+  void ResizeStorage(int width, int height);
+
+  std::string name_;
+  int width_ = 1;
+  int height_ = 1;
+  FilterMode filterMode_ = FilterMode::kBilinear;
+  std::vector<uint8_t> pixels_;
+  uint64_t version_ = 0;
+  uint64_t serial_ = 0;
+};
+
+}  // namespace cw

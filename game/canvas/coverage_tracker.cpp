@@ -1,0 +1,45 @@
+#include "game/canvas/coverage_tracker.h"
+
+#include <algorithm>
+
+void CoverageTracker::Reset(std::shared_ptr<std::vector<cw::Vec2>> stored, bool copy) {
+  if (!stored) return;
+  totalCount_ = static_cast<int>(stored->size());
+  check_.Assign(*stored);
+  removed_.Clear();
+  stored_ = copy ? nullptr : std::move(stored);
+  check_.SetCellSize(Radius());
+  removed_.SetCellSize(Radius());
+}
+
+void CoverageTracker::SetLerpSize(cw::Vec2 size) {
+  lerpSize_ = size;
+  check_.SetCellSize(Radius());
+  removed_.SetCellSize(Radius());
+}
+
+void CoverageTracker::WriteBack() {
+  if (stored_) *stored_ = check_.points();
+}
+
+bool CoverageTracker::Stroke(cw::Vec3 local) {
+  if (!isDown_) {
+    prev_ = local;
+    isDown_ = true;
+  }
+  const float step = std::min(lerpSize_.x, lerpSize_.y);
+  const float r = 0.75f * step;
+  int removed = 0;
+  const bool ok = ForEachSweepCentre(prev_.xy(), local.xy(), step,
+                                     [&](cw::Vec2 q) { removed += check_.RemoveWithin(q, r); });
+  prev_ = local;
+  if (removed > 0) WriteBack();
+  return ok;
+}
+
+void CoverageTracker::Click(cw::Vec3 local, bool reverse) {
+  const float r = Radius();
+  const int moved = reverse ? removed_.MoveWithinTo(local.xy(), r, check_)
+                            : check_.MoveWithinTo(local.xy(), r, removed_);
+  if (moved > 0) WriteBack();
+}

@@ -1,0 +1,64 @@
+#pragma once
+// The coverage algorithm both checkers share (PaintCompleteChecker, PainterProgressChecker), in the
+// checker's local units: strokes remove the check points the pen passes near, single clicks move
+// them aside so a reverse click can give them back, and the progress is the fraction removed.
+
+#include <memory>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "game/canvas/coverage_points.h"
+
+// Calls visit(Q) for every pen centre of a sweep from p towards c: Q = p + (t / d)(c - p) for
+// t = 0, step, 2 step, ... while t < d (single precision, d the 2D distance). The far end is left
+// to the next sweep. Returns false (drawing nothing) when step is not above 0, which would never
+// end.
+template <class Visit>
+bool ForEachSweepCentre(cw::Vec2 p, cw::Vec2 c, float step, Visit&& visit) {
+  const cw::Vec2 delta = c - p;
+  const float d = std::sqrt(delta.x * delta.x + delta.y * delta.y);
+  if (!(d > 0)) return true;
+  if (!(step > 0)) return false;
+  for (float t = 0; t < d; t += step) visit(p + delta * (t / d));
+  return true;
+}
+
+class CoverageTracker {
+ public:
+  // Restores the points from the stored list: a copy when `copy`, else the checker works on the
+  // stored list itself (strokes then consume it; it is written back after every change).
+  void Reset(std::shared_ptr<std::vector<cw::Vec2>> stored, bool copy);
+  void SetLerpSize(cw::Vec2 size);
+  cw::Vec2 lerpSize() const { return lerpSize_; }
+
+  // Continues the stroke to `local` (the first call of a stroke only starts it). False when the pen
+  // footprint is 0 and nothing could be swept (the caller reports it).
+  bool Stroke(cw::Vec3 local);
+  void EndStroke() { isDown_ = false; }
+  // One click: covers (or with reverse gives back) the points within the pen radius of `local`.
+  void Click(cw::Vec3 local, bool reverse);
+
+  // 1 - remaining / total, in single precision.
+  float Progress() const {
+    return 1.f - static_cast<float>(check_.count()) / static_cast<float>(totalCount_);
+  }
+  int totalCount() const { return totalCount_; }
+  bool isDown() const { return isDown_; }
+  void SetDown(bool down) { isDown_ = down; }
+  cw::Vec3 prevPosition() const { return prev_; }
+  std::vector<cw::Vec2> checkPoints() const { return check_.points(); }
+  std::vector<cw::Vec2> removePoints() const { return removed_.points(); }
+  int remainingCount() const { return check_.count(); }
+
+ private:
+  float Radius() const { return 0.75f * std::min(lerpSize_.x, lerpSize_.y); }
+  void WriteBack();
+
+  CoveragePoints check_;
+  CoveragePoints removed_;
+  std::shared_ptr<std::vector<cw::Vec2>> stored_;  // set while working on the stored list itself
+  cw::Vec2 lerpSize_;
+  int totalCount_ = 0;
+  bool isDown_ = false;
+  cw::Vec3 prev_;
+};
