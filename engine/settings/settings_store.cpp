@@ -134,10 +134,10 @@ std::unique_ptr<SettingsStore> SettingsStore::Open(const std::filesystem::path& 
     std::filesystem::path aside;
     std::string move_error;
     if (!MoveAside(file, &aside, &move_error)) {
-      store->SwitchToMemory();
+      std::string note = store->SwitchToMemory();
       Log::Error("Settings: " + Quoted(file) + " is not a valid settings store (" + reason +
                  ") and cannot be moved aside (" + move_error +
-                 "); keeping settings in memory for this run");
+                 "); keeping settings in memory for this run" + note);
       return store;
     }
     std::string fresh_reason;
@@ -147,10 +147,10 @@ std::unique_ptr<SettingsStore> SettingsStore::Open(const std::filesystem::path& 
       return store;
     }
     store->Close();
-    store->SwitchToMemory();
+    std::string note = store->SwitchToMemory();
     Log::Error("Settings: " + Quoted(file) + " is not a valid settings store (" + reason +
                "); moved it to " + Quoted(aside) + " but cannot create a fresh one (" +
-               fresh_reason + "); keeping settings in memory for this run");
+               fresh_reason + "); keeping settings in memory for this run" + note);
     return store;
   }
 
@@ -352,7 +352,7 @@ std::string SettingsStore::GetString(std::string_view key, std::string_view def)
       result.assign(text, static_cast<size_t>(sqlite3_column_bytes(row, 0)));
     }
   } else {
-    Log::Warning("Settings: " + Shown(key) + " does not hold text; reading the default");
+    Log::Error("Settings: " + Shown(key) + " does not hold text; reading the default");
   }
   sqlite3_reset(row);
   return result;
@@ -364,10 +364,10 @@ int SettingsStore::GetInt(std::string_view key, int def) {
   int result = def;
   sqlite3_int64 v = sqlite3_column_int64(row, 0);
   if (sqlite3_column_type(row, 0) != SQLITE_INTEGER) {
-    Log::Warning("Settings: " + Shown(key) + " does not hold an integer; reading the default");
+    Log::Error("Settings: " + Shown(key) + " does not hold an integer; reading the default");
   } else if (v < INT_MIN || v > INT_MAX) {
-    Log::Warning("Settings: " + Shown(key) + " holds " + std::to_string(v) +
-                 ", out of range; reading the default");
+    Log::Error("Settings: " + Shown(key) + " holds " + std::to_string(v) +
+               ", out of range; reading the default");
   } else {
     result = static_cast<int>(v);
   }

@@ -253,18 +253,16 @@ TEST_P(TypeMismatchTest, ReadsTheDefault) {
   c.store(*SettingsStore::Open(File()), File());
   auto store = SettingsStore::Open(File());
   LogCapture log;
-  int expected_warnings = 0;
-  if (!c.int_readable) {
-    EXPECT_EQ(store->GetInt("k", -7), -7);
-    ++expected_warnings;
-  }
-  if (!c.text_readable) {
-    EXPECT_EQ(store->GetString("k", "def"), "def");
-    ++expected_warnings;
-  }
+  // One error line per read that falls back; the stored value itself is left alone.
+  size_t expected_errors = 0;
+  // The readable cases all store twelve.
+  EXPECT_EQ(store->GetInt("k", -7), c.int_readable ? 12 : -7);
+  EXPECT_EQ(store->GetString("k", "def"), c.text_readable ? "12" : "def");
+  expected_errors += c.int_readable ? 0 : 1;
+  expected_errors += c.text_readable ? 0 : 1;
   EXPECT_TRUE(store->HasKey("k"));
-  EXPECT_EQ(log.Count(LogLevel::kWarning), static_cast<size_t>(expected_warnings));
-  EXPECT_EQ(log.Count(LogLevel::kError), 0u);
+  EXPECT_EQ(log.Count(LogLevel::kError), expected_errors);
+  EXPECT_EQ(log.Lines().size(), expected_errors);
 }
 
 INSTANTIATE_TEST_SUITE_P(
