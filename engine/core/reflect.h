@@ -1,0 +1,371 @@
+#pragma once
+// The registry of component types for scene files: each type declares its serialisable fields and
+// its button operations once, next to the class:
+//
+//   void RegisterWashing(Registry& r) {
+//     r.Add<Washing_Scene_script>("Washing_Scene_script")
+//         .Field("vehicle", &Washing_Scene_script::vehicle)
+//         .Field("Vehcicle_Array", &Washing_Scene_script::Vehcicle_Array)
+//         .Op("Skip_btn", &Washing_Scene_script::Skip_btn);
+//   }
+//
+// Field values come from JSON. References (objects, components, assets) are written as paths or
+// names and resolved after the whole file is read. Supported field types: bool, int, float, double,
+// std::string, Vec2, Vec3, Color, enums (integer or registered names), Handle<GameObject>,
+// Handle<component type>, Handle<asset type>, and std::vector of any of these.
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <typeindex>
+#include <vector>
+
+#include "engine/core/assets.h"
+#include "engine/core/behaviour.h"
+#include "engine/core/math.h"
+
+namespace cw {
+
+using Json = nlohmann::json;
+
+// What a field reader may ask of the loader.
+class FieldContext {
+ public:
+  virtual ~FieldContext() = default;
+  // An object by path from a scene root ("Canvas/TobBar1") or, failing that, by unique name.
+  virtual GameObject* FindObject(const std::string& pathOrName) = 0;
+  // Runs `resolve` after the whole file is read; it returns false after calling Fail.
+  virtual void Defer(std::function<bool(FieldContext&)> resolve) = 0;
+  virtual void Fail(const std::string& message) = 0;
+  // Component type name -> type, for references written as {"object": ..., "component": ...}.
+  virtual const struct TypeInfo* FindType(const std::string& name) = 0;
+};
+
+// Names for enum fields: specialise EnumNames<E>::names as {{"kLinear", E::kLinear}, ...}.
+template <class E>
+struct EnumNames {
+  static inline const std::vector<std::pair<const char*, E>> names{};
+};
+
+std::string JsonTypeName(const Json& j);
+
+template <class T, class = void>
+struct Codec;
+
+template <>
+struct Codec<bool> {
+  static bool Read(const Json& j, bool& out, FieldContext& ctx) {
+    if (!j.is_boolean()) return ctx.Fail("expected true or false, got " + JsonTypeName(j)), false;
+    out = j.get<bool>();
+    return true;
+  }
+};
+
+template <class T>
+struct Codec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
+  static bool Read(const Json& j, T& out, FieldContext& ctx) {
+    if (!j.is_number_integer()) return ctx.Fail("expected an integer, got " + JsonTypeName(j)), false;
+    const auto v = j.get<long long>();
+    if (v < static_cast<long long>(std::numeric_limits<T>::min()) ||
+        v > static_cast<long long>(std::numeric_limits<T>::max()))
+      return ctx.Fail("integer out of range"), false;
+    out = static_cast<T>(v);
+    return true;
+  }
+};
+
+template <class T>
+struct Codec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
+  static bool Read(const Json& j, T& out, FieldContext& ctx) {
+    if (!j.is_number()) return ctx.Fail("expected a number, got " + JsonTypeName(j)), false;
+    out = j.get<T>();
+    return true;
+  }
+};
+
+template <>
+struct Codec<std::string> {
+  static bool Read(const Json& j, std::string& out, FieldContext& ctx) {
+    if (!j.is_string()) return ctx.Fail("expected a string, got " + JsonTypeName(j)), false;
+    out = j.get<std::string>();
+    return true;
+  }
+};
+
+bool ReadFloats(const Json& j, float* out, size_t minCount, size_t maxCount, const char* what,
+                FieldContext& ctx);
+
+template <>
+struct Codec<Vec2> {
+  static bool Read(const Json& j, Vec2& out, FieldContext& ctx) {
+    float v[2]{};
+    if (!ReadFloats(j, v, 2, 2, "[x, y]", ctx)) return false;
+    out = {v[0], v[1]};
+    return true;
+  }
+};
+
+template <>
+struct Codec<Vec3> {
+  static bool Read(const Json& j, Vec3& out, FieldContext& ctx) {
+    float v[3]{};
+    if (!ReadFloats(j, v, 2, 3, "[x, y] or [x, y, z]", ctx)) return false;
+    out = {v[0], v[1], v[2]};
+    return true;
+  }
+};
+
+template <>
+struct Codec<Color> {
+  // [r, g, b] or [r, g, b, a] in 0..1, or "#RRGGBB" / "#RRGGBBAA".
+  static bool Read(const Json& j, Color& out, FieldContext& ctx);
+};
+
+template <class E>
+struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
+  static bool Read(const Json& j, E& out, FieldContext& ctx) {
+    if (j.is_number_integer()) {
+      out = static_cast<E>(j.get<long long>());
+      return true;
+    }
+    if (j.is_string()) {
+      for (const auto& [name, value] : EnumNames<E>::names)
+        if (j.get<std::string>() == name) {
+          out = value;
+          return true;
+        }
+      return ctx.Fail("unknown value \"" + j.get<std::string>() + "\""), false;
+    }
+    return ctx.Fail("expected an integer or a name, got " + JsonTypeName(j)), false;
+  }
+};
+
+template <>
+struct Codec<Handle<GameObject>> {
+  static bool Read(const Json& j, Handle<GameObject>& out, FieldContext& ctx) {
+    if (j.is_null()) return out.Reset(), true;
+    if (!j.is_string()) return ctx.Fail("expected an object path, got " + JsonTypeName(j)), false;
+    const std::string path = j.get<std::string>();
+    Handle<GameObject>* target = &out;
+    ctx.Defer([target, path](FieldContext& c) {
+      GameObject* o = c.FindObject(path);
+      if (!o) return c.Fail("reference to nothing: no object \"" + path + "\""), false;
+      *target = o;
+      return true;
+    });
+    return true;
+  }
+};
+
+const TypeInfo* FindTypeInfo(std::type_index type);
+Component* FindComponentOfType(GameObject& object, const TypeInfo* type, std::type_index fallback);
+
+// Components: "path" (first component of the field's type on that object) or
+// {"object": "path", "component": "TypeName"}.
+template <class T>
+struct Codec<Handle<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
+  static bool Read(const Json& j, Handle<T>& out, FieldContext& ctx) {
+    if (j.is_null()) return out.Reset(), true;
+    std::string path, typeName;
+    if (j.is_string()) {
+      path = j.get<std::string>();
+    } else if (j.is_object() && j.contains("object") && j["object"].is_string()) {
+      path = j["object"].get<std::string>();
+      if (j.contains("component")) {
+        if (!j["component"].is_string()) return ctx.Fail("\"component\" must be a type name"), false;
+        typeName = j["component"].get<std::string>();
+      }
+    } else {
+      return ctx.Fail("expected an object path or {\"object\", \"component\"}, got " + JsonTypeName(j)), false;
+    }
+    Handle<T>* target = &out;
+    ctx.Defer([target, path, typeName](FieldContext& c) {
+      GameObject* o = c.FindObject(path);
+      if (!o) return c.Fail("reference to nothing: no object \"" + path + "\""), false;
+      T* comp = nullptr;
+      if (!typeName.empty()) {
+        const TypeInfo* info = c.FindType(typeName);
+        if (!info) return c.Fail("unknown component type \"" + typeName + "\""), false;
+        comp = dynamic_cast<T*>(FindComponentOfType(*o, info, typeid(T)));
+      } else {
+        comp = o->GetComponent<T>();
+      }
+      if (!comp)
+        return c.Fail("reference to nothing: \"" + path + "\" has no " +
+                      (typeName.empty() ? std::string("component of the expected type") : typeName)),
+               false;
+      *target = comp;
+      return true;
+    });
+    return true;
+  }
+};
+
+// Assets: a resource path, loaded through the asset's registered loader.
+template <class T>
+struct Codec<Handle<T>, std::enable_if_t<!std::is_base_of_v<Component, T> && !std::is_same_v<T, GameObject>>> {
+  static bool Read(const Json& j, Handle<T>& out, FieldContext& ctx) {
+    if (j.is_null()) return out.Reset(), true;
+    if (!j.is_string()) return ctx.Fail("expected a resource path, got " + JsonTypeName(j)), false;
+    T* asset = Resources::Load<T>(j.get<std::string>());
+    if (!asset) return ctx.Fail("reference to nothing: no resource \"" + j.get<std::string>() + "\""), false;
+    out = asset;
+    return true;
+  }
+};
+
+template <class T>
+struct Codec<std::vector<T>> {
+  static bool Read(const Json& j, std::vector<T>& out, FieldContext& ctx) {
+    if (!j.is_array()) return ctx.Fail("expected an array, got " + JsonTypeName(j)), false;
+    out.clear();
+    out.resize(j.size());  // sized once, so deferred references into it stay valid
+    for (size_t i = 0; i < j.size(); ++i) {
+      struct Indexed : FieldContext {
+        FieldContext& inner;
+        size_t index;
+        Indexed(FieldContext& c, size_t i) : inner(c), index(i) {}
+        GameObject* FindObject(const std::string& p) override { return inner.FindObject(p); }
+        void Defer(std::function<bool(FieldContext&)> r) override {
+          const size_t i = index;
+          inner.Defer([r, i](FieldContext& c) {
+            Indexed ic(c, i);
+            return r(ic);
+          });
+        }
+        void Fail(const std::string& m) override { inner.Fail("[" + std::to_string(index) + "]: " + m); }
+        const TypeInfo* FindType(const std::string& n) override { return inner.FindType(n); }
+      } ic(ctx, i);
+      if (!Codec<T>::Read(j[i], out[i], ic)) return false;
+    }
+    return true;
+  }
+};
+
+struct FieldInfo {
+  std::string name;
+  std::function<bool(Component&, const Json&, FieldContext&)> read;
+};
+
+struct OperationInfo {
+  std::string name;
+  bool takesArgument = false;
+  // Makes the call for a binding; the argument is read now (references resolve after the file).
+  // Returns an empty function after calling Fail.
+  std::function<std::function<void()>(Component&, const Json* arg, FieldContext&)> bind;
+};
+
+struct TypeInfo {
+  std::string name;
+  std::type_index type{typeid(void)};
+  std::function<Component*(GameObject&)> create;
+  std::vector<FieldInfo> fields;
+  std::vector<OperationInfo> operations;
+  const TypeInfo* base = nullptr;  // fields and operations of a registered base type are inherited
+
+  const FieldInfo* FindField(const std::string& n) const;
+  const OperationInfo* FindOperation(const std::string& n) const;
+};
+
+template <class T>
+class TypeBuilder {
+ public:
+  explicit TypeBuilder(TypeInfo& info) : info_(info) {}
+
+  template <class M, class C>
+    requires std::is_base_of_v<C, T>
+  TypeBuilder& Field(std::string name, M C::*member) {
+    info_.fields.push_back({std::move(name), [member](Component& c, const Json& j, FieldContext& ctx) {
+                              return Codec<M>::Read(j, static_cast<T&>(c).*member, ctx);
+                            }});
+    return *this;
+  }
+  // A field set through a setter (properties whose writes have effects).
+  template <class V>
+  TypeBuilder& Property(std::string name, void (T::*setter)(V)) {
+    using Value = std::remove_cvref_t<V>;
+    info_.fields.push_back({std::move(name), [setter](Component& c, const Json& j, FieldContext& ctx) {
+                              auto value = std::make_shared<Value>();
+                              if (!Codec<Value>::Read(j, *value, ctx)) return false;
+                              T* self = static_cast<T*>(&c);
+                              Handle<Component> h(&c);
+                              ctx.Defer([h, self, setter, value](FieldContext&) {
+                                if (h) (self->*setter)(*value);
+                                return true;
+                              });
+                              return true;
+                            }});
+    return *this;
+  }
+  template <class C>
+    requires std::is_base_of_v<C, T>
+  TypeBuilder& Op(std::string name, void (C::*fn)()) {
+    info_.operations.push_back(
+        {std::move(name), false, [fn](Component& c, const Json*, FieldContext&) -> std::function<void()> {
+           Handle<Component> h(&c);
+           T* self = static_cast<T*>(&c);
+           return [h, self, fn] {
+             if (h) (self->*fn)();
+           };
+         }});
+    return *this;
+  }
+  template <class A, class C>
+    requires std::is_base_of_v<C, T>
+  TypeBuilder& Op(std::string name, void (C::*fn)(A)) {
+    using Arg = std::remove_cvref_t<A>;
+    info_.operations.push_back(
+        {std::move(name), true,
+         [fn](Component& c, const Json* arg, FieldContext& ctx) -> std::function<void()> {
+           auto value = std::make_shared<Arg>();
+           if (arg && !Codec<Arg>::Read(*arg, *value, ctx)) return {};
+           Handle<Component> h(&c);
+           T* self = static_cast<T*>(&c);
+           return [h, self, fn, value] {
+             if (h) (self->*fn)(*value);
+           };
+         }});
+    return *this;
+  }
+  // Declares that T's registered base type `baseName` lends its fields and operations.
+  TypeBuilder& Base(const TypeInfo* base) {
+    info_.base = base;
+    return *this;
+  }
+
+ private:
+  TypeInfo& info_;
+};
+
+class Registry {
+ public:
+  static Registry& Get();
+
+  template <class T>
+  TypeBuilder<T> Add(std::string name) {
+    TypeInfo& info = AddType(std::move(name), typeid(T));
+    info.create = [](GameObject& o) -> Component* { return o.AddComponent<T>(); };
+    return TypeBuilder<T>(info);
+  }
+  const TypeInfo* Find(const std::string& name) const;
+  const TypeInfo* Find(std::type_index type) const;
+  template <class T>
+  const TypeInfo* Find() const {
+    return Find(typeid(T));
+  }
+  std::vector<std::string> Names() const;
+
+ private:
+  TypeInfo& AddType(std::string name, std::type_index type);
+  std::map<std::string, std::unique_ptr<TypeInfo>> byName_;
+  std::map<std::type_index, TypeInfo*> byType_;
+};
+
+// Registers the engine's own component types (Camera, BoxCollider, ...).
+void RegisterCoreComponents(Registry& r);
+
+}  // namespace cw
