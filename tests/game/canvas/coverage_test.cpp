@@ -1,0 +1,219 @@
+// The coverage algorithm of both checkers, in local units, and the check-data builder.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <random>
+
+#include "engine/log/log.h"
+#include "game/canvas/check_data.h"
+#include "game/canvas/check_points.h"
+#include "game/canvas/coverage_points.h"
+#include "game/canvas/coverage_tracker.h"
+
+namespace {
+
+using cw::Vec2;
+using cw::Vec3;
+
+// The plain list walk the grid must match exactly.
+struct LiteralList {
+  std::vector<Vec2> pts;
+  void Remove(Vec2 c, float r) {
+    std::erase_if(pts, [&](Vec2 p) { return WithinPen(p, c, r); });
+  }
+  void MoveTo(Vec2 c, float r, LiteralList& other) {
+    std::vector<Vec2> keep;
+    for (Vec2 p : pts) (WithinPen(p, c, r) ? other.pts : keep).push_back(p);
+    pts = keep;
+  }
+};
+
+TEST(CoveragePoints, MatchesTheLiteralListUnderRandomRemovalsAndMoves) {
+  std::mt19937 rng(3);
+  std::uniform_real_distribution<float> coord(-3, 3), rad(0.01f, 0.8f);
+  std::vector<Vec2> pts;
+  for (int i = 0; i < 3000; ++i) pts.push_back({coord(rng), coord(rng)});
+  // Duplicates and grid-aligned points, where cell edges matter most.
+  for (int i = 0; i < 200; ++i) pts.push_back({(i % 20) * 0.25f - 2.5f, (i / 20) * 0.25f - 1.f});
+  pts.push_back(pts[5]);
+  CoveragePoints a(pts), aside;
+  LiteralList la{pts}, laside;
+  a.SetCellSize(0.2f);
+  for (int step = 0; step < 600; ++step) {
+    const Vec2 c{coord(rng), coord(rng)};
+    const float r = rad(rng);
+    switch (step % 4) {
+      case 0:
+      case 1:
+        a.RemoveWithin(c, r);
+        la.Remove(c, r);
+        break;
+      case 2:
+        a.MoveWithinTo(c, r, aside);
+        la.MoveTo(c, r, laside);
+        break;
+      case 3:
+        aside.MoveWithinTo(c, r, a);  // points come back at the end of the list
+        laside.MoveTo(c, r, la);
+        break;
+    }
+    ASSERT_EQ(a.count(), static_cast<int>(la.pts.size())) << "step " << step;
+  }
+  EXPECT_EQ(a.points(), la.pts);
+  EXPECT_EQ(aside.points(), laside.pts);
+}
+
+std::shared_ptr<std::vector<Vec2>> Stored(std::vector<Vec2> v) {
+  return std::make_shared<std::vector<Vec2>>(std::move(v));
+}
+
+// Ten points on a line 0.1 apart, the pen footprint 0.2 x 0.2 (radius 0.15).
+struct TenPoints : ::testing::Test {
+  void SetUp() override {
+    std::vector<Vec2> v;
+    for (int i = 0; i < 10; ++i) v.push_back({i * 0.1f, 0});
+    stored = Stored(v);
+    tracker.SetLerpSize({0.2f, 0.2f});
+    tracker.Reset(stored, true);
+  }
+  std::shared_ptr<std::vector<Vec2>> stored;
+  CoverageTracker tracker;
+};
+
+TEST_F(TenPoints, NineOfTenCoveredIsTheSinglePrecisionNinetyPercent) {
+  tracker.Stroke({-0.3f, 0.5f, 0});
+  EXPECT_EQ(tracker.Progress(), 0.f) << "the first call of a stroke covers nothing";
+  tracker.Stroke({-0.3f, 0, 0});  // far from every point
+  tracker.Stroke({0.76f, 0, 0});  // sweeps up to, not including, 0.76
+  tracker.Stroke({0.76f, 0, 0});  // same point again: nothing
+  EXPECT_EQ(tracker.remainingCount(), 1);
+  EXPECT_EQ(tracker.checkPoints(), (std::vector<Vec2>{(*stored)[9]}));
+  EXPECT_EQ(tracker.Progress(), 0.9f);
+  EXPECT_LT(static_cast<double>(tracker.Progress()), 0.9);
+}
+
+TEST_F(TenPoints, ClickAndReverseClickRestoreListAndProgress) {
+  const auto& s = *stored;
+  tracker.Click({0.42f, 0, 0}, false);  // within 0.15: 0.3, 0.4, 0.5
+  EXPECT_EQ(tracker.remainingCount(), 7);
+  EXPECT_EQ(tracker.removePoints(), (std::vector<Vec2>{s[3], s[4], s[5]}));
+  tracker.Click({0.42f, 0, 0}, true);
+  EXPECT_EQ(tracker.Progress(), 0.f);
+  EXPECT_EQ(tracker.checkPoints(),
+            (std::vector<Vec2>{s[0], s[1], s[2], s[6], s[7], s[8], s[9], s[3], s[4], s[5]}))
+      << "given back at the end, in order";
+  // A point a stroke removed is not given back.
+  tracker.Stroke({0.f, 0, 0});
+  tracker.Stroke({0.05f, 0, 0});
+  tracker.Click({0.f, 0, 0}, true);
+  EXPECT_EQ(tracker.remainingCount(), 8);
+}
+
+TEST_F(TenPoints, ResetWithoutCopyConsumesTheStoredList) {
+  tracker.Reset(stored, false);
+  tracker.Stroke({0, 0, 0});
+  tracker.Stroke({0.25f, 0, 0});  // covers 0 .. 0.3 (centre 0.2 with radius 0.15 reaches 0.3)
+  tracker.EndStroke();
+  EXPECT_EQ(stored->size(), 6u) << "the stored record itself lost the covered points";
+  tracker.Reset(stored, false);
+  EXPECT_EQ(tracker.totalCount(), 6);
+  EXPECT_EQ(tracker.Progress(), 0.f);
+  // With a copy the record is untouched.
+  auto kept = Stored(*stored);
+  tracker.Reset(kept, true);
+  tracker.Click({0.5f, 0, 0}, false);
+  EXPECT_EQ(kept->size(), 6u);
+}
+
+TEST(CoverageTracker, PenEdgeCases) {
+  struct Case {
+    const char* what;
+    Vec2 lerp;
+    Vec2 point;
+    bool covered;
+  };
+  const float r = 0.75f * 0.2f;
+  const Case cases[] = {
+      {"0.14 inside a 0.5 x 0.2 pen", {0.5f, 0.2f}, {0.14f, 0}, true},
+      {"0.16 outside a 0.5 x 0.2 pen", {0.5f, 0.2f}, {0.16f, 0}, false},
+      {"exactly R away stays", {0.2f, 0.2f}, {0, r}, false},
+      {"just inside R", {0.2f, 0.2f}, {0, std::nextafter(r, 0.f)}, true},
+  };
+  for (const Case& c : cases) {
+    CoverageTracker t;
+    t.SetLerpSize(c.lerp);
+    t.Reset(Stored({c.point}), true);
+    t.Click({0, 0, 0}, false);
+    EXPECT_EQ(t.remainingCount() == 0, c.covered) << c.what;
+  }
+}
+
+TEST(CoverageTracker, SweepCentresAndAZeroFootprint) {
+  std::vector<float> ts;
+  ForEachSweepCentre({0, 0}, {1, 0}, 0.3f, [&](Vec2 q) { ts.push_back(q.x); });
+  ASSERT_EQ(ts.size(), 4u);
+  EXPECT_FLOAT_EQ(ts[3], 0.9f);
+  CoverageTracker t;
+  t.Reset(Stored({{0.5f, 0}}), true);  // no lerp size: the sweep would never advance
+  t.Stroke({0, 0, 0});
+  EXPECT_FALSE(t.Stroke({1, 0, 0}));
+  EXPECT_EQ(t.remainingCount(), 1);
+}
+
+TEST(CheckPoints, FourByFourPictureOnASpriteAndOnAUiCanvas) {
+  auto pic = cw::Texture::Create("pic", 4, 4);
+  pic->Fill({255, 255, 255, 255});
+  const CheckGrid sprite = BuildCheckPoints(*pic, 4, 4, 1.f, 0, 1);
+  EXPECT_EQ(sprite.gridSize, (Vec2{1, 1}));
+  ASSERT_EQ(sprite.points.size(), 16u);
+  EXPECT_EQ(sprite.points.front(), (Vec2{-0.02f, -0.02f}));
+  EXPECT_EQ(sprite.points[1], (Vec2{-0.01f, -0.02f})) << "row by row from the bottom row";
+  EXPECT_EQ(sprite.points.back(), (Vec2{0.01f, 0.01f}));
+  const CheckGrid ui = BuildCheckPoints(*pic, 4, 4, 1.f, 0, 100);
+  EXPECT_EQ(ui.gridSize, (Vec2{100, 100}));
+  EXPECT_EQ(ui.points, (std::vector<Vec2>{{-0.02f, -0.02f}}));
+  // Alpha must be above minAlpha; a step of 0 keeps only column and row 0.
+  pic->SetPixel(0, 0, {0, 0, 0, 10});
+  EXPECT_EQ(BuildCheckPoints(*pic, 4, 4, 1.f, 10, 1).points.size(), 15u);
+  EXPECT_EQ(BuildCheckPoints(*pic, 2, 2, 1.f, 0, 1).points.size(), 1u);
+}
+
+TEST(CheckData, JsonRoundTripAndBadFiles) {
+  PainterCheckData d;
+  d.twoDOrThreeD = false;
+  d.gridSize = {16, 8};
+  d.checkPoints = {{0.5f, -1.25f}, {2, 3}};
+  auto back = check_data::PainterFromJson(check_data::ToJson(d), "mem");
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->checkPoints, d.checkPoints);
+  EXPECT_EQ(back->gridSize, d.gridSize);
+  EXPECT_FALSE(back->twoDOrThreeD);
+
+  cw::LogCapture log;
+  EXPECT_EQ(check_data::ScribbleFromJson("{\"checkPoints\": [[1, 2], [3]]}", "bad.json"), nullptr);
+  EXPECT_TRUE(log.Contains(cw::LogLevel::kError, "bad.json\": checkPoints[1]"));
+  EXPECT_EQ(check_data::ScribbleFromJson("{", "broken.json"), nullptr);
+  EXPECT_EQ(check_data::LoadScribble("/nonexistent.json"), nullptr);
+  EXPECT_EQ(log.Count(cw::LogLevel::kError), 3u);
+}
+
+TEST(CheckDataTool, BuildsJsonFromAPicture) {
+  const std::string dir = CW_BINARY_DIR;
+  const std::string pic = dir + "/checkdata_pic.png", out = dir + "/checkdata_pic.json";
+  {
+    // A 4x4 opaque picture written through the engine's own loader's counterpart: SDL_image.
+    std::string cmd = "convert -size 4x4 xc:white PNG32:" + pic;
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+  }
+  const std::string run = dir + "/cw_checkdata --picture " + pic +
+                          " --pen-size 4x4 --kind painter --out " + out + " > /dev/null 2>&1";
+  ASSERT_EQ(std::system(run.c_str()), 0);
+  auto d = check_data::LoadPainter(out);
+  ASSERT_TRUE(d);
+  EXPECT_EQ(d->checkPoints.size(), 16u);
+  EXPECT_NE(std::system((dir + "/cw_checkdata --picture " + pic + " > /dev/null 2>&1").c_str()), 0);
+}
+
+}  // namespace
