@@ -1,0 +1,52 @@
+// The list of pictures and sounds the generator makes, and the functions that add to it.
+#pragma once
+
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+namespace cw::assetgen {
+
+// One picture: its resource path ("Vehicles/taxi"), the category for the manifest, the pixel
+// width handed to rsvg-convert and the SVG source text.
+struct ImageAsset {
+  std::string resource;
+  std::string category;
+  int width = 0;
+  std::string svg;
+};
+
+struct SoundAsset {
+  std::string resource;  // "Sounds/click"
+  std::vector<uint8_t> wav;
+  double seconds = 0;
+};
+
+struct AssetList {
+  std::vector<ImageAsset> images;
+  std::vector<SoundAsset> sounds;
+  void Add(std::string resource, std::string category, int width, std::string svg) {
+    images.push_back({std::move(resource), std::move(category), width, std::move(svg)});
+  }
+};
+
+// Throws std::runtime_error with a message naming the vehicle and key on bad data.
+void AddVehicles(const nlohmann::json& data, AssetList& out);
+void AddCustomisation(AssetList& out);  // rims, paint swatches, sticker icons
+void AddFaces(AssetList& out);
+void AddProps(AssetList& out);
+void AddUi(AssetList& out);
+void AddScenery(AssetList& out);  // backgrounds, transitions, particles
+void AddSounds(const nlohmann::json& recipes, AssetList& out);
+
+// Shared drawing used both for the panel icons and the per-vehicle textures.
+std::string PaintDefs(int k, const std::string& id);  // <defs> content for paint k (1-based)
+std::string PaintFill(int k, const std::string& id);  // fill value ("#..." or "url(#...)")
+std::string PaintExtras(int k, double x, double y, double w, double h);  // flames etc.
+std::string Decal(int k, double cx, double cy, double size);  // sticker k centred, ~size wide
+inline constexpr int kPaintCount = 10;
+inline constexpr int kStickerCount = 8;
+inline constexpr int kRimCount = 8;
+
+}  // namespace cw::assetgen
