@@ -78,12 +78,18 @@ int SceneManager::IndexOfName(std::string_view name) const {
   return -1;
 }
 
+// A request made between frames belongs to the frame that comes next.
+static uint64_t CurrentFrame() {
+  Engine& e = Engine::Get();
+  return e.phase() == FramePhase::kIdle ? e.frame() + 1 : e.frame();
+}
+
 void SceneManager::LoadScene(int index) {
   if (index < 0 || index >= static_cast<int>(table_.size())) {
     Log::Error("LoadScene: no scene with index " + std::to_string(index) + " in the scene table");
     return;
   }
-  pending_ = Pending{index, Engine::Get().frame()};
+  pending_ = Pending{index, CurrentFrame()};
 }
 
 void SceneManager::LoadSceneAsync(int index) {
@@ -91,7 +97,7 @@ void SceneManager::LoadSceneAsync(int index) {
     Log::Error("LoadSceneAsync: no scene with index " + std::to_string(index) + " in the scene table");
     return;
   }
-  pending_ = Pending{index, Engine::Get().frame() + 1};
+  pending_ = Pending{index, CurrentFrame() + 1};
 }
 
 std::unique_ptr<Scene> SceneManager::Build(const SceneSource& source, int index, std::string* error) {

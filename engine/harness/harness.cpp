@@ -1,0 +1,137 @@
+#include "engine/harness/harness.h"
+
+#include <unistd.h>
+
+#include <random>
+
+#include "engine/core/assets.h"
+#include "engine/core/camera.h"
+#include "engine/core/clickable.h"
+#include "engine/core/input.h"
+#include "engine/core/reflect.h"
+#include "engine/platform/paths.h"
+#include "engine/scene/scene_loader.h"
+#include "engine/settings/settings_store.h"
+
+#ifndef CW_HARNESS_SOURCE_DIR
+#define CW_HARNESS_SOURCE_DIR "."
+#endif
+#ifndef CW_HARNESS_BINARY_DIR
+#define CW_HARNESS_BINARY_DIR "."
+#endif
+
+namespace cw {
+
+std::vector<std::filesystem::path> DefaultResourceRoots() {
+  return {std::filesystem::path(CW_HARNESS_BINARY_DIR) / "assets", std::filesystem::path(CW_HARNESS_SOURCE_DIR) / "assets"};
+}
+
+Harness::Harness() : Harness(Options{}) {}
+
+Harness::Harness(Options options) {
+  Log::SetConsoleEnabled(!options.quietConsole);
+  std::random_device rd;
+  dataDir_ = std::filesystem::temp_directory_path() /
+             ("carwash-test-" + std::to_string(::getpid()) + "-" + std::to_string(rd()));
+  std::filesystem::create_directories(dataDir_);
+  SetDataDirOverride(dataDir_);
+  SettingsStore::Install(SettingsStore::Open(dataDir_ / "settings.db"));
+
+  engine_ = std::make_unique<Engine>();
+  RegisterCoreComponents(Registry::Get());
+  for (auto& reg : options.registrations) reg(Registry::Get());
+  SceneLoader::Install(engine_->scenes());
+  engine_->scenes().SetTable(std::move(options.sceneTable));
+  auto roots = options.resourceRoots;
+  for (auto& r : DefaultResourceRoots()) roots.push_back(r);
+  Resources::SetRoots(roots);
+}
+
+Harness::~Harness() {
+  engine_.reset();
+  Resources::Clear();
+  SettingsStore::Install(nullptr);
+  SetDataDirOverride({});
+  std::error_code ec;
+  std::filesystem::remove_all(dataDir_, ec);
+  Log::SetConsoleEnabled(true);
+}
+
+Scene& Harness::BuildScene(const std::function<void(Scene&)>& build, const std::string& name) {
+  SceneSource source{name, "", [build](Scene& s) {
+                       build(s);
+                       return true;
+                     }};
+  engine_->scenes().LoadSourceNow(source, -1);
+  return scene();
+}
+
+bool Harness::LoadSceneFile(const std::filesystem::path& file, std::string* error) {
+  return engine_->scenes().LoadSourceNow({file.stem().string(), file.string(), nullptr}, -1, error);
+}
+
+bool Harness::LoadScene(int index, std::string* error) { return engine_->scenes().LoadNow(index, error); }
+
+void Harness::Step(int frames) {
+  for (int i = 0; i < frames; ++i) engine_->Frame(kFrame);
+}
+
+void Harness::StepSeconds(float seconds) {
+  const double until = engine_->clock().unscaledTime + seconds - 1e-6;
+  while (engine_->clock().unscaledTime < until) engine_->Frame(kFrame);
+}
+
+bool Harness::StepUntil(const std::function<bool()>& predicate, int maxFrames) {
+  for (int i = 0; i < maxFrames; ++i) {
+    if (predicate()) return true;
+    engine_->Frame(kFrame);
+  }
+  return predicate();
+}
+
+Vec2 Harness::WorldToScreen(Vec2 world) const {
+  if (Camera* cam = Camera::main()) return cam->WorldToScreenPoint({world.x, world.y, 0}).xy();
+  // No camera: the default view, centred on the origin at 100 pixels per unit.
+  return {world.x * 100.f + Screen::width() * 0.5f, world.y * 100.f + Screen::height() * 0.5f};
+}
+
+void Harness::PressAt(Vec2 world) {
+  pointer_ = WorldToScreen(world);
+  Input::FeedPointer(true, pointer_);
+  Step();
+}
+
+void Harness::DragTo(Vec2 world) {
+  pointer_ = WorldToScreen(world);
+  Input::FeedPointer(true, pointer_);
+  Step();
+}
+
+void Harness::Release() {
+  Input::FeedPointer(false, pointer_);
+  Step();
+}
+
+void Harness::FeedScreen(bool down, Vec2 screen) {
+  pointer_ = screen;
+  Input::FeedPointer(down, screen);
+}
+
+bool Harness::ClickButton(const std::string& objectName) {
+  GameObject* o = GameObject::Find(objectName);
+  if (!o) {
+    Log::Error("Harness: no active object \"" + objectName + "\" to click");
+    return false;
+  }
+  for (const auto& c : o->components())
+    if (auto* clickable = dynamic_cast<Clickable*>(c.get())) return clickable->Click();
+  Log::Error("Harness: \"" + objectName + "\" has nothing to click");
+  return false;
+}
+
+void Harness::RestartSettings() {
+  SettingsStore::Install(nullptr);
+  SettingsStore::Install(SettingsStore::Open(dataDir_ / "settings.db"));
+}
+
+}  // namespace cw

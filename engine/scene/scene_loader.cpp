@@ -1,0 +1,265 @@
+#include "engine/scene/scene_loader.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/behaviour.h"
+#include "engine/core/reflect.h"
+
+namespace cw {
+namespace {
+
+// Line and column of a byte offset, for parse errors.
+std::pair<size_t, size_t> LineColumn(std::string_view text, size_t offset) {
+  size_t line = 1, col = 1;
+  for (size_t i = 0; i < offset && i < text.size(); ++i) {
+    if (text[i] == '\n') ++line, col = 1;
+    else ++col;
+  }
+  return {line, col};
+}
+
+class Context final : public FieldContext {
+ public:
+  Context(std::string label, Scene& scene) : label_(std::move(label)), scene_(scene) {}
+
+  GameObject* FindObject(const std::string& pathOrName) override {
+    if (pathOrName.empty()) return nullptr;
+    if (GameObject* o = scene_.FindPath(pathOrName)) return o;
+    // Not a path from a root: the first object of that name, depth first.
+    GameObject* found = nullptr;
+    std::function<void(GameObject&)> walk = [&](GameObject& o) {
+      if (found) return;
+      if (o.name() == pathOrName) {
+        found = &o;
+        return;
+      }
+      for (const auto& c : o.children()) walk(*c);
+    };
+    for (const auto& r : scene_.roots()) walk(*r);
+    return found;
+  }
+
+  void Defer(std::function<bool(FieldContext&)> resolve) override {
+    deferred_.push_back({where_, std::move(resolve)});
+  }
+
+  void Fail(const std::string& message) override {
+    if (!error_.empty()) return;  // the first problem is the one reported
+    error_ = label_ + ": " + where_ + ": " + message;
+  }
+
+  const TypeInfo* FindType(const std::string& name) override { return Registry::Get().Find(name); }
+
+  void At(std::string where) { where_ = std::move(where); }
+  bool failed() const { return !error_.empty(); }
+  const std::string& error() const { return error_; }
+
+  bool ResolveDeferred() {
+    for (size_t i = 0; i < deferred_.size() && !failed(); ++i) {
+      where_ = deferred_[i].where;
+      if (!deferred_[i].resolve(*this) && !failed()) Fail("could not be resolved");
+    }
+    return !failed();
+  }
+
+ private:
+  struct Deferred {
+    std::string where;
+    std::function<bool(FieldContext&)> resolve;
+  };
+  std::string label_;
+  Scene& scene_;
+  std::string where_;
+  std::string error_;
+  std::vector<Deferred> deferred_;
+};
+
+std::string ObjectWhere(const std::string& path) { return "object \"" + path + "\""; }
+
+bool ReadTransform(const Json& j, GameObject& o, Context& ctx, const std::string& path) {
+  Transform& t = o.transform();
+  if (j.contains("position")) {
+    ctx.At(ObjectWhere(path) + ": field \"position\"");
+    Vec3 v;
+    if (!Codec<Vec3>::Read(j["position"], v, ctx)) return false;
+    t.SetLocalPosition(v);
+  }
+  if (j.contains("rotation")) {
+    ctx.At(ObjectWhere(path) + ": field \"rotation\"");
+    const Json& r = j["rotation"];
+    if (r.is_number()) {
+      t.SetLocalEulerAngles({0, 0, r.get<float>()});
+    } else {
+      Vec3 v;
+      if (!Codec<Vec3>::Read(r, v, ctx)) return false;
+      t.SetLocalEulerAngles(v);
+    }
+  }
+  if (j.contains("scale")) {
+    ctx.At(ObjectWhere(path) + ": field \"scale\"");
+    const Json& s = j["scale"];
+    if (s.is_number()) {
+      const float k = s.get<float>();
+      t.SetLocalScale({k, k, k});
+    } else {
+      Vec3 v{1, 1, 1};
+      float f[3]{1, 1, 1};
+      if (!ReadFloats(s, f, 2, 3, "[x, y] or [x, y, z]", ctx)) return false;
+      v = {f[0], f[1], f[2]};
+      t.SetLocalScale(v);
+    }
+  }
+  return true;
+}
+
+bool ReadComponent(const Json& j, GameObject& o, Context& ctx, const std::string& path, size_t index) {
+  const std::string here = ObjectWhere(path) + ": component " + std::to_string(index);
+  ctx.At(here);
+  if (!j.is_object()) return ctx.Fail("expected a component object, got " + JsonTypeName(j)), false;
+  if (!j.contains("type") || !j["type"].is_string())
+    return ctx.Fail("a component needs a \"type\" name"), false;
+  const std::string type = j["type"].get<std::string>();
+  const TypeInfo* info = Registry::Get().Find(type);
+  if (!info) return ctx.Fail("unknown component type \"" + type + "\""), false;
+  Component* c = info->create(o);
+  const std::string where = ObjectWhere(path) + ": component \"" + type + "\"";
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    const std::string& key = it.key();
+    if (key == "type") continue;
+    ctx.At(where + ": field \"" + key + "\"");
+    if (key == "enabled") {
+      bool enabled = true;
+      if (!Codec<bool>::Read(it.value(), enabled, ctx)) return false;
+      c->SetEnabled(enabled);
+      continue;
+    }
+    const FieldInfo* field = info->FindField(key);
+    if (!field) return ctx.Fail("unknown field of " + type), false;
+    if (!field->read(*c, it.value(), ctx)) {
+      if (!ctx.failed()) ctx.Fail("bad value");
+      return false;
+    }
+  }
+  return true;
+}
+
+bool ReadObject(const Json& j, GameObject* parent, Scene& scene, Context& ctx, const std::string& parentPath,
+                size_t index) {
+  const std::string fallback = (parentPath.empty() ? "" : parentPath + "/") + "#" + std::to_string(index);
+  ctx.At(ObjectWhere(fallback));
+  if (!j.is_object()) return ctx.Fail("expected an object, got " + JsonTypeName(j)), false;
+  std::string name = "GameObject";
+  if (j.contains("name")) {
+    ctx.At(ObjectWhere(fallback) + ": field \"name\"");
+    if (!Codec<std::string>::Read(j["name"], name, ctx)) return false;
+  }
+  const std::string path = (parentPath.empty() ? "" : parentPath + "/") + name;
+  static const char* kKeys[] = {"name", "active", "tag", "position", "rotation", "scale", "components", "children"};
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    bool known = false;
+    for (const char* k : kKeys) known = known || it.key() == k;
+    if (!known) {
+      ctx.At(ObjectWhere(path) + ": field \"" + it.key() + "\"");
+      return ctx.Fail("unknown field of an object"), false;
+    }
+  }
+  GameObject* o = parent ? parent->CreateChild(name) : scene.CreateObject(name);
+  if (j.contains("active")) {
+    ctx.At(ObjectWhere(path) + ": field \"active\"");
+    bool active = true;
+    if (!Codec<bool>::Read(j["active"], active, ctx)) return false;
+    o->SetActive(active);
+  }
+  if (j.contains("tag")) {
+    ctx.At(ObjectWhere(path) + ": field \"tag\"");
+    std::string tag;
+    if (!Codec<std::string>::Read(j["tag"], tag, ctx)) return false;
+    o->SetTag(tag);
+  }
+  if (!ReadTransform(j, *o, ctx, path)) return false;
+  if (j.contains("components")) {
+    ctx.At(ObjectWhere(path) + ": field \"components\"");
+    const Json& list = j["components"];
+    if (!list.is_array()) return ctx.Fail("expected an array, got " + JsonTypeName(list)), false;
+    for (size_t i = 0; i < list.size(); ++i)
+      if (!ReadComponent(list[i], *o, ctx, path, i)) return false;
+  }
+  if (j.contains("children")) {
+    ctx.At(ObjectWhere(path) + ": field \"children\"");
+    const Json& list = j["children"];
+    if (!list.is_array()) return ctx.Fail("expected an array, got " + JsonTypeName(list)), false;
+    for (size_t i = 0; i < list.size(); ++i)
+      if (!ReadObject(list[i], o, scene, ctx, path, i)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool SceneLoader::LoadText(std::string_view text, const std::string& label, Scene& scene, std::string& error) {
+  Json doc;
+  try {
+    doc = Json::parse(text.begin(), text.end(), nullptr, true, /*ignore_comments=*/true);
+  } catch (const Json::parse_error& e) {
+    const auto [line, col] = LineColumn(text, e.byte > 0 ? e.byte - 1 : 0);
+    std::string what = e.what();
+    if (const size_t p = what.find("syntax error"); p != std::string::npos) what = what.substr(p);
+    error = label + ": not valid JSON at line " + std::to_string(line) + ", column " + std::to_string(col) + ": " + what;
+    return false;
+  }
+  Context ctx(label, scene);
+  ctx.At("top level");
+  if (!doc.is_object()) {
+    ctx.Fail("expected an object with \"objects\", got " + JsonTypeName(doc));
+    error = ctx.error();
+    return false;
+  }
+  for (auto it = doc.begin(); it != doc.end(); ++it) {
+    if (it.key() != "objects" && it.key() != "name" && it.key() != "comment") {
+      ctx.At("top level: field \"" + it.key() + "\"");
+      ctx.Fail("unknown field of a scene");
+      error = ctx.error();
+      return false;
+    }
+  }
+  if (doc.contains("objects")) {
+    const Json& list = doc["objects"];
+    if (!list.is_array()) {
+      ctx.At("top level: field \"objects\"");
+      ctx.Fail("expected an array, got " + JsonTypeName(list));
+      error = ctx.error();
+      return false;
+    }
+    for (size_t i = 0; i < list.size(); ++i) {
+      if (!ReadObject(list[i], nullptr, scene, ctx, "", i)) {
+        error = ctx.error();
+        return false;
+      }
+    }
+  }
+  if (!ctx.ResolveDeferred()) {
+    error = ctx.error();
+    return false;
+  }
+  return true;
+}
+
+bool SceneLoader::LoadFile(const std::filesystem::path& file, Scene& scene, std::string& error) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    error = file.string() + ": cannot be read";
+    return false;
+  }
+  std::stringstream buffer;
+  buffer << in.rdbuf();
+  return LoadText(buffer.str(), file.string(), scene, error);
+}
+
+void SceneLoader::Install(SceneManager& manager) {
+  manager.SetFileLoader([](const std::string& file, Scene& scene, std::string& error) {
+    return LoadFile(file, scene, error);
+  });
+}
+
+}  // namespace cw

@@ -1,0 +1,36 @@
+#pragma once
+// Scene files: JSON (comments allowed) describing a tree of objects with their components.
+//
+//   {
+//     "objects": [
+//       { "name": "Vehicle", "position": [0, -0.5, 0], "rotation": 0, "scale": [1, 1],
+//         "active": true, "tag": "Player",
+//         "components": [ { "type": "SpriteRenderer", "sprite": "Vehicles/taxi" } ],
+//         "children": [ { "name": "Wheel" } ] }
+//     ]
+//   }
+//
+// Field values are read through the component registry (engine/core/reflect.h). References to
+// objects are slash paths from a root ("Canvas/TobBar1") or unique names, resolved after the whole
+// file is read. Any problem fails the whole load with one message naming the file, the object path,
+// the component and the field; a failed load leaves the running scene as it was.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "engine/core/scene.h"
+
+namespace cw {
+
+class SceneLoader {
+ public:
+  // Reads the file into `scene` (which must be under construction). False with `error` set.
+  static bool LoadFile(const std::filesystem::path& file, Scene& scene, std::string& error);
+  // The same from text; `label` names the source in messages.
+  static bool LoadText(std::string_view text, const std::string& label, Scene& scene, std::string& error);
+  // Lets the scene manager read scene files through this loader.
+  static void Install(SceneManager& manager);
+};
+
+}  // namespace cw

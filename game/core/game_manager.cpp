@@ -1,0 +1,6 @@
+#include "game/core/game_manager.h"
+
+GameManager& GameManager::Instance() {
+  static GameManager instance;
+  return instance;
+}
