@@ -56,9 +56,13 @@ Shade MakeShade(const Material* m, const Texture* main) {
 
 constexpr Color32 kWhite32{255, 255, 255, 255};
 
+// floor(t * size) clamped to the texture; truncation equals floor here because negatives clamp to
+// 0.
 inline int TexelIndex(float t, int size) {
-  int i = static_cast<int>(std::floor(t * static_cast<float>(size)));
-  return i < 0 ? 0 : (i >= size ? size - 1 : i);
+  const float x = t * static_cast<float>(size);
+  if (!(x > 0)) return 0;
+  if (x >= static_cast<float>(size)) return size - 1;
+  return static_cast<int>(x);
 }
 
 // Nearest texel at (u, v), v from the bottom; `missing` when there is no texture.
@@ -141,17 +145,44 @@ inline void Discarded(uint8_t* s4, uint8_t* f4) {
   f4[0] = f4[1] = f4[2] = f4[3] = 255;
 }
 
-// The stamp loop: bytes in, bytes out, no branches the vectoriser cannot handle.
+// The stamp loop: bytes in, bytes out, no branches the vectoriser cannot handle. One dispatch per
+// stamp (AVX2 where the CPU has it); rows of the pen map one to one onto rows of the target.
+struct SpanRows {
+  uint8_t* dst;      // first covered pixel of the first covered row
+  ptrdiff_t stride;  // bytes from one target row to the next
+  int rows;
+  const uint8_t* s;  // shaded pen at texel (col0, row0)
+  const uint8_t* f;
+  ptrdiff_t penStride;
+  const int* first;  // per pen row, from row0
+  const int* last;
+  int col0, n;  // texel column of the first covered pixel, covered pixels per row
+};
+
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
 __attribute__((target_clones("avx2", "default")))
 #endif
-void BlendSpan(uint8_t* __restrict d, const uint8_t* __restrict s, const uint8_t* __restrict f,
-               int n) {
-  for (int i = 0; i < n; ++i) {
-    unsigned v = d[i] * f[i] + 128u;
-    v = (v + (v >> 8)) >> 8;
-    const unsigned o = s[i] + v;
-    d[i] = static_cast<uint8_t>(o > 255u ? 255u : o);
+void BlendRows(const SpanRows& j) {
+  for (int r = 0; r < j.rows; ++r) {
+    // The texels of this row that change anything, widened to whole groups of 8 pixels (the others
+    // blend to exactly what is there), so the vector loop needs no scalar tail.
+    int a = std::max(j.first[r] - j.col0, 0);
+    int b = std::min(j.last[r] - j.col0, j.n);
+    if (a >= b) continue;
+    a &= ~7;
+    b = std::min(j.n, a + ((b - a + 7) & ~7));
+    uint8_t* __restrict d = j.dst + r * j.stride + 4 * a;
+    const uint8_t* __restrict s = j.s + r * j.penStride + 4 * a;
+    const uint8_t* __restrict f = j.f + r * j.penStride + 4 * a;
+    const int m = 4 * (b - a);
+    for (int i = 0; i < m; ++i) {
+      // round(d * f / 255) exactly: with t = d * f + 128, (t + (t >> 8)) >> 8 == (t * 257) >> 16,
+      // and the latter is one high-half multiply.
+      const uint16_t t = static_cast<uint16_t>(d[i] * f[i] + 128);
+      const uint8_t v8 = static_cast<uint8_t>((static_cast<uint32_t>(t) * 257u) >> 16);
+      const uint8_t o = static_cast<uint8_t>(s[i] + v8);
+      d[i] = o < v8 ? 255 : o;  // saturating add
+    }
   }
 }
 
@@ -170,6 +201,8 @@ struct ShadedPen {
   bool hasMaterial = false;
   int width = 0, height = 0;
   std::vector<uint8_t> s, f;
+  // Per texel row, the texels [first, last) that change anything; a round pen skips its corners.
+  std::vector<int> first, last;
 };
 
 // ---- context
@@ -186,6 +219,8 @@ struct Context {
   std::vector<SavedState> stack;
   std::array<ShadedPen, 4> pens;
   size_t nextPen = 0;
+  std::vector<int> cols;  // scratch: texel column of each covered pixel
+  std::vector<int> rows;  // scratch: texel row of each covered row
 };
 
 Context& Ctx() {
@@ -193,29 +228,39 @@ Context& Ctx() {
   return ctx;
 }
 
-const ShadedPen& GetShadedPen(const Shade& shade, const Texture* tex, const Material* mat) {
-  Context& c = Ctx();
-  for (const ShadedPen& p : c.pens) {
-    if (p.texSerial == tex->serial() && p.texVersion == tex->version() &&
+// The cached shaded pen for drawing `tex` through `mat`, or nullptr.
+const ShadedPen* FindShadedPen(const Texture* tex, const Material* mat) {
+  for (const ShadedPen& p : Ctx().pens) {
+    if (p.width > 0 && p.texSerial == tex->serial() && p.texVersion == tex->version() &&
         p.hasMaterial == (mat != nullptr) &&
         (!mat || (p.matSerial == mat->serial() && p.matVersion == mat->version())) &&
         p.width == tex->width() && p.height == tex->height())
-      return p;
+      return &p;
   }
+  return nullptr;
+}
+
+// Shades every texel of `shade.main` once; `key` is the texture the cache entry is filed under (the
+// drawn texture, even when a snapshot of it was shaded).
+const ShadedPen& BuildShadedPen(const Shade& shade, const Texture* key, const Material* mat) {
+  Context& c = Ctx();
   ShadedPen& p = c.pens[c.nextPen];
   c.nextPen = (c.nextPen + 1) % c.pens.size();
-  p.texSerial = tex->serial();
-  p.texVersion = tex->version();
+  p.texSerial = key->serial();
+  p.texVersion = key->version();
   p.hasMaterial = mat != nullptr;
   p.matSerial = mat ? mat->serial() : 0;
   p.matVersion = mat ? mat->version() : 0;
-  p.width = tex->width();
-  p.height = tex->height();
+  p.width = shade.main->width();
+  p.height = shade.main->height();
   const size_t n = static_cast<size_t>(p.width) * p.height * 4;
   p.s.resize(n);
   p.f.resize(n);
+  p.first.assign(p.height, 0);
+  p.last.assign(p.height, 0);
   const float tw = static_cast<float>(p.width), th = static_cast<float>(p.height);
   for (int y = 0; y < p.height; ++y) {
+    int first = p.width, last = 0;
     for (int x = 0; x < p.width; ++x) {
       const size_t i = (static_cast<size_t>(y) * p.width + x) * 4;
       Color col;
@@ -224,7 +269,15 @@ const ShadedPen& GetShadedPen(const Shade& shade, const Texture* tex, const Mate
         ToSF(col, shade.src, shade.dst, &p.s[i], &p.f[i]);
       else
         Discarded(&p.s[i], &p.f[i]);
+      const bool noop = (p.s[i] | p.s[i + 1] | p.s[i + 2] | p.s[i + 3]) == 0 &&
+                        (p.f[i] & p.f[i + 1] & p.f[i + 2] & p.f[i + 3]) == 255;
+      if (!noop) {
+        first = std::min(first, x);
+        last = x + 1;
+      }
     }
+    p.first[y] = first;
+    p.last[y] = last;
   }
   return p;
 }
@@ -380,41 +433,54 @@ void DrawTexture(const Rect& rect, const Texture* texture, const Material* mater
   const int r1 = std::min(H, static_cast<int>(std::ceil(yhi - 0.5f)));
   if (px1 <= px0 || r1 <= r0) return;
 
-  std::shared_ptr<Texture> keep[4];
-  const Texture* main = Snapshot(texture, t, keep[0]);
-  Shade shade = MakeShade(material, main);
-  shade.source = Snapshot(shade.source, t, keep[1]);
-  shade.render = Snapshot(shade.render, t, keep[2]);
-  shade.mask = Snapshot(shade.mask, t, keep[3]);
-
   const int n = px1 - px0;
   const float invW = 1.f / (xb - xa), invH = 1.f / (yhi - ylo);
-  const bool fast =
-      shade.kind == ShaderKind::kPaint || (shade.kind == ShaderKind::kMerge && !shade.mask);
-  if (fast) {
-    const ShadedPen& pen = GetShadedPen(shade, main, material);
-    std::vector<int> cols(n);
+  std::shared_ptr<Texture> keep[4];
+  const ShadedPen* pen = FindShadedPen(texture, material);
+  Shade shade;
+  if (!pen) {
+    shade = MakeShade(material, Snapshot(texture, t, keep[0]));
+    if (shade.kind == ShaderKind::kPaint || (shade.kind == ShaderKind::kMerge && !shade.mask))
+      pen = &BuildShadedPen(shade, texture, material);
+  }
+  uint8_t* base = t->mutableRawData().data();
+  const size_t stride = static_cast<size_t>(W) * 4;
+  if (pen) {
+    std::vector<int>& cols = Ctx().cols;
+    cols.resize(n);
     bool contiguous = true;
     for (int i = 0; i < n; ++i) {
-      cols[i] = TexelIndex((px0 + i + 0.5f - xa) * invW, pen.width);
+      cols[i] = TexelIndex((px0 + i + 0.5f - xa) * invW, pen->width);
       if (i > 0 && cols[i] != cols[i - 1] + 1) contiguous = false;
     }
+    std::vector<int>& trs = Ctx().rows;
+    trs.resize(r1 - r0);
     for (int r = r0; r < r1; ++r) {
-      const int tr = TexelIndex((r + 0.5f - ylo) * invH, pen.height);
-      uint8_t* d = t->mutableRow(r) + 4 * px0;
-      const size_t base = static_cast<size_t>(tr) * pen.width * 4;
-      if (contiguous) {
-        BlendSpan(d, pen.s.data() + base + 4 * cols[0], pen.f.data() + base + 4 * cols[0], 4 * n);
-      } else {
-        for (int i = 0; i < n; ++i)
-          BlendPixel(d + 4 * i, pen.s.data() + base + 4 * cols[i],
-                     pen.f.data() + base + 4 * cols[i]);
+      trs[r - r0] = TexelIndex((r + 0.5f - ylo) * invH, pen->height);
+      if (r > r0 && trs[r - r0] != trs[r - r0 - 1] + 1) contiguous = false;
+    }
+    const ptrdiff_t penStride = static_cast<ptrdiff_t>(pen->width) * 4;
+    if (contiguous) {
+      const int tr0 = trs[0];
+      BlendRows({base + r0 * stride + 4 * static_cast<size_t>(px0), static_cast<ptrdiff_t>(stride),
+                 r1 - r0, pen->s.data() + tr0 * penStride + 4 * cols[0],
+                 pen->f.data() + tr0 * penStride + 4 * cols[0], penStride, pen->first.data() + tr0,
+                 pen->last.data() + tr0, cols[0], n});
+    } else {
+      for (int r = r0; r < r1; ++r) {
+        uint8_t* d = base + r * stride + 4 * static_cast<size_t>(px0);
+        const uint8_t* ps = pen->s.data() + trs[r - r0] * penStride;
+        const uint8_t* pf = pen->f.data() + trs[r - r0] * penStride;
+        for (int i = 0; i < n; ++i) BlendPixel(d + 4 * i, ps + 4 * cols[i], pf + 4 * cols[i]);
       }
     }
   } else {
+    shade.source = Snapshot(shade.source, t, keep[1]);
+    shade.render = Snapshot(shade.render, t, keep[2]);
+    shade.mask = Snapshot(shade.mask, t, keep[3]);
     for (int r = r0; r < r1; ++r) {
       const float v = (r + 0.5f - ylo) * invH;
-      uint8_t* d = t->mutableRow(r) + 4 * px0;
+      uint8_t* d = base + r * stride + 4 * static_cast<size_t>(px0);
       for (int i = 0; i < n; ++i) {
         const float u = (px0 + i + 0.5f - xa) * invW;
         Color col;

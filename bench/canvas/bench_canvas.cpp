@@ -1,0 +1,228 @@
+// bench_canvas: the two hot loops of the brush canvases against a reference.
+//  1. Stamping a 64x64 pen along a 1,000-pixel stroke on a 1024x1024 canvas (paint and erase mode),
+//     ours against pixman's OVER composite of the same stamps (rounded to whole pixels).
+//  2. Coverage of 10,000 check points by a 2,000-unit zig-zag stroke, the grid index against the
+//     plain walk over all points; the removed sets must be the same.
+// Google Benchmark runs each case; a summary with the ratios follows and the exit code is 1 when a
+// target is missed (ours/pixman <= 1.0, coverage at least 50x faster) or the sets differ.
+
+#include <benchmark/benchmark.h>
+#include <pixman.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "engine/gfx/graphics.h"
+#include "engine/gfx/material.h"
+#include "engine/gfx/render_texture.h"
+#include "engine/log/log.h"
+#include "game/canvas/brush_stroke.h"
+#include "game/canvas/coverage_tracker.h"
+
+namespace {
+
+constexpr int kCanvas = 1024, kPen = 64;
+const cw::Vec3 kFrom{100, 100, 0}, kTo{100 + 707.1068f, 100 + 707.1068f, 0};  // 1,000 pixels
+
+std::shared_ptr<cw::Texture> SoftPen() {
+  auto pen = cw::Texture::Create("pen", kPen, kPen);
+  for (int y = 0; y < kPen; ++y)
+    for (int x = 0; x < kPen; ++x) {
+      const float dx = x + 0.5f - kPen / 2.f, dy = y + 0.5f - kPen / 2.f;
+      const float a = std::clamp(1.f - std::sqrt(dx * dx + dy * dy) / (kPen / 2.f), 0.f, 1.f);
+      pen->SetPixel(x, y, {255, 255, 255, static_cast<uint8_t>(a * 255)});
+    }
+  return pen;
+}
+
+// Pen stamp centres exactly as LerpDraw walks them (default drawLerpDamp 0.02).
+std::vector<cw::Vec2> StampCentres() {
+  std::vector<cw::Vec2> c;
+  const float dx = kTo.x - kFrom.x, dy = kTo.y - kFrom.y, d = std::sqrt(dx * dx + dy * dy);
+  for (float t = 0; t < d; t += kPen * 0.02f)
+    c.push_back({kFrom.x + dx * t / d, kFrom.y + dy * t / d});
+  return c;
+}
+
+struct Ours {
+  std::shared_ptr<cw::RenderTexture> rt = cw::RenderTexture::Create({kCanvas, kCanvas});
+  std::shared_ptr<cw::Texture> pen = SoftPen();
+  std::shared_ptr<cw::Material> mat = cw::Material::Create(cw::Shader::Paint());
+  explicit Ours(bool erase) {
+    mat->SetColor({1, 0, 0, 1});
+    mat->SetFloat("_BlendSrc", erase ? 0 : 5);
+    mat->SetFloat("_BlendDst", 10);
+    mat->SetFloat("_Cutoff", erase ? 0.01f : 0.f);
+    rt->Fill({255, 255, 255, 255});
+  }
+  int Stroke() {
+    cw::Graphics::SetActive(rt.get());
+    cw::Graphics::LoadPixelProjection(kCanvas, kCanvas);
+    brush::StampRow row{pen.get(), mat.get(), 1.f, 0.02f, false, {0, 0, kCanvas, kCanvas}};
+    return brush::LerpDraw(kTo, kFrom, row, "bench");
+  }
+};
+
+struct Pixman {
+  std::vector<uint32_t> dstBits = std::vector<uint32_t>(kCanvas * kCanvas, 0xffffffffu);
+  std::vector<uint32_t> penBits = std::vector<uint32_t>(kPen * kPen);
+  pixman_image_t* dst;
+  pixman_image_t* src;
+  std::vector<cw::Vec2> centres = StampCentres();
+  Pixman() {
+    auto pen = SoftPen();
+    for (int y = 0; y < kPen; ++y)
+      for (int x = 0; x < kPen; ++x) {
+        const uint32_t a = pen->GetPixel(x, y).a;  // red, premultiplied
+        penBits[y * kPen + x] = (a << 24) | (a << 16);
+      }
+    dst = pixman_image_create_bits(PIXMAN_a8r8g8b8, kCanvas, kCanvas, dstBits.data(), kCanvas * 4);
+    src = pixman_image_create_bits(PIXMAN_a8r8g8b8, kPen, kPen, penBits.data(), kPen * 4);
+  }
+  ~Pixman() {
+    pixman_image_unref(dst);
+    pixman_image_unref(src);
+  }
+  int Stroke() {
+    for (const cw::Vec2& c : centres)
+      pixman_image_composite32(PIXMAN_OP_OVER, src, nullptr, dst, 0, 0, 0, 0,
+                               static_cast<int>(std::lround(c.x - kPen / 2.f)),
+                               static_cast<int>(std::lround(c.y - kPen / 2.f)), kPen, kPen);
+    return static_cast<int>(centres.size());
+  }
+};
+
+template <class Impl>
+void BM_Stamp(benchmark::State& state, bool erase) {
+  Impl impl = [&] {
+    if constexpr (std::is_same_v<Impl, Ours>)
+      return Ours(erase);
+    else
+      return Pixman();
+  }();
+  int stamps = 0;
+  for (auto _ : state) {
+    stamps = impl.Stroke();
+    benchmark::ClobberMemory();
+  }
+  state.counters["pixel/s"] = benchmark::Counter(
+      static_cast<double>(stamps) * kPen * kPen * state.iterations(), benchmark::Counter::kIsRate);
+}
+
+// ---- coverage
+// --------------------------------------------------------------------------------------
+
+std::vector<cw::Vec2> CheckPoints() {
+  std::vector<cw::Vec2> p;
+  for (int y = 0; y < 80; ++y)
+    for (int x = 0; x < 125; ++x) p.push_back({x * 0.4f, y * 0.4f});
+  return p;  // 10,000 points over 50 x 32 units
+}
+
+// Stroke points (one per frame): 40 passes of 50 units, 0.8 apart: 2,000 units.
+std::vector<cw::Vec3> ZigZag() {
+  std::vector<cw::Vec3> s;
+  for (int pass = 0; pass < 40; ++pass) {
+    const float y = pass * 0.8f;
+    for (int i = 0; i <= 100; ++i) {
+      const float x = (pass % 2 == 0) ? i * 0.5f : 50 - i * 0.5f;
+      s.push_back({x, y + (i % 2) * 0.01f, 0});
+    }
+  }
+  return s;
+}
+
+constexpr cw::Vec2 kLerp{0.32f, 0.32f};  // a 64-pixel pen at brush scale 1
+
+std::vector<cw::Vec2> CoverOurs(const std::vector<cw::Vec3>& stroke) {
+  CoverageTracker t;
+  t.SetLerpSize(kLerp);
+  t.Reset(std::make_shared<std::vector<cw::Vec2>>(CheckPoints()), true);
+  for (const auto& p : stroke) t.Stroke(p);
+  return t.checkPoints();
+}
+
+// The plain walk: every remaining point tested at every pen centre.
+std::vector<cw::Vec2> CoverLiteral(const std::vector<cw::Vec3>& stroke) {
+  std::vector<cw::Vec2> pts = CheckPoints();
+  const float step = std::min(kLerp.x, kLerp.y), r = 0.75f * step;
+  cw::Vec2 prev = stroke.front().xy();
+  for (const auto& p : stroke) {
+    ForEachSweepCentre(prev, p.xy(), step, [&](cw::Vec2 q) {
+      std::erase_if(pts, [&](cw::Vec2 c) { return WithinPen(c, q, r); });
+    });
+    prev = p.xy();
+  }
+  return pts;
+}
+
+void BM_CoverGrid(benchmark::State& state) {
+  const auto stroke = ZigZag();
+  for (auto _ : state) benchmark::DoNotOptimize(CoverOurs(stroke));
+}
+void BM_CoverLiteral(benchmark::State& state) {
+  const auto stroke = ZigZag();
+  for (auto _ : state) benchmark::DoNotOptimize(CoverLiteral(stroke));
+}
+
+void BM_StampOurs(benchmark::State& s, bool erase) { BM_Stamp<Ours>(s, erase); }
+void BM_StampPixman(benchmark::State& s, bool erase) { BM_Stamp<Pixman>(s, erase); }
+BENCHMARK_CAPTURE(BM_StampOurs, paint, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_StampPixman, paint_over, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_StampOurs, erase, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_StampPixman, erase_over, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CoverGrid)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CoverLiteral)->Unit(benchmark::kMillisecond);
+
+template <class F>
+double BestSeconds(F&& f, int runs) {
+  double best = 1e9;
+  for (int i = 0; i < runs; ++i) {
+    const auto t0 = std::chrono::steady_clock::now();
+    f();
+    best = std::min(best,
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+  }
+  return best;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  cw::Log::SetConsoleEnabled(false);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+
+  bool ok = true;
+  std::printf("\nSummary (best of runs)\n");
+  const double pixels = static_cast<double>(StampCentres().size()) * kPen * kPen;
+  for (bool erase : {false, true}) {
+    Ours ours(erase);
+    Pixman px;
+    const double to = BestSeconds([&] { ours.Stroke(); }, 30);
+    const double tp = BestSeconds([&] { px.Stroke(); }, 30);
+    const double ratio = to / tp;
+    std::printf(
+        "  stamp %-5s  ours %8.1f Mpixel/s   pixman OVER %8.1f Mpixel/s   time ours/pixman %.2f  "
+        "%s\n",
+        erase ? "erase" : "paint", pixels / to / 1e6, pixels / tp / 1e6, ratio,
+        ratio <= 1.0 ? "ok (<= 1.0)" : "MISSED (> 1.0)");
+    ok = ok && ratio <= 1.0;
+  }
+  const auto stroke = ZigZag();
+  const auto a = CoverOurs(stroke), b = CoverLiteral(stroke);
+  const bool same = a == b;
+  const double tg = BestSeconds([&] { benchmark::DoNotOptimize(CoverOurs(stroke)); }, 10);
+  const double tl = BestSeconds([&] { benchmark::DoNotOptimize(CoverLiteral(stroke)); }, 3);
+  std::printf(
+      "  coverage     grid %8.3f ms   plain walk %8.3f ms   speed-up %.0fx  %s; %zu of 10000 "
+      "points left, remaining lists %s\n",
+      tg * 1e3, tl * 1e3, tl / tg, tl / tg >= 50 ? "ok (>= 50x)" : "MISSED (< 50x)", a.size(),
+      same ? "identical" : "DIFFER");
+  ok = ok && same && tl / tg >= 50;
+  return ok ? 0 : 1;
+}

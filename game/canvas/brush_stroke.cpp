@@ -1,0 +1,73 @@
+#include "game/canvas/brush_stroke.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/gfx/graphics.h"
+#include "engine/log/log.h"
+
+namespace brush {
+
+int LerpDraw(cw::Vec3 current, cw::Vec3 prev, const StampRow& row, const char* owner) {
+  const float dx = current.x - prev.x, dy = current.y - prev.y;
+  const float d = std::sqrt(dx * dx + dy * dy);
+  if (!(d > 0)) return 0;
+  if (!row.pen) {
+    cw::Log::Error(std::string(owner) + ": no pen texture to stamp");
+    return -1;
+  }
+  const float w = row.brushScale * static_cast<float>(row.pen->width());
+  const float h = row.brushScale * static_cast<float>(row.pen->height());
+  const float step = std::min(w, h) * row.drawLerpDamp;
+  if (!(step > 0)) {
+    cw::Log::Error(std::string(owner) + ": stamp step is 0 (brushScale " +
+                   std::to_string(row.brushScale) + ", drawLerpDamp " +
+                   std::to_string(row.drawLerpDamp) + "); nothing drawn");
+    return -1;
+  }
+  int stamps = 0;
+  for (float t = 0; t < d; t += step) {
+    const float k = t / d;
+    const float qx = prev.x + dx * k, qy = prev.y + dy * k;
+    const cw::Rect r{qx - w * 0.5f, qy - h * 0.5f, w, h};
+    if (row.drawOutside || Intersect(r, row.bounds)) {
+      cw::Graphics::DrawTexture(r, row.pen, row.material);
+      ++stamps;
+    }
+  }
+  return stamps;
+}
+
+bool VectorGraphicDraw(cw::Vec3 current, cw::Vec3 prev, const Band& band) {
+  const cw::Vec3 delta = current - prev;
+  const float d = delta.Length();
+  if (!(d > 0)) return false;
+  const float r =
+      band.pen ? band.brushScale * static_cast<float>(band.pen->width()) * 0.5f : band.brushScale;
+  if (!band.drawOutside && !Intersect({current.x - r, current.y - r, r, r}, band.bounds))
+    return false;
+  const cw::Vec2 p = prev.xy(), c = current.xy();
+  auto vert = [&](cw::Vec2 pos) { return cw::GfxVertex{pos, {0.5f, 0.5f}, band.color}; };
+  std::vector<cw::GfxVertex> strip;
+  strip.reserve(200);
+  for (float a = -0.2f; a + 0.2f < 6.28318f; a += 0.2f) {
+    const cw::Vec2 e0{std::sin(a), std::cos(a)}, e1{std::sin(a + 0.2f), std::cos(a + 0.2f)};
+    strip.push_back(vert(p));
+    strip.push_back(vert(p + e0 * r));
+    strip.push_back(vert(p + e1 * r));
+    strip.push_back(vert(c));
+    strip.push_back(vert(c + e0 * r));
+    strip.push_back(vert(c + e1 * r));
+  }
+  cw::Graphics::DrawTriangleStrip(strip, band.material);
+  const float len = std::sqrt(delta.x * delta.x + delta.y * delta.y);
+  const cw::Vec2 n = len > 0 ? cw::Vec2{delta.x / len, delta.y / len} : cw::Vec2{0, 0};
+  const cw::GfxVertex quad[] = {
+      vert(p + cw::Vec2{-r * n.y, r * n.x}), vert(p + cw::Vec2{r * n.y, -r * n.x}),
+      vert(c + cw::Vec2{r * n.y, -r * n.x}), vert(c + cw::Vec2{-r * n.y, r * n.x})};
+  cw::Graphics::DrawQuads(quad, band.material);
+  return true;
+}
+
+}  // namespace brush
