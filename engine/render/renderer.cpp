@@ -1,0 +1,278 @@
+#include "engine/render/renderer.h"
+
+#include <SDL2/SDL_image.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/core/camera.h"
+#include "engine/core/engine.h"
+#include "engine/core/input.h"
+#include "engine/gfx/render_texture.h"
+#include "engine/log/log.h"
+#include "engine/render/world_pass.h"
+
+namespace cw {
+
+namespace {
+Renderer* g_current = nullptr;
+
+Uint8 Byte(float v) { return static_cast<Uint8>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); }
+}  // namespace
+
+Renderer* Renderer::current() { return g_current; }
+
+std::unique_ptr<Renderer> Renderer::CreateHeadless(int width, int height) {
+  if (width < 1 || height < 1) {
+    Log::Error("Renderer: refused headless size " + std::to_string(width) + "x" +
+               std::to_string(height));
+    return nullptr;
+  }
+  SDL_Surface* surface =
+      SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!surface) {
+    Log::Error(std::string("Renderer: cannot make the offscreen surface: ") + SDL_GetError());
+    return nullptr;
+  }
+  SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface);
+  if (!r) {
+    Log::Error(std::string("Renderer: cannot make the software renderer: ") + SDL_GetError());
+    SDL_FreeSurface(surface);
+    return nullptr;
+  }
+  std::unique_ptr<Renderer> out(new Renderer());
+  out->ownsRenderer_ = true;
+  if (!out->Init(r, surface)) return nullptr;
+  return out;
+}
+
+std::unique_ptr<Renderer> Renderer::CreateForWindow(SDL_Renderer* renderer) {
+  if (!renderer) {
+    Log::Error("Renderer: no SDL renderer to draw with");
+    return nullptr;
+  }
+  std::unique_ptr<Renderer> out(new Renderer());
+  if (!out->Init(renderer, nullptr)) return nullptr;
+  return out;
+}
+
+bool Renderer::Init(SDL_Renderer* renderer, SDL_Surface* surface) {
+  renderer_ = renderer;
+  surface_ = surface;
+  if (surface) {
+    outputW_ = surface->w;
+    outputH_ = surface->h;
+  } else {
+    SDL_GetRendererOutputSize(renderer, &outputW_, &outputH_);
+  }
+  // SDL letterboxes the logical 1920x1080 screen into the output and scales geometry with it.
+  SDL_RenderSetLogicalSize(renderer_, kLogicalWidth, kLogicalHeight);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  previous_ = g_current;
+  g_current = this;
+  AddWorldPass(CollectWorld);
+  return true;
+}
+
+Renderer::~Renderer() {
+  for (auto& [_, t] : textures_)
+    if (t.sdl) SDL_DestroyTexture(t.sdl);
+  if (ownsRenderer_ && renderer_) SDL_DestroyRenderer(renderer_);
+  if (surface_) SDL_FreeSurface(surface_);
+  if (g_current == this) g_current = previous_;
+}
+
+void Renderer::Attach(Engine& engine) {
+  engine.SetRenderHook([this] { Render(); });
+}
+
+int Renderer::AddWorldPass(Pass pass) {
+  passes_.push_back({nextPassId_, false, std::move(pass)});
+  return nextPassId_++;
+}
+
+int Renderer::AddOverlayPass(Pass pass) {
+  passes_.push_back({nextPassId_, true, std::move(pass)});
+  return nextPassId_++;
+}
+
+void Renderer::RemovePass(int id) {
+  std::erase_if(passes_, [id](const PassEntry& p) { return p.id == id; });
+}
+
+Vec2 Renderer::WorldToLogical(const Camera& camera, Vec2 world) {
+  const Vec3 s = camera.WorldToScreenPoint({world.x, world.y, 0});
+  return {s.x, s.y};
+}
+
+SDL_Texture* Renderer::Upload(const Texture* constTexture) {
+  // The renderer is the one consumer of a render texture's dirty rectangle.
+  auto* texture = const_cast<Texture*>(constTexture);
+  const int w = texture->width(), h = texture->height();
+  if (w < 1 || h < 1 || texture->rawData().size() < static_cast<size_t>(w) * h * 4) return nullptr;
+  auto* rt = dynamic_cast<RenderTexture*>(texture);
+  if (rt && rt->released()) return nullptr;
+  CachedTexture& c = textures_[texture->serial()];
+  c.lastFrame = frame_;
+  const bool fresh = !c.sdl || c.width != w || c.height != h || !c.texture;
+  if (fresh) {
+    if (c.sdl) SDL_DestroyTexture(c.sdl);
+    c.sdl = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, w, h);
+    if (!c.sdl) {
+      Log::Error("Renderer: cannot make a " + std::to_string(w) + "x" + std::to_string(h) +
+                 " texture for \"" + texture->name() + "\": " + SDL_GetError());
+      textures_.erase(texture->serial());
+      return nullptr;
+    }
+    SDL_SetTextureBlendMode(c.sdl, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(c.sdl, texture->filterMode() == FilterMode::kPoint
+                                       ? SDL_ScaleModeNearest
+                                       : SDL_ScaleModeLinear);
+    c.texture = texture;
+    c.width = w;
+    c.height = h;
+  }
+  if (!fresh && c.version == texture->version()) return c.sdl;
+  // Rows go up as stored (bottom row first); texture coordinates use v = 0 for the bottom row, so
+  // no flip is needed on either side.
+  const uint8_t* pixels = texture->rawData().data();
+  const int pitch = w * 4;
+  PixelRect dirty = rt ? rt->TakeDirtyRect() : PixelRect{};
+  if (fresh || dirty.empty()) {
+    // A change the dirty rectangle does not describe (a plain texture, a clear): send it all.
+    SDL_UpdateTexture(c.sdl, nullptr, pixels, pitch);
+    stats_.uploadedBytes += static_cast<int64_t>(pitch) * h;
+  } else {
+    const SDL_Rect r{dirty.x, dirty.y, dirty.width, dirty.height};
+    SDL_UpdateTexture(c.sdl, &r, pixels + static_cast<size_t>(dirty.y) * pitch + dirty.x * 4,
+                      pitch);
+    stats_.uploadedBytes += static_cast<int64_t>(dirty.width) * dirty.height * 4;
+  }
+  c.version = texture->version();
+  return c.sdl;
+}
+
+void Renderer::Flush(const DrawList& list, const std::vector<const DrawItem*>& order, bool world,
+                     const Camera* camera) {
+  const auto& verts = list.vertices();
+  const auto& idx = list.indices();
+  size_t i = 0;
+  while (i < order.size()) {
+    // Consecutive items on the same texture go in one call.
+    const Texture* tex = order[i]->texture;
+    SDL_Texture* sdlTex = tex ? Upload(tex) : nullptr;
+    sdlVertices_.clear();
+    sdlIndices_.clear();
+    size_t j = i;
+    for (; j < order.size() && order[j]->texture == tex; ++j) {
+      const DrawItem& item = *order[j];
+      const int base = static_cast<int>(sdlVertices_.size());
+      for (uint32_t k = 0; k < item.vertexCount; ++k) {
+        const DrawVertex& v = verts[item.firstVertex + k];
+        Vec2 p = v.position;
+        if (world) {
+          const float upp = camera->UnitsPerPixel();
+          const Vec3 c = camera->transform().position();
+          p = {(p.x - c.x) / upp + Screen::width() * 0.5f,
+               (p.y - c.y) / upp + Screen::height() * 0.5f};
+        }
+        // SDL's y runs down from the top.
+        sdlVertices_.push_back({{p.x, kLogicalHeight - p.y},
+                                {v.color.r, v.color.g, v.color.b, v.color.a},
+                                {v.uv.x, v.uv.y}});
+      }
+      for (uint32_t k = 0; k < item.indexCount; ++k)
+        sdlIndices_.push_back(base + idx[item.firstIndex + k]);
+    }
+    if (tex && !sdlTex) {
+      i = j;  // a texture that cannot be shown (released, empty) draws nothing
+      continue;
+    }
+    if (SDL_RenderGeometry(renderer_, sdlTex, sdlVertices_.data(),
+                           static_cast<int>(sdlVertices_.size()), sdlIndices_.data(),
+                           static_cast<int>(sdlIndices_.size())) != 0) {
+      static bool reported = false;
+      if (!reported)
+        Log::Error(std::string("Renderer: SDL_RenderGeometry failed: ") + SDL_GetError());
+      reported = true;
+    }
+    ++stats_.drawCalls;
+    i = j;
+  }
+}
+
+void Renderer::Render() {
+  ++frame_;
+  stats_ = {};
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  const Camera* camera = Engine::TryGet() ? Camera::main() : nullptr;
+  const Color bg = camera ? camera->backgroundColor : Color{0, 0, 0, 1};
+  SDL_SetRenderDrawColor(renderer_, Byte(bg.r), Byte(bg.g), Byte(bg.b), 255);
+  const SDL_Rect view{0, 0, kLogicalWidth, kLogicalHeight};
+  SDL_RenderFillRect(renderer_, &view);
+
+  world_.Clear();
+  overlay_.Clear();
+  for (auto& p : passes_) p.pass(p.overlay ? overlay_ : world_);
+
+  std::vector<const DrawItem*> order;
+  if (camera) {
+    order.reserve(world_.items().size());
+    for (const auto& item : world_.items()) order.push_back(&item);
+    std::stable_sort(order.begin(), order.end(), [](const DrawItem* a, const DrawItem* b) {
+      if (a->layer != b->layer) return a->layer < b->layer;
+      return a->order < b->order;
+    });
+    Flush(world_, order, true, camera);
+  }
+  order.clear();
+  for (const auto& item : overlay_.items()) order.push_back(&item);
+  Flush(overlay_, order, false, nullptr);
+  stats_.items = static_cast<int>(world_.items().size() + overlay_.items().size());
+  if (frame_ % 120 == 0) PurgeTextures();
+}
+
+void Renderer::PurgeTextures() {
+  for (auto it = textures_.begin(); it != textures_.end();) {
+    if (!it->second.texture || frame_ - it->second.lastFrame > 600) {
+      if (it->second.sdl) SDL_DestroyTexture(it->second.sdl);
+      it = textures_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+Color32 Renderer::ReadPixel(int x, int y) const {
+  if (!surface_ || x < 0 || y < 0 || x >= surface_->w || y >= surface_->h) return {};
+  SDL_LockSurface(surface_);
+  const auto* row = static_cast<const uint8_t*>(surface_->pixels) +
+                    static_cast<size_t>(surface_->h - 1 - y) * surface_->pitch;
+  Uint32 p;
+  std::memcpy(&p, row + x * 4, 4);
+  SDL_UnlockSurface(surface_);
+  Uint8 r, g, b, a;
+  SDL_GetRGBA(p, surface_->format, &r, &g, &b, &a);
+  return {r, g, b, a};
+}
+
+bool Renderer::SavePng(const std::string& path) const {
+  SDL_Surface* shot = surface_;
+  SDL_Surface* owned = nullptr;
+  if (!shot) {
+    owned = SDL_CreateRGBSurfaceWithFormat(0, outputW_, outputH_, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (owned && SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, owned->pixels,
+                                      owned->pitch) != 0) {
+      SDL_FreeSurface(owned);
+      owned = nullptr;
+    }
+    shot = owned;
+  }
+  const bool ok = shot && IMG_SavePNG(shot, path.c_str()) == 0;
+  if (!ok) Log::Error("Renderer: cannot write the screenshot \"" + path + "\": " + IMG_GetError());
+  if (owned) SDL_FreeSurface(owned);
+  return ok;
+}
+
+}  // namespace cw

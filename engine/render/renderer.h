@@ -1,0 +1,122 @@
+#pragma once
+// The renderer: draws the current engine's world (through the main camera, 100 px per world unit)
+// and then the overlay (the UI) with SDL_Renderer, every quad through SDL_RenderGeometry. The
+// logical screen is 1920x1080, letterboxed into whatever the output is.
+//
+// Windowed: made by Window on its SDL_Renderer. Headless: SDL_CreateSoftwareRenderer on an
+// offscreen surface, no video driver needed; the last frame can be read back or saved as PNG.
+//
+// Draw sources are passes: world passes add world-space items (sorted by layer, then order, then
+// the order they were added), overlay passes add logical-screen items drawn as added.
+//
+//   auto r = Renderer::CreateHeadless(1280, 720);
+//   r->Attach(engine);             // the engine's render phase now draws a frame
+//   engine.Frame(1 / 60.f);
+//   r->SavePng("shot.png");
+
+#include <SDL2/SDL.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/handle.h"
+#include "engine/core/math.h"
+#include "engine/gfx/texture.h"
+#include "engine/render/draw_list.h"
+
+namespace cw {
+
+class Engine;
+class Camera;
+
+constexpr int kLogicalWidth = 1920;
+constexpr int kLogicalHeight = 1080;
+
+struct RenderStats {
+  int drawCalls = 0;          // SDL_RenderGeometry calls in the last frame
+  int items = 0;              // draw items in the last frame
+  int64_t uploadedBytes = 0;  // texture bytes sent in the last frame
+};
+
+class Renderer {
+ public:
+  using Pass = std::function<void(DrawList&)>;
+
+  // Software renderer on an offscreen `width` x `height` surface; nullptr with an error line when
+  // SDL cannot make one.
+  static std::unique_ptr<Renderer> CreateHeadless(int width, int height);
+  // Takes over an SDL_Renderer made for a window (Window does this); the window keeps owning it.
+  static std::unique_ptr<Renderer> CreateForWindow(SDL_Renderer* renderer);
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  // The renderer made last and still alive (UI text and others ask it), or nullptr.
+  static Renderer* current();
+
+  // Installs Render() as the engine's render hook.
+  void Attach(Engine& engine);
+  // Draws one frame of the current engine into the output (the window shows it on Present).
+  void Render();
+
+  // Passes stay until removed; ids are never reused.
+  int AddWorldPass(Pass pass);
+  int AddOverlayPass(Pass pass);
+  void RemovePass(int id);
+
+  // Headless only: the last frame, in output pixels, (0, 0) at the bottom left. Transparent black
+  // when out of range or windowed.
+  Color32 ReadPixel(int x, int y) const;
+  // Writes the last frame as PNG; false with an error line on failure.
+  bool SavePng(const std::string& path) const;
+
+  int outputWidth() const { return outputW_; }
+  int outputHeight() const { return outputH_; }
+  bool headless() const { return surface_ != nullptr; }
+  const RenderStats& stats() const { return stats_; }
+  SDL_Renderer* sdl() const { return renderer_; }
+
+  // World point to logical screen point (bottom-left origin) through `camera`.
+  static Vec2 WorldToLogical(const Camera& camera, Vec2 world);
+
+ private:
+  Renderer() = default;
+  bool Init(SDL_Renderer* renderer, SDL_Surface* surface);
+  SDL_Texture* Upload(const Texture* texture);
+  void Flush(const DrawList& list, const std::vector<const DrawItem*>& order, bool world,
+             const Camera* camera);
+  void PurgeTextures();
+
+  struct CachedTexture {
+    Handle<Texture> texture;
+    SDL_Texture* sdl = nullptr;
+    int width = 0, height = 0;
+    uint64_t version = 0;
+    uint64_t lastFrame = 0;
+  };
+
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Surface* surface_ = nullptr;  // headless target
+  bool ownsRenderer_ = false;
+  int outputW_ = 0, outputH_ = 0;
+  uint64_t frame_ = 0;
+  std::unordered_map<uint64_t, CachedTexture> textures_;  // by Texture::serial()
+  struct PassEntry {
+    int id;
+    bool overlay;
+    Pass pass;
+  };
+  std::vector<PassEntry> passes_;
+  int nextPassId_ = 1;
+  DrawList world_, overlay_;
+  std::vector<SDL_Vertex> sdlVertices_;
+  std::vector<int> sdlIndices_;
+  RenderStats stats_;
+  Renderer* previous_ = nullptr;
+};
+
+}  // namespace cw

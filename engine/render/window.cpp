@@ -1,0 +1,155 @@
+#include "engine/render/window.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/input.h"
+#include "engine/log/log.h"
+#include "engine/render/app_pause.h"
+#include "engine/render/back_actions.h"
+
+namespace cw {
+
+std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    Log::Error(std::string("Window: no video: ") + SDL_GetError());
+    return nullptr;
+  }
+  std::unique_ptr<Window> w(new Window());
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  // Landscape only on phones.
+  SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
+  w->window_ =
+      SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                       std::max(320, options.width), std::max(180, options.height), flags);
+  if (!w->window_) {
+    Log::Error(std::string("Window: cannot open a window: ") + SDL_GetError());
+    return nullptr;
+  }
+  w->fullscreen_ = options.fullscreen;
+  Uint32 rflags = options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
+  w->sdlRenderer_ = SDL_CreateRenderer(w->window_, -1, rflags | SDL_RENDERER_ACCELERATED);
+  if (!w->sdlRenderer_) w->sdlRenderer_ = SDL_CreateRenderer(w->window_, -1, rflags);
+  if (!w->sdlRenderer_) {
+    Log::Error(std::string("Window: cannot make a renderer: ") + SDL_GetError());
+    return nullptr;
+  }
+  w->renderer_ = Renderer::CreateForWindow(w->sdlRenderer_);
+  if (!w->renderer_) return nullptr;
+  // Touches are handled as touches; their mouse copies would double every press.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  return w;
+}
+
+Window::~Window() {
+  renderer_.reset();
+  if (sdlRenderer_) SDL_DestroyRenderer(sdlRenderer_);
+  if (window_) SDL_DestroyWindow(window_);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+Vec2 Window::WindowToLogical(float x, float y) const {
+  float lx = x, ly = y;
+  SDL_RenderWindowToLogical(sdlRenderer_, static_cast<int>(x), static_cast<int>(y), &lx, &ly);
+  return {lx, kLogicalHeight - ly};
+}
+
+void Window::PushPointer(bool down, Vec2 position) {
+  const PointerState& last = pending_.empty() ? current_ : pending_.back();
+  if (last.down == down) {
+    MovePointer(position);
+    return;
+  }
+  pending_.push_back({down, position});
+}
+
+void Window::MovePointer(Vec2 position) {
+  if (pending_.empty())
+    current_.position = position;
+  else
+    pending_.back().position = position;
+}
+
+bool Window::PollEvents() {
+  bool keepRunning = true;
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT:
+        keepRunning = false;
+        break;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+          focused_ = false;
+          AppPause::Set(true);
+        } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+          focused_ = true;
+          AppPause::Set(false);
+        }
+        break;
+      case SDL_KEYDOWN:
+        if (e.key.repeat) break;
+        if (e.key.keysym.sym == SDLK_F11) ToggleFullscreen();
+        if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)
+          BackActions::Invoke();
+        break;
+      // Mouse events arrive already in logical pixels (SDL maps them through the logical size).
+      case SDL_MOUSEBUTTONDOWN:
+        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+          PushPointer(true, {static_cast<float>(e.button.x),
+                             kLogicalHeight - static_cast<float>(e.button.y)});
+        break;
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+          PushPointer(false, {static_cast<float>(e.button.x),
+                              kLogicalHeight - static_cast<float>(e.button.y)});
+        break;
+      case SDL_MOUSEMOTION:
+        if (e.motion.which != SDL_TOUCH_MOUSEID)
+          MovePointer(
+              {static_cast<float>(e.motion.x), kLogicalHeight - static_cast<float>(e.motion.y)});
+        break;
+      case SDL_FINGERDOWN:
+      case SDL_FINGERMOTION:
+      case SDL_FINGERUP: {
+        // The first finger drives the pointer; later fingers are ignored until it lifts.
+        if (e.type == SDL_FINGERDOWN && !fingerDown_) {
+          fingerDown_ = true;
+          finger_ = e.tfinger.fingerId;
+        } else if (!fingerDown_ || e.tfinger.fingerId != finger_) {
+          break;
+        }
+        int ww = 0, wh = 0;
+        SDL_GetWindowSize(window_, &ww, &wh);
+        const Vec2 p = WindowToLogical(e.tfinger.x * ww, e.tfinger.y * wh);
+        if (e.type == SDL_FINGERMOTION) {
+          MovePointer(p);
+        } else {
+          const bool down = e.type == SDL_FINGERDOWN;
+          if (!down) fingerDown_ = false;
+          PushPointer(down, p);
+        }
+        break;
+      }
+      default:
+        break;
+    }
+  }
+  if (!pending_.empty()) {
+    current_ = pending_.front();
+    pending_.pop_front();
+  }
+  if (Engine::TryGet()) Input::FeedPointer(current_.down, current_.position);
+  return keepRunning;
+}
+
+void Window::Present() { SDL_RenderPresent(sdlRenderer_); }
+
+void Window::ToggleFullscreen() {
+  fullscreen_ = !fullscreen_;
+  if (SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    Log::Error(std::string("Window: cannot switch fullscreen: ") + SDL_GetError());
+    fullscreen_ = !fullscreen_;
+  }
+}
+
+}  // namespace cw

@@ -1,0 +1,77 @@
+#pragma once
+// The game window: resizable, landscape, the logical 1920x1080 screen letterboxed into it, vsync.
+// PollEvents turns SDL events into the engine's primary pointer (mouse or the first touch; logical
+// pixels with the origin at the bottom left), F11 toggles fullscreen, Escape / Android back run
+// the back action (back_actions.h), and focus loss pauses the app (app_pause.h).
+//
+//   auto window = Window::Open({});
+//   while (window->PollEvents()) {
+//     engine.Frame(AppPause::FrameDelta(dt));   // the renderer draws in the render phase
+//     window->Present();
+//   }
+
+#include <SDL2/SDL.h>
+
+#include <deque>
+#include <memory>
+#include <string>
+
+#include "engine/core/math.h"
+#include "engine/render/renderer.h"
+
+namespace cw {
+
+struct WindowOptions {
+  std::string title = "carwash";
+  int width = 1280;
+  int height = 720;
+  bool fullscreen = false;
+  bool vsync = true;
+};
+
+class Window {
+ public:
+  // nullptr with an error line when no window can be made (no display).
+  static std::unique_ptr<Window> Open(const WindowOptions& options);
+  ~Window();
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  // Handles pending events and feeds the pointer for the coming frame; false once the user
+  // closed the window (or the platform quit flag is set by the caller's loop).
+  bool PollEvents();
+  // Shows the frame the renderer drew.
+  void Present();
+  void ToggleFullscreen();
+  bool fullscreen() const { return fullscreen_; }
+  bool focused() const { return focused_; }
+
+  Renderer& renderer() { return *renderer_; }
+  SDL_Window* sdl() const { return window_; }
+
+  // Window pixels to logical screen pixels (bottom-left origin), through the letterbox.
+  Vec2 WindowToLogical(float x, float y) const;
+
+ private:
+  Window() = default;
+  struct PointerState {
+    bool down;
+    Vec2 position;
+  };
+  void PushPointer(bool down, Vec2 position);
+  void MovePointer(Vec2 position);
+
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* sdlRenderer_ = nullptr;
+  std::unique_ptr<Renderer> renderer_;
+  bool fullscreen_ = false;
+  bool focused_ = true;
+  // Pointer transitions not yet seen by a frame: each is held for one frame, so a press and release
+  // that both arrive between two frames still give a click.
+  std::deque<PointerState> pending_;
+  PointerState current_{false, {}};
+  bool fingerDown_ = false;
+  SDL_FingerID finger_ = 0;
+};
+
+}  // namespace cw
