@@ -123,7 +123,8 @@ int main(int argc, char** argv) {
     if (!only.empty() && img.resource.rfind(only, 0) != 0) continue;
     fs::path svg = svgdir / (img.resource + ".svg");
     fs::path png = out / (img.resource + ".png");
-    WriteIfChanged(svg, img.svg);
+    // The render width is part of the source, so changing it alone re-renders the PNG.
+    WriteIfChanged(svg, img.svg + "<!-- rendered at -w " + std::to_string(img.width) + " -->\n");
     std::error_code ec;
     if (!fs::exists(png, ec) || fs::last_write_time(png, ec) < fs::last_write_time(svg, ec)) {
       fs::create_directories(png.parent_path());

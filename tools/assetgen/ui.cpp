@@ -177,7 +177,7 @@ void AddUi(AssetList& out) {
   out.Add("UI/yes", "ui", 340, PillButton("YES", green, gdark));
   out.Add("UI/no", "ui", 340, PillButton("NO", red, rdark));
   out.Add("UI/accept", "ui", 340, PillButton("ACCEPT", green, gdark));
-  out.Add("UI/decline", "ui", 340, PillButton("NO, THANKS", "#9aa3b5", "#6b7287", "", 380));
+  out.Add("UI/decline", "ui", 380, PillButton("NO, THANKS", "#9aa3b5", "#6b7287", "", 380));
   out.Add("UI/rate_now", "ui", 340, PillButton("RATE", yellow, ydark));
   out.Add("UI/tool_sponge", "ui", 170, ToolButton(SpongeIcon(), "#fff6e0"));
   out.Add("UI/tool_shower", "ui", 170, ToolButton(ShowerIcon(), "#fff6e0"));
@@ -290,10 +290,10 @@ void AddUi(AssetList& out) {
       s += Circ(x, y, r, "#dff3ff", 4, " fill-opacity=\"0.8\"") +
            Circ(x - r * 0.35, y - r * 0.35, r * 0.25, "#ffffff");
     }
-    s += Text("CAR WASH", 0, 52, 170, kI, true, "middle",
+    s += Text("CAR WASH", 0, 52, 140, kI, true, "middle",
               "stroke=\"" + std::string(kInk) + "\" stroke-width=\"34\" stroke-linejoin=\"round\"");
-    s += Text("CAR WASH", 0, 52, 170, "#3d8bff");
-    s += Text("CAR WASH", 0, 40, 170, "#7fc0ff", true, "middle", "clip-path=\"url(#hl)\"");
+    s += Text("CAR WASH", 0, 52, 140, "#3d8bff");
+    s += Text("CAR WASH", 0, 40, 140, "#7fc0ff", true, "middle", "clip-path=\"url(#hl)\"");
     s = "<clipPath id=\"hl\"><rect x=\"-500\" y=\"-120\" width=\"1000\" "
         "height=\"80\"/></clipPath>" +
         s;

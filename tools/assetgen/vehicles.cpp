@@ -371,7 +371,7 @@ std::string DirtContent(const Vehicle& v, const std::string& seed) {
   const char* muds[] = {"#7a4e2a", "#8c5a30", "#6b4423"};
   std::string s;
   double area = v.ShellArea();
-  int blobs = static_cast<int>(area / 4200);
+  int blobs = static_cast<int>(area / 6500);
   std::string spots;
   for (int i = 0; i < blobs; ++i) {
     Pt p = v.Sample(rng);
@@ -399,11 +399,11 @@ std::string RinseDirtContent(const Vehicle& v, const std::string& seed) {
   Rng rng(seed);
   std::string haze, streaks;
   double area = v.ShellArea();
-  for (int i = 0; i < static_cast<int>(area / 7000); ++i) {
+  for (int i = 0; i < static_cast<int>(area / 11000); ++i) {
     Pt p = v.Sample(rng);
     haze += "<path d=\"" + BlobPath(rng, p.x, p.y, rng.Range(36, 70), 10, 0.3) + "\"/>";
   }
-  for (double x = v.box.x0 + 8; x < v.box.x1; x += rng.Range(14, 30)) {
+  for (double x = v.box.x0 + 8; x < v.box.x1; x += rng.Range(22, 44)) {
     Pt top = v.Sample(rng, v.box.y0, v.box.y1 - 40);
     double y0 = top.y, len = rng.Range(40, 150), w = rng.Range(8, 16);
     if (!v.InShell(x, y0)) continue;
@@ -411,7 +411,7 @@ std::string RinseDirtContent(const Vehicle& v, const std::string& seed) {
         "<path d=\"M" + P(x, y0) + " L" + P(x, y0 + len) + "\" stroke-width=\"" + N(w) + "\"/>";
     streaks += Circle(x, y0 + len + w * 0.3, w * 0.75, "");
   }
-  return "<g fill=\"#9a8266\" opacity=\"0.45\">" + haze + "</g>" +
+  return "<g fill=\"#9a8266\" opacity=\"0.3\">" + haze + "</g>" +
          "<g stroke=\"#7d6248\" fill=\"#7d6248\" stroke-linecap=\"round\" opacity=\"0.72\">" +
          streaks + "</g>";
 }
@@ -486,6 +486,8 @@ std::string BodyMask(const Vehicle& v) {
                   "\"><g fill=\"#ffffff\">";
   for (const auto& s : v.shell) m += Geom(s) + "/>";
   m += "</g><g fill=\"#000000\">";
+  for (const auto& s : v.shell)
+    if (s.value("nopaint", false)) m += Geom(s) + "/>";
   for (const auto& s : v.decor)
     if (s.value("window", false)) m += Geom(s) + " stroke=\"#000000\" stroke-width=\"6\"/>";
   return m + "</g></mask>";
@@ -503,7 +505,7 @@ std::string PaintTexture(const Vehicle& v, int k) {
 std::string StickerTexture(const Vehicle& v, int k) {
   std::string b = "<defs>" + ShellClip(v, "shell") + BodyMask(v) +
                   "</defs><g clip-path=\"url(#shell)\"><g mask=\"url(#body)\">";
-  for (const auto& s : v.sticker_spots) b += Decal(k, s[0], s[1], s[2]);
+  for (const auto& s : v.sticker_spots) b += Decal(k, s[0], s[1], s[2] * 1.5);
   return SvgCentred(v.w, v.h, b + "</g></g>");
 }
 
