@@ -32,9 +32,12 @@ GameObject* Scene::FindPath(std::string_view path) const {
 
 void Scene::Wake() {
   constructing_ = false;
-  // Index loops: hooks may add roots.
-  for (size_t i = 0; i < roots_.size(); ++i)
-    if (roots_[i]->activeSelf()) roots_[i]->PropagateActivation(true);
+  // Hooks may add roots or move them away (to the persistent scene), so wake a snapshot.
+  std::vector<Handle<GameObject>> snapshot;
+  snapshot.reserve(roots_.size());
+  for (auto& r : roots_) snapshot.emplace_back(r.get());
+  for (auto& h : snapshot)
+    if (GameObject* r = h.get(); r && r->activeSelf() && !r->destroyPending()) r->PropagateActivation(true);
 }
 
 namespace detail {
@@ -116,8 +119,9 @@ std::unique_ptr<Scene> SceneManager::Build(const SceneSource& source, int index,
     ok = true;  // an empty scene
   }
   if (!ok) {
+    // A caller that asks for the message reports it itself: one error, not two.
     if (error) *error = err;
-    Log::Error(err);
+    else Log::Error(err);
     // Drop the half-built scene without running any hook: nothing in it has woken.
     return nullptr;
   }

@@ -75,8 +75,8 @@ class SceneManager {
   // the table is refused with an error line.
   void LoadScene(int index);
   void LoadSceneAsync(int index);
-  // Loads a scene right now (start-up and tests). False, with `error` set, when it could not be built;
-  // the current scene then stays.
+  // Loads a scene right now (start-up and tests). False when it could not be built; the current
+  // scene then stays. The message goes to `error` when given, else to the log.
   bool LoadNow(int index, std::string* error = nullptr);
   // Loads a scene straight from a source (a file not in the table, or a test builder).
   bool LoadSourceNow(const SceneSource& source, int buildIndex, std::string* error = nullptr);

@@ -1,0 +1,21 @@
+#pragma once
+// Command line of the carwash executable.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+struct AppOptions {
+  std::string scene;               // index, scene name or scene-file path; empty: scene 0
+  bool headless = false;
+  std::optional<long> frames;      // run this many frames, then exit 0
+  std::string dataDir;
+  bool developmentBuild = false;
+  std::string screenshot;          // write the last frame here as PNG
+  bool autoplay = false;           // the automatic play-through
+  bool help = false;
+};
+
+// Parses argv; false with `error` set on an unknown option or a bad value.
+bool ParseOptions(const std::vector<std::string>& args, AppOptions& out, std::string& error);
+extern const char* const kUsage;

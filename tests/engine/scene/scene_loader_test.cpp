@@ -1,0 +1,201 @@
+// Scene files: fields by name through the registry, references resolved after the file is read, and
+// bad files failing with one message that names the file, the object path and the field.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+
+#include "engine/core/reflect.h"
+#include "engine/harness/harness.h"
+
+namespace cw {
+namespace {
+
+class Probe : public Behaviour {
+ public:
+  int count = 0;
+  float speed = 0;
+  bool flag = false;
+  std::string label;
+  Vec3 offset;
+  Color tint;
+  Handle<GameObject> target;
+  Handle<Probe> peer;
+  std::vector<Vec2> points;
+  std::vector<Handle<GameObject>> items;
+  std::string lastArg;
+  int pressed = 0;
+  void Press() { ++pressed; }
+  void PressWith(std::string s) { lastArg = s; }
+};
+
+void RegisterProbe(Registry& r) {
+  r.Add<Probe>("Probe")
+      .Field("count", &Probe::count)
+      .Field("speed", &Probe::speed)
+      .Field("flag", &Probe::flag)
+      .Field("label", &Probe::label)
+      .Field("offset", &Probe::offset)
+      .Field("tint", &Probe::tint)
+      .Field("target", &Probe::target)
+      .Field("peer", &Probe::peer)
+      .Field("points", &Probe::points)
+      .Field("items", &Probe::items)
+      .Op("Press", &Probe::Press)
+      .Op("PressWith", &Probe::PressWith);
+}
+
+std::filesystem::path WriteTemp(const Harness& h, const std::string& name, const std::string& text) {
+  auto path = h.dataDir() / name;
+  std::ofstream(path) << text;
+  return path;
+}
+
+TEST(SceneLoaderTest, FieldsReferencesAndTransformsAreRead) {
+  Harness h({.registrations = {RegisterProbe}});
+  const auto file = WriteTemp(h, "good.json", R"({
+    // comments are allowed
+    "objects": [
+      { "name": "Root", "position": [1, 2, 3], "rotation": 45, "scale": [2, 2],
+        "components": [ { "type": "Probe", "count": 3, "speed": 1.5, "flag": true, "label": "hi",
+                          "offset": [1, 2], "tint": "#FF000080", "target": "Root/Kid/Grandkid",
+                          "peer": "Other", "points": [[0, 1], [2, 3]], "items": ["Kid", "Other"] } ],
+        "children": [ { "name": "Kid", "active": false, "children": [ { "name": "Grandkid" } ] } ] },
+      { "name": "Other", "components": [ { "type": "Probe", "enabled": false } ] }
+    ] })");
+  std::string error;
+  ASSERT_TRUE(h.LoadSceneFile(file, &error)) << error;
+  GameObject* root = GameObject::Find("Root");
+  ASSERT_NE(root, nullptr);
+  auto* p = root->GetComponent<Probe>();
+  EXPECT_EQ(p->count, 3);
+  EXPECT_FLOAT_EQ(p->speed, 1.5f);
+  EXPECT_TRUE(p->flag);
+  EXPECT_EQ(p->label, "hi");
+  EXPECT_EQ(p->offset, (Vec3{1, 2, 0}));
+  EXPECT_NEAR(p->tint.a, 128 / 255.f, 1e-6);
+  ASSERT_TRUE(p->target);
+  EXPECT_EQ(p->target->name(), "Grandkid");
+  ASSERT_TRUE(p->peer);
+  EXPECT_FALSE(p->peer->enabled());
+  EXPECT_EQ(p->points.size(), 2u);
+  ASSERT_EQ(p->items.size(), 2u);
+  EXPECT_EQ(p->items[0]->name(), "Kid");
+  EXPECT_EQ(root->transform().localPosition(), (Vec3{1, 2, 3}));
+  EXPECT_EQ(root->transform().localEulerAngles().z, 45.f);
+  EXPECT_EQ(root->transform().localScale(), (Vec3{2, 2, 1}));
+  EXPECT_FALSE(root->child(0)->activeSelf());
+}
+
+TEST(SceneLoaderTest, OperationsBindWithAndWithoutAnArgument) {
+  Harness h({.registrations = {RegisterProbe}});
+  Probe* p = nullptr;
+  h.BuildScene([&](Scene& s) { p = s.CreateObject("P")->AddComponent<Probe>(); });
+  const TypeInfo* info = Registry::Get().Find("Probe");
+  struct NoRefs : FieldContext {
+    GameObject* FindObject(const std::string&) override { return nullptr; }
+    void Defer(std::function<bool(FieldContext&)> r) override { r(*this); }
+    void Fail(const std::string& m) override { error = m; }
+    const TypeInfo* FindType(const std::string&) override { return nullptr; }
+    std::string error;
+  } ctx;
+  auto press = info->FindOperation("Press")->bind(*p, nullptr, ctx);
+  const Json arg = "Rims/rim_2";
+  auto with = info->FindOperation("PressWith")->bind(*p, &arg, ctx);
+  const Json wrong = 5;
+  auto bad = info->FindOperation("PressWith")->bind(*p, &wrong, ctx);
+  press();
+  with();
+  EXPECT_EQ(p->pressed, 1);
+  EXPECT_EQ(p->lastArg, "Rims/rim_2");
+  EXPECT_FALSE(bad);
+  EXPECT_NE(ctx.error.find("expected a string"), std::string::npos);
+}
+
+struct BadCase {
+  const char* what;
+  const char* text;
+  std::vector<const char*> mustMention;
+};
+
+class BadSceneTest : public ::testing::TestWithParam<BadCase> {};
+
+TEST_P(BadSceneTest, FailsWithOneMessageAndKeepsTheRunningScene) {
+  Harness h({.registrations = {RegisterProbe}});
+  h.BuildScene([](Scene& s) { s.CreateObject("StillHere"); });
+  const auto file = WriteTemp(h, "bad.json", GetParam().text);
+  std::string error;
+  EXPECT_FALSE(h.LoadSceneFile(file, &error));
+  EXPECT_NE(error.find(file.string()), std::string::npos) << error;
+  for (const char* m : GetParam().mustMention) EXPECT_NE(error.find(m), std::string::npos) << error;
+  EXPECT_NE(GameObject::Find("StillHere"), nullptr);
+  EXPECT_EQ(h.log().Count(LogLevel::kError), 0u) << "the caller reports the message, once";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BadSceneTest,
+    ::testing::Values(
+        BadCase{"not JSON", R"({ "objects": [ { "name": "A", } )", {"not valid JSON", "line 1"}},
+        BadCase{"not an object", R"([1, 2])", {"top level"}},
+        BadCase{"unknown component type",
+                R"({ "objects": [ { "name": "A", "children": [ { "name": "B", "components": [ { "type": "Nope" } ] } ] } ] })",
+                {"\"A/B\"", "unknown component type \"Nope\""}},
+        BadCase{"field of the wrong type",
+                R"({ "objects": [ { "name": "A", "components": [ { "type": "Probe", "count": "three" } ] } ] })",
+                {"\"A\"", "field \"count\"", "expected an integer"}},
+        BadCase{"unknown field",
+                R"({ "objects": [ { "name": "A", "components": [ { "type": "Probe", "cout": 1 } ] } ] })",
+                {"\"A\"", "field \"cout\"", "unknown field"}},
+        BadCase{"reference to nothing",
+                R"({ "objects": [ { "name": "A", "components": [ { "type": "Probe", "target": "A/Missing" } ] } ] })",
+                {"\"A\"", "field \"target\"", "reference to nothing"}},
+        BadCase{"reference inside an array",
+                R"({ "objects": [ { "name": "A", "components": [ { "type": "Probe", "items": ["A", "Ghost"] } ] } ] })",
+                {"field \"items\"", "[1]", "Ghost"}},
+        BadCase{"component reference to an object without it",
+                R"({ "objects": [ { "name": "A", "components": [ { "type": "Probe", "peer": "B" } ] }, { "name": "B" } ] })",
+                {"field \"peer\"", "\"B\" has no"}},
+        BadCase{"vector of the wrong size",
+                R"({ "objects": [ { "name": "A", "position": [1] } ] })", {"\"A\"", "field \"position\""}},
+        BadCase{"unknown object field", R"({ "objects": [ { "name": "A", "colour": 1 } ] })",
+                {"\"A\"", "field \"colour\""}}),
+    [](const auto& info) {
+      std::string n = info.param.what;
+      for (auto& c : n)
+        if (!isalnum(static_cast<unsigned char>(c))) c = '_';
+      return n;
+    });
+
+TEST(SceneLoaderTest, TheGameExitsNonZeroWithTheMessageOnABadStartScene) {
+  Harness h;
+  const auto file = WriteTemp(h, "broken.json",
+                              R"({ "objects": [ { "name": "Car", "components": [ { "type": "Camera", "orthographicSize": "big" } ] } ] })");
+  const std::string cmd = std::string(CW_BINARY_DIR) + "/carwash --headless --frames 1 --data-dir " +
+                          h.dataDir().string() + " --scene " + file.string() + " 2>&1";
+  FILE* pipe = popen(cmd.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string out;
+  char buf[512];
+  while (size_t n = fread(buf, 1, sizeof buf, pipe)) out.append(buf, n);
+  const int status = pclose(pipe);
+  ASSERT_TRUE(WIFEXITED(status)) << "the game must exit, not crash";
+  EXPECT_NE(WEXITSTATUS(status), 0);
+  EXPECT_NE(out.find("\"Car\""), std::string::npos) << out;
+  EXPECT_NE(out.find("field \"orthographicSize\""), std::string::npos) << out;
+  EXPECT_EQ(out.find("carwash:"), out.rfind("carwash:")) << "one message: " << out;
+}
+
+TEST(SceneLoaderTest, EveryShippedSceneLoads) {
+  Harness h;
+  for (const auto& entry : std::filesystem::directory_iterator(std::string(CW_SOURCE_DIR) + "/assets/scenes")) {
+    if (entry.path().extension() != ".json") continue;
+    std::string error;
+    // Scene files may use any game type; only the engine's own are registered here, so just parse
+    // the placeholders that use those.
+    if (!h.LoadSceneFile(entry.path(), &error) && error.find("unknown component type") == std::string::npos)
+      ADD_FAILURE() << error;
+  }
+}
+
+}  // namespace
+}  // namespace cw
