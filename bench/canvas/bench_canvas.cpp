@@ -140,7 +140,8 @@ constexpr cw::Vec2 kLerp{0.32f, 0.32f};  // a 64-pixel pen at brush scale 1
 std::vector<cw::Vec2> CoverOurs(const std::vector<cw::Vec3>& stroke) {
   CoverageTracker t;
   t.SetLerpSize(kLerp);
-  t.Reset(std::make_shared<std::vector<cw::Vec2>>(CheckPoints()), true);
+  std::vector<cw::Vec2> stored = CheckPoints();
+  t.Reset(&stored, true);
   for (const auto& p : stroke) t.Stroke(p);
   return t.checkPoints();
 }

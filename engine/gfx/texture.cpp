@@ -111,3 +111,20 @@ void Texture::Fill(Color32 c) {
 }
 
 }  // namespace cw
+
+#include "engine/core/assets.h"
+
+namespace cw {
+void RegisterTextureLoader() {
+  Resources::RegisterLoader<Texture>([](const std::string& path) -> std::unique_ptr<Texture> {
+    const auto file = Resources::Locate(path, {".png", ""});
+    if (file.empty()) return nullptr;
+    auto shared = Texture::LoadPng(file.string());
+    if (!shared) return nullptr;
+    auto t = std::make_unique<Texture>(path, shared->width(), shared->height());
+    auto dst = t->mutableRawData();
+    std::copy(shared->rawData().begin(), shared->rawData().end(), dst.begin());
+    return t;
+  });
+}
+}  // namespace cw

@@ -80,3 +80,8 @@ class Texture : public Entity {
 };
 
 }  // namespace cw
+
+namespace cw {
+// Makes Handle<Texture> fields of scene files load PNG resources ("Rims/rim_1" -> Rims/rim_1.png).
+void RegisterTextureLoader();
+}  // namespace cw

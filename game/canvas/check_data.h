@@ -6,16 +6,17 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/handle.h"
 #include "engine/core/math.h"
 
 // Read by PaintCompleteChecker.
-struct ScribbleCheckData {
+struct ScribbleCheckData : cw::Entity {
   cw::Vec2 gridSize;                  // grid step in texture pixels (whole numbers)
   std::vector<cw::Vec2> checkPoints;  // in the layer's local units
 };
 
 // Read by PainterProgressChecker.
-struct PainterCheckData {
+struct PainterCheckData : cw::Entity {
   bool twoDOrThreeD = true;  // kept for the asset format; nothing reads it
   cw::Vec2 gridSize;
   std::vector<cw::Vec2> checkPoints;

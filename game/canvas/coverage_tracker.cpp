@@ -2,12 +2,15 @@
 
 #include <algorithm>
 
-void CoverageTracker::Reset(std::shared_ptr<std::vector<cw::Vec2>> stored, bool copy) {
+void CoverageTracker::Reset(std::vector<cw::Vec2>* stored, bool copy,
+                            cw::Handle<cw::Entity> owner) {
   if (!stored) return;
   totalCount_ = static_cast<int>(stored->size());
   check_.Assign(*stored);
   removed_.Clear();
-  stored_ = copy ? nullptr : std::move(stored);
+  stored_ = copy ? nullptr : stored;
+  ownerGiven_ = static_cast<bool>(owner);
+  owner_ = owner;
   check_.SetCellSize(Radius());
   removed_.SetCellSize(Radius());
 }
@@ -19,7 +22,7 @@ void CoverageTracker::SetLerpSize(cw::Vec2 size) {
 }
 
 void CoverageTracker::WriteBack() {
-  if (stored_) *stored_ = check_.points();
+  if (stored_ && (!ownerGiven_ || owner_)) *stored_ = check_.points();
 }
 
 bool CoverageTracker::Stroke(cw::Vec3 local) {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/handle.h"
 #include "engine/core/math.h"
 #include "game/canvas/coverage_points.h"
 
@@ -27,7 +28,8 @@ class CoverageTracker {
  public:
   // Restores the points from the stored list: a copy when `copy`, else the checker works on the
   // stored list itself (strokes then consume it; it is written back after every change).
-  void Reset(std::shared_ptr<std::vector<cw::Vec2>> stored, bool copy);
+  // `owner` is the record holding the list; once it is destroyed nothing is written back.
+  void Reset(std::vector<cw::Vec2>* stored, bool copy, cw::Handle<cw::Entity> owner = {});
   void SetLerpSize(cw::Vec2 size);
   cw::Vec2 lerpSize() const { return lerpSize_; }
 
@@ -56,7 +58,9 @@ class CoverageTracker {
 
   CoveragePoints check_;
   CoveragePoints removed_;
-  std::shared_ptr<std::vector<cw::Vec2>> stored_;  // set while working on the stored list itself
+  std::vector<cw::Vec2>* stored_ = nullptr;  // set while working on the stored list itself
+  cw::Handle<cw::Entity> owner_;
+  bool ownerGiven_ = false;
   cw::Vec2 lerpSize_;
   int totalCount_ = 0;
   bool isDown_ = false;

@@ -76,7 +76,7 @@ struct TenPoints : ::testing::Test {
     for (int i = 0; i < 10; ++i) v.push_back({i * 0.1f, 0});
     stored = Stored(v);
     tracker.SetLerpSize({0.2f, 0.2f});
-    tracker.Reset(stored, true);
+    tracker.Reset(stored.get(), true);
   }
   std::shared_ptr<std::vector<Vec2>> stored;
   CoverageTracker tracker;
@@ -112,17 +112,17 @@ TEST_F(TenPoints, ClickAndReverseClickRestoreListAndProgress) {
 }
 
 TEST_F(TenPoints, ResetWithoutCopyConsumesTheStoredList) {
-  tracker.Reset(stored, false);
+  tracker.Reset(stored.get(), false);
   tracker.Stroke({0, 0, 0});
   tracker.Stroke({0.25f, 0, 0});  // covers 0 .. 0.3 (centre 0.2 with radius 0.15 reaches 0.3)
   tracker.EndStroke();
   EXPECT_EQ(stored->size(), 6u) << "the stored record itself lost the covered points";
-  tracker.Reset(stored, false);
+  tracker.Reset(stored.get(), false);
   EXPECT_EQ(tracker.totalCount(), 6);
   EXPECT_EQ(tracker.Progress(), 0.f);
   // With a copy the record is untouched.
   auto kept = Stored(*stored);
-  tracker.Reset(kept, true);
+  tracker.Reset(kept.get(), true);
   tracker.Click({0.5f, 0, 0}, false);
   EXPECT_EQ(kept->size(), 6u);
 }
@@ -144,7 +144,8 @@ TEST(CoverageTracker, PenEdgeCases) {
   for (const Case& c : cases) {
     CoverageTracker t;
     t.SetLerpSize(c.lerp);
-    t.Reset(Stored({c.point}), true);
+    auto one = Stored({c.point});
+    t.Reset(one.get(), true);
     t.Click({0, 0, 0}, false);
     EXPECT_EQ(t.remainingCount() == 0, c.covered) << c.what;
   }
@@ -156,7 +157,8 @@ TEST(CoverageTracker, SweepCentresAndAZeroFootprint) {
   ASSERT_EQ(ts.size(), 4u);
   EXPECT_FLOAT_EQ(ts[3], 0.9f);
   CoverageTracker t;
-  t.Reset(Stored({{0.5f, 0}}), true);  // no lerp size: the sweep would never advance
+  auto one = Stored({{0.5f, 0}});
+  t.Reset(one.get(), true);  // no lerp size: the sweep would never advance
   t.Stroke({0, 0, 0});
   EXPECT_FALSE(t.Stroke({1, 0, 0}));
   EXPECT_EQ(t.remainingCount(), 1);
