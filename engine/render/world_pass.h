@@ -1,5 +1,5 @@
 #pragma once
-// The built-in world pass: every enabled MeshRenderer (and its MeshFilter's mesh) on an active
+// The built-in world pass: every enabled SpriteRenderer and MeshRenderer (and its MeshFilter's mesh) on an active
 // object of the loaded scenes, shaded on the way as the material's built-in shader says for what
 // a screen can show: "_MainTex" (with its tiling offset) times "_Color", "_FactorA" and "_Alpha".
 
