@@ -143,28 +143,23 @@ void TweenManager::Update(float dt) {
   added_.clear();
 }
 
+template <class F>
+int TweenManager::ForEachLive(std::string_view id, F&& f) {
+  int n = 0;
+  for (auto* list : {&tweens_, &added_})
+    for (auto& e : *list)
+      if (!e.dead && e.id == id) f(e), ++n;
+  return n;
+}
+
 int TweenManager::Pause(std::string_view id) {
-  int n = 0;
-  for (auto* list : {&tweens_, &added_})
-    for (auto& e : *list)
-      if (!e.dead && e.id == id) e.paused = true, ++n;
-  return n;
+  return ForEachLive(id, [](Entry& e) { e.paused = true; });
 }
-
 int TweenManager::Play(std::string_view id) {
-  int n = 0;
-  for (auto* list : {&tweens_, &added_})
-    for (auto& e : *list)
-      if (!e.dead && e.id == id) e.paused = false, ++n;
-  return n;
+  return ForEachLive(id, [](Entry& e) { e.paused = false; });
 }
-
 int TweenManager::Kill(std::string_view id) {
-  int n = 0;
-  for (auto* list : {&tweens_, &added_})
-    for (auto& e : *list)
-      if (!e.dead && e.id == id) e.dead = true, ++n;
-  return n;
+  return ForEachLive(id, [](Entry& e) { e.dead = true; });
 }
 
 void TweenManager::KillTarget(const Entity* target) {

@@ -87,6 +87,8 @@ class TweenManager {
   size_t liveCount() const;
 
  private:
+  template <class F>
+  int ForEachLive(std::string_view id, F&& f);  // live tweens with this id; returns how many
   void Start(Entry& e);
   void Step(Entry& e, float dt);
   std::vector<Entry> tweens_;
