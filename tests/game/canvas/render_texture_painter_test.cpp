@@ -154,8 +154,12 @@ TEST_F(CanvasFixture, VectorBandCoversTheSegmentWithRoundCaps) {
       const float cx = x + 0.5f, cy = y + 0.5f;
       const float t = std::clamp((cx - 5) / 6, 0.f, 1.f);
       const float d = std::hypot(cx - (5 + 6 * t), cy - 8);
-      if (d < 1.6f) EXPECT_EQ(Px(x, y).a, 255) << x << "," << y;
-      if (d > 2.2f) EXPECT_EQ(Px(x, y).a, 0) << x << "," << y;
+      if (d < 1.6f) {
+        EXPECT_EQ(Px(x, y).a, 255) << x << "," << y;
+      }
+      if (d > 2.2f) {
+        EXPECT_EQ(Px(x, y).a, 0) << x << "," << y;
+      }
     }
 }
 
