@@ -97,11 +97,11 @@ void CoveragePoints::Collect(cw::Vec2 centre, float r, std::vector<int32_t>& out
   out.clear();
   if (live_ == 0 || !(r > 0)) return;
   if (!gridValid_) Rebuild();
-  // One cell of margin on each side absorbs any rounding in the cell arithmetic; the exact test
-  // below decides.
+  // A thousandth of a cell of slack on each side absorbs any rounding between the float cell
+  // placement and this double-precision range; the exact test below decides.
   auto range = [&](float lo, float hi, float origin, int n, int& a, int& b) {
-    const double fa = std::floor((static_cast<double>(lo) - origin) / cell_) - 1;
-    const double fb = std::floor((static_cast<double>(hi) - origin) / cell_) + 1;
+    const double fa = std::floor((static_cast<double>(lo) - origin) / cell_ - 1e-3);
+    const double fb = std::floor((static_cast<double>(hi) - origin) / cell_ + 1e-3);
     a = static_cast<int>(std::max(0.0, fa));
     b = static_cast<int>(std::min(static_cast<double>(n - 1), fb));
   };
