@@ -1,0 +1,135 @@
+#include "game/ads/data_countainer.h"
+
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+#include "engine/log/log.h"
+#include "engine/platform/paths.h"
+
+const std::vector<DataCountainer::FieldRef>& DataCountainer::Fields() {
+  static const std::vector<FieldRef> fields = {
+      {"BannerAdmobTestID", &DataCountainer::BannerAdmobTestID},
+      {"MrecAdmobTestID", &DataCountainer::MrecAdmobTestID},
+      {"InterAdmobTestID", &DataCountainer::InterAdmobTestID},
+      {"RewardAdmobTestID", &DataCountainer::RewardAdmobTestID},
+      {"AppOpenAdmobTestID", &DataCountainer::AppOpenAdmobTestID},
+      {"RewardedInterstitialAdmobTestID", &DataCountainer::RewardedInterstitialAdmobTestID},
+      {"Priority_bannerAdmobID", &DataCountainer::Priority_bannerAdmobID},
+      {"Priority_interAdmobID", &DataCountainer::Priority_interAdmobID},
+      {"bannerAdmobID", &DataCountainer::bannerAdmobID},
+      {"interAdmobID", &DataCountainer::interAdmobID},
+      {"rewardAdmobID", &DataCountainer::rewardAdmobID},
+      {"appOpenAdmobID", &DataCountainer::appOpenAdmobID},
+      {"mrecAdmobID", &DataCountainer::mrecAdmobID},
+      {"rewardedInterAdmobID", &DataCountainer::rewardedInterAdmobID},
+      {"bannerApplovinID", &DataCountainer::bannerApplovinID},
+      {"interApplovinID", &DataCountainer::interApplovinID},
+      {"rewardApplovinID", &DataCountainer::rewardApplovinID},
+      {"mrecApplovinID", &DataCountainer::mrecApplovinID},
+      {"maxSdkKey", &DataCountainer::maxSdkKey},
+  };
+  return fields;
+}
+
+std::string* DataCountainer::Find(std::string_view name) {
+  for (const auto& f : Fields())
+    if (name == f.name) return &(this->*f.member);
+  return nullptr;
+}
+
+namespace ad_config {
+
+namespace {
+std::filesystem::path ExecutableDir() {
+  std::error_code ec;
+  const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::filesystem::path() : exe.parent_path();
+}
+
+bool ReadIdList(const cw::Json& v, std::vector<std::string>& out) {
+  if (!v.is_array()) return false;
+  std::vector<std::string> ids;
+  for (const auto& e : v) {
+    if (!e.is_string()) return false;
+    ids.push_back(e.get<std::string>());
+  }
+  out = std::move(ids);
+  return true;
+}
+}  // namespace
+
+std::filesystem::path Locate() {
+  std::error_code ec;
+  const auto user = cw::UserDataDir() / "ad-config.json";
+  if (std::filesystem::exists(user, ec)) return user;
+  const auto dir = ExecutableDir();
+  if (!dir.empty() && std::filesystem::exists(dir / "ad-config.json", ec))
+    return dir / "ad-config.json";
+  return {};
+}
+
+bool Apply(const std::filesystem::path& file, DataCountainer& ids, AdConfigExtras& extras) {
+  std::ifstream in(file);
+  if (!in) {
+    cw::Log::Error("Ad config " + file.string() + " cannot be read; the scene's ad units stay");
+    return false;
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  cw::Json j;
+  try {
+    j = cw::Json::parse(text.str(), nullptr, true, /*ignore_comments=*/true);
+  } catch (const std::exception& e) {
+    cw::Log::Error("Ad config " + file.string() + " does not parse (" + e.what() +
+                   "); the scene's ad units stay");
+    return false;
+  }
+  if (!j.is_object()) {
+    cw::Log::Error("Ad config " + file.string() +
+                   " must be an object of unit names; the scene's ad units stay");
+    return false;
+  }
+  for (const auto& [key, v] : j.items()) {
+    if (std::string* field = ids.Find(key)) {
+      if (v.is_string())
+        *field = v.get<std::string>();
+      else
+        cw::Log::Error("Ad config " + file.string() + ": \"" + key +
+                       "\" must be a text; kept as it was");
+    } else if (key == "admobTestDeviceIds") {
+      if (ReadIdList(v, extras.admobTestDeviceIds))
+        extras.hasAdmobTestDeviceIds = true;
+      else
+        cw::Log::Error("Ad config " + file.string() + ": \"" + key +
+                       "\" must be an array of texts; kept as it was");
+    } else if (key == "maxTestDeviceAdvertisingIds") {
+      if (ReadIdList(v, extras.maxTestDeviceAdvertisingIds))
+        extras.hasMaxTestDeviceIds = true;
+      else
+        cw::Log::Error("Ad config " + file.string() + ": \"" + key +
+                       "\" must be an array of texts; kept as it was");
+    } else {
+      cw::Log::Error("Ad config " + file.string() + ": unknown key \"" + key + "\" ignored");
+    }
+  }
+  return true;
+}
+
+}  // namespace ad_config
+
+bool cw::Codec<DataCountainer>::Read(const cw::Json& j, DataCountainer& out,
+                                     cw::FieldContext& ctx) {
+  if (!j.is_object())
+    return ctx.Fail("expected an object of ad units, got " + cw::JsonTypeName(j)), false;
+  for (const auto& [key, v] : j.items()) {
+    std::string* field = out.Find(key);
+    if (!field) return ctx.Fail("unknown ad unit field \"" + key + "\""), false;
+    if (!v.is_string())
+      return ctx.Fail("\"" + key + "\": expected a string, got " + cw::JsonTypeName(v)), false;
+    *field = v.get<std::string>();
+  }
+  return true;
+}
