@@ -1,0 +1,195 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engine/core/camera.h"
+#include "engine/gfx/render_texture.h"
+#include "engine/gfx/sprite_renderer.h"
+#include "engine/harness/harness.h"
+#include "engine/render/draw_list.h"
+#include "engine/render/renderer.h"
+#include "engine/render/texture_offset.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/register_ui.h"
+#include "engine/ui/text.h"
+
+namespace cw {
+namespace {
+
+constexpr Color32 kBackground{20, 40, 200, 255};
+
+std::shared_ptr<Texture> Solid(Color32 c, int w = 16, int h = 16) {
+  auto t = Texture::Create("solid", w, h);
+  t->Fill(c);
+  return t;
+}
+
+bool Near(Color32 a, Color32 b, int tolerance = 8) {
+  return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+         std::abs(a.b - b.b) <= tolerance;
+}
+
+// Headless frames at half the logical size: output pixel = logical pixel / 2.
+struct ShotFixture {
+  Harness h{{.registrations = {RegisterUiComponents}}};
+  std::unique_ptr<Renderer> renderer = Renderer::CreateHeadless(960, 540);
+  EventSystem ui{h.engine(), renderer.get()};
+  GameObject* canvas = nullptr;
+
+  ShotFixture() { renderer->Attach(h.engine()); }
+  void AddCamera(Scene& s) {
+    GameObject* cam = s.CreateObject("Main Camera");
+    cam->transform().SetPosition({0, 0, -10});
+    cam->AddComponent<Camera>()->backgroundColor = ToColor(kBackground);
+  }
+  void AddCanvas(Scene& s) {
+    canvas = s.CreateObject("Canvas");
+    canvas->AddComponent<RectTransform>();
+    canvas->AddComponent<Canvas>();
+  }
+  GameObject* UiElement(const std::string& name, Vec2 centre, Vec2 size) {
+    GameObject* o = canvas->CreateChild(name);
+    auto* rt = o->AddComponent<RectTransform>();
+    rt->sizeDelta = size;
+    rt->SetAnchoredPosition({centre.x - 960, centre.y - 540});
+    return o;
+  }
+  // Pixel at a logical screen point.
+  Color32 At(Vec2 logical) const {
+    return renderer->ReadPixel(static_cast<int>(logical.x / 2), static_cast<int>(logical.y / 2));
+  }
+  // Pixel at a world point (camera at the origin, 100 px per unit).
+  Color32 AtWorld(Vec2 world) const { return At({world.x * 100 + 960, world.y * 100 + 540}); }
+};
+
+TEST(Screenshot, RotatedSpriteHalfFilledImageAndText) {
+  ASSERT_TRUE(std::filesystem::exists(Text::kDefaultFont));
+  ShotFixture f;
+  ASSERT_NE(f.renderer, nullptr);
+  auto red = Solid({230, 20, 20, 255}, 300, 100);
+  auto bar =
+      std::make_shared<Sprite>("bar", red.get(), Rect{0, 0, 300, 100}, Vec2{0, 0});  // 3 x 1 units
+  auto greenTexture = Solid({20, 220, 20, 255});
+  auto green = std::make_shared<Sprite>("green", greenTexture.get(), Rect{0, 0, 16, 16});
+  Image* fill = nullptr;
+  f.h.BuildScene([&](Scene& s) {
+    f.AddCamera(s);
+    GameObject* o = s.CreateObject("Bar");
+    o->transform().SetPosition({-6, 0, 0});
+    o->transform().SetLocalEulerAngles({0, 0, 90});  // 3 units up from (-6, 0), 1 unit to the left
+    o->AddComponent<SpriteRenderer>()->sprite = bar.get();
+    f.AddCanvas(s);
+    GameObject* img = f.UiElement("Bar_fill", {1400, 540}, {400, 200});
+    fill = img->AddComponent<Image>();
+    fill->sprite = green.get();
+    fill->type = Image::Type::kFilled;
+    fill->SetFillAmount(0.5f);
+    GameObject* title = f.UiElement("Title", {960, 900}, {800, 120});
+    auto* t = title->AddComponent<Text>();
+    t->text = "Carwash";
+    t->fontSize = 96;
+    t->alignment = Text::Alignment::kMiddleCenter;
+  });
+  f.h.Step();
+  const std::string shot = std::string(CW_BINARY_DIR) + "/render_screenshot.png";
+  ASSERT_TRUE(f.renderer->SavePng(shot));
+  EXPECT_TRUE(std::filesystem::file_size(shot) > 0);
+
+  // The rotated bar covers x in [-7, -6], y in [0, 3]; unrotated it would lie along y = 0.5.
+  EXPECT_TRUE(Near(f.AtWorld({-6.5f, 2.5f}), {230, 20, 20, 255}));
+  EXPECT_TRUE(Near(f.AtWorld({-6.5f, 0.3f}), {230, 20, 20, 255}));
+  EXPECT_TRUE(Near(f.AtWorld({-4.5f, 0.5f}), kBackground));
+  EXPECT_TRUE(Near(f.AtWorld({-5.8f, 2.5f}), kBackground));
+  // The image fills its left half (x 1200..1400) only.
+  EXPECT_TRUE(Near(f.At({1250, 540}), {20, 220, 20, 255}));
+  EXPECT_TRUE(Near(f.At({1380, 620}), {20, 220, 20, 255}));
+  EXPECT_TRUE(Near(f.At({1420, 540}), kBackground));
+  EXPECT_TRUE(Near(f.At({1580, 460}), kBackground));
+  // Text: some bright glyph pixels in its box, none outside it.
+  int bright = 0;
+  for (int y = 860; y < 940; y += 2)
+    for (int x = 760; x < 1160; x += 2)
+      if (f.At({static_cast<float>(x), static_cast<float>(y)}).r > 200) ++bright;
+  EXPECT_GT(bright, 100);
+  EXPECT_TRUE(Near(f.At({700, 900}), kBackground));
+}
+
+TEST(Renderer, LayersAndOrdersDecideWhatIsOnTop) {
+  SortingLayers::SetNames({"Default", "Front"});
+  ShotFixture f;
+  auto redTex = Solid({230, 20, 20, 255}), blueTex = Solid({20, 20, 230, 255}),
+       whiteTex = Solid({250, 250, 250, 255});
+  auto red = std::make_shared<Sprite>("r", redTex.get(), Rect{0, 0, 16, 16}, Vec2{0.5f, 0.5f}, 8.f);
+  auto blue =
+      std::make_shared<Sprite>("b", blueTex.get(), Rect{0, 0, 16, 16}, Vec2{0.5f, 0.5f}, 8.f);
+  auto white =
+      std::make_shared<Sprite>("w", whiteTex.get(), Rect{0, 0, 16, 16}, Vec2{0.5f, 0.5f}, 8.f);
+  f.h.BuildScene([&](Scene& s) {
+    f.AddCamera(s);
+    // Made first but in the front layer: on top of both.
+    auto* w = s.CreateObject("White")->AddComponent<SpriteRenderer>();
+    w->sprite = white.get();
+    w->sortingLayerName = "Front";
+    w->gameObject().transform().SetPosition({1, 0, 0});
+    auto* r = s.CreateObject("Red")->AddComponent<SpriteRenderer>();
+    r->sprite = red.get();
+    r->sortingOrder = 5;
+    auto* b = s.CreateObject("Blue")->AddComponent<SpriteRenderer>();
+    b->sprite = blue.get();
+    b->sortingOrder = 2;
+  });
+  f.h.Step();
+  EXPECT_TRUE(Near(f.AtWorld({-0.5f, 0}), {230, 20, 20, 255}));   // red (order 5) over blue (2)
+  EXPECT_TRUE(Near(f.AtWorld({0.5f, 0}), {250, 250, 250, 255}));  // the front layer over both
+  SortingLayers::SetNames({"Default"});
+}
+
+TEST(Renderer, RenderTexturesUploadOnlyTheirDirtyRectangle) {
+  ShotFixture f;
+  auto rt = RenderTexture::Create({256, 256});
+  rt->Fill({0, 0, 0, 255});
+  auto canvasSprite = std::make_shared<Sprite>("c", rt.get(), Rect{0, 0, 256, 256});
+  f.h.BuildScene([&](Scene& s) {
+    f.AddCamera(s);
+    s.CreateObject("Canvas")->AddComponent<SpriteRenderer>()->sprite = canvasSprite.get();
+  });
+  f.h.Step();
+  EXPECT_EQ(f.renderer->stats().uploadedBytes, 256 * 256 * 4);  // first sight: all of it
+  f.h.Step();
+  EXPECT_EQ(f.renderer->stats().uploadedBytes, 0);  // unchanged: nothing
+  for (int y = 10; y < 20; ++y)
+    for (int x = 30; x < 50; ++x) rt->SetPixel(x, y, {255, 255, 0, 255});
+  rt->MarkDirty({30, 10, 20, 10});
+  f.h.Step();
+  EXPECT_EQ(f.renderer->stats().uploadedBytes, 20 * 10 * 4);
+  // The changed texels show: texel (40, 15) of a 2.56-unit sprite centred on the origin.
+  EXPECT_TRUE(Near(f.AtWorld({-1.28f + 0.405f, -1.28f + 0.155f}), {255, 255, 0, 255}));
+}
+
+TEST(Renderer, ScrolledTextureRepeatsAcrossTheQuad) {
+  ShotFixture f;
+  // Left half red, right half green; offset 0.5 swaps them.
+  auto tex = Texture::Create("halves", 2, 1);
+  tex->SetPixel(0, 0, {230, 20, 20, 255});
+  tex->SetPixel(1, 0, {20, 220, 20, 255});
+  tex->SetFilterMode(FilterMode::kPoint);
+  auto sprite = std::make_shared<Sprite>("h", tex.get(), Rect{0, 0, 2, 1}, Vec2{0.5f, 0.5f},
+                                         0.5f);  // 4 x 2 units
+  auto mat = Material::Create(Shader::Paint());
+  SetTextureOffset(*mat, {0.5f, 0});
+  f.h.BuildScene([&](Scene& s) {
+    f.AddCamera(s);
+    auto* r = s.CreateObject("BG")->AddComponent<SpriteRenderer>();
+    r->sprite = sprite.get();
+    r->material = mat.get();
+  });
+  f.h.Step();
+  EXPECT_TRUE(Near(f.AtWorld({-1.5f, 0}), {20, 220, 20, 255}));
+  EXPECT_TRUE(Near(f.AtWorld({1.5f, 0}), {230, 20, 20, 255}));
+}
+
+}  // namespace
+}  // namespace cw
