@@ -125,7 +125,9 @@ SDL_Texture* Renderer::Upload(const Texture* constTexture) {
       return nullptr;
     }
     SDL_SetTextureBlendMode(c.sdl, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(c.sdl, texture->filterMode() == FilterMode::kPoint
+    // The software renderer samples the nearest texel (its linear path stretches through a
+    // temporary).
+    SDL_SetTextureScaleMode(c.sdl, headless() || texture->filterMode() == FilterMode::kPoint
                                        ? SDL_ScaleModeNearest
                                        : SDL_ScaleModeLinear);
     c.texture = texture;
