@@ -56,9 +56,12 @@ class Context final : public FieldContext {
   const std::string& error() const { return error_; }
 
   bool ResolveDeferred() {
+    // A resolve may defer again (a binding whose argument is an object reference), which grows the
+    // list: take each entry out before running it.
     for (size_t i = 0; i < deferred_.size() && !failed(); ++i) {
-      where_ = deferred_[i].where;
-      if (!deferred_[i].resolve(*this) && !failed()) Fail("could not be resolved");
+      Deferred entry = std::move(deferred_[i]);
+      where_ = entry.where;
+      if (!entry.resolve(*this) && !failed()) Fail("could not be resolved");
     }
     return !failed();
   }

@@ -112,6 +112,44 @@ TEST(SceneLoaderTest, OperationsBindWithAndWithoutAnArgument) {
   EXPECT_NE(ctx.error.find("expected a string"), std::string::npos);
 }
 
+// A binding reads its argument after the file is read, and an object argument defers once more: the
+// loader must run resolves that add resolves, however much the list grows meanwhile.
+class LateBinder : public Behaviour {
+ public:
+  std::vector<Handle<GameObject>> bound;
+};
+
+TEST(SceneLoaderTest, ResolvesThatDeferAgainAreRunToo) {
+  Harness h({.registrations = {[](Registry& r) {
+    r.Add<LateBinder>("LateBinder");
+    TypeInfo& info = const_cast<TypeInfo&>(*r.Find("LateBinder"));
+    info.fields.push_back({"later", [](Component& c, const Json& j, FieldContext& ctx) {
+                             auto* self = static_cast<LateBinder*>(&c);
+                             self->bound.resize(j.size());
+                             for (size_t i = 0; i < j.size(); ++i)
+                               ctx.Defer([self, i, v = j[i]](FieldContext& c2) {
+                                 return Codec<Handle<GameObject>>::Read(v, self->bound[i], c2);
+                               });
+                             return true;
+                           }});
+  }}});
+  std::string names = "[";
+  std::string objects;
+  for (int i = 0; i < 40; ++i) {
+    names += (i ? ",\"T" : "\"T") + std::to_string(i) + "\"";
+    objects += ",{\"name\":\"T" + std::to_string(i) + "\"}";
+  }
+  names += "]";
+  const auto file = WriteTemp(h, "late.json",
+                              "{\"objects\":[{\"name\":\"B\",\"components\":[{\"type\":\"LateBinder\",\"later\":" +
+                                  names + "}]}" + objects + "]}");
+  std::string error;
+  ASSERT_TRUE(h.LoadSceneFile(file, &error)) << error;
+  auto* b = GameObject::Find("B")->GetComponent<LateBinder>();
+  ASSERT_EQ(b->bound.size(), 40u);
+  for (int i = 0; i < 40; ++i) EXPECT_EQ(b->bound[static_cast<size_t>(i)]->name(), "T" + std::to_string(i));
+}
+
 struct BadCase {
   const char* what;
   const char* text;
