@@ -19,9 +19,10 @@ void FirebaseManager::Start() {
   // A duplicate that is being destroyed does not register with the messaging service.
   if (!IsRegisteredInstance()) return;
   cw::Handle<FirebaseManager> self(this);
-  tokenListener_ = fb::FirebaseMessaging::AddTokenReceived([self](const fb::TokenReceivedEventArgs& e) {
-    if (FirebaseManager* s = self.get()) s->OnTokenReceived(e);
-  });
+  tokenListener_ =
+      fb::FirebaseMessaging::AddTokenReceived([self](const fb::TokenReceivedEventArgs& e) {
+        if (FirebaseManager* s = self.get()) s->OnTokenReceived(e);
+      });
   messageListener_ =
       fb::FirebaseMessaging::AddMessageReceived([self](const fb::MessageReceivedEventArgs& e) {
         if (FirebaseManager* s = self.get()) s->OnMessageReceived(e);
@@ -55,7 +56,8 @@ void FirebaseManager::InitializeFirebase() {
   LogsIds();
 }
 
-void FirebaseManager::LogFirebaseEvent(const std::string& scene, const std::string& eventLog, int value) {
+void FirebaseManager::LogFirebaseEvent(const std::string& scene, const std::string& eventLog,
+                                       int value) {
   if (isDebugBuild_) cw::Log::Warning(eventLog + scene);
   fb::FirebaseAnalytics::LogEvent(StringConcat(scene, eventLog, value));
 }
@@ -67,7 +69,8 @@ std::string FirebaseManager::StringConcat(const std::string& a, const std::strin
   return out;
 }
 
-std::string FirebaseManager::StringConcat(const std::string& a, const std::string& b, const std::string& c) {
+std::string FirebaseManager::StringConcat(const std::string& a, const std::string& b,
+                                          const std::string& c) {
   std::string out = a;
   out += b;
   out += c.size() > 7 ? c.substr(c.size() - 7) : c;
@@ -112,10 +115,12 @@ void FirebaseManager::LogsIds() {
     task->Task = [t, row] {
       const std::string id = (OrvelSDK::Instance()->*row.id)();
       if (id.empty()) {
-        cw::Log::Warning(std::string("Ad-unit report: ") + row.property + " is not configured; no event sent");
+        cw::Log::Warning(std::string("Ad-unit report: ") + row.property +
+                         " is not configured; no event sent");
         return;
       }
-      FirebaseManager::Instance()->LogFirebaseEvent(t->header, StringConcat(*row.network, *row.format, id), 0);
+      FirebaseManager::Instance()->LogFirebaseEvent(t->header,
+                                                    StringConcat(*row.network, *row.format, id), 0);
     };
     TaskHandler::AddTask(task);
   }

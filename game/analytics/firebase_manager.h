@@ -28,7 +28,8 @@ class FirebaseManager : public GenericSingletonClass<FirebaseManager> {
   void OnTokenReceived(const cw::firebase::TokenReceivedEventArgs& token);
   void OnMessageReceived(const cw::firebase::MessageReceivedEventArgs& message);
 
-  cw::firebase::DependencyStatus dependencyStatus = cw::firebase::DependencyStatus::kUnavailableOther;
+  cw::firebase::DependencyStatus dependencyStatus =
+      cw::firebase::DependencyStatus::kUnavailableOther;
 
   bool isDebugBuild() const { return isDebugBuild_; }
   bool initialized() const { return firebaseInitialized; }

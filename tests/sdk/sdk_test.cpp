@@ -33,7 +33,8 @@ TEST(SdkEventTest, ListenerRemovedDuringRaiseIsNotCalledAfterwards) {
 TEST(AdmobStandInTest, DestroyedViewIgnoresCallsAndDestroyingAgainDoesNothing) {
   Harness h;
   sdk::ScopedScriptedBackend backend;
-  auto view = admob::BannerView::Create("unit", admob::AdSize::MediumRectangle(), admob::AdPosition::kBottomLeft);
+  auto view = admob::BannerView::Create("unit", admob::AdSize::MediumRectangle(),
+                                        admob::AdPosition::kBottomLeft);
   int loaded = 0;
   view->OnAdLoaded.Add([&] { ++loaded; });
   view->LoadAd(admob::AdRequest().AddExtra("npa", "1"));
@@ -73,10 +74,12 @@ TEST(SimulatedBackendTest, LoadsAfterTheDelayWithConfiguredFailures) {
   auto empty = admob::RewardedAd::Create("r");
   for (auto* ad : {good.get(), bad.get()}) {
     ad->OnAdLoaded.Add([&, ad] { outcomes.push_back(ad->unit() + " loaded"); });
-    ad->OnAdFailedToLoad.Add([&, ad](const sdk::AdError&) { outcomes.push_back(ad->unit() + " failed"); });
+    ad->OnAdFailedToLoad.Add(
+        [&, ad](const sdk::AdError&) { outcomes.push_back(ad->unit() + " failed"); });
     ad->LoadAd({});
   }
-  empty->OnAdFailedToLoad.Add([&](const sdk::AdError& e) { outcomes.push_back("rewarded " + e.message); });
+  empty->OnAdFailedToLoad.Add(
+      [&](const sdk::AdError& e) { outcomes.push_back("rewarded " + e.message); });
   empty->LoadAd({});
   h.StepSeconds(0.9f);
   EXPECT_TRUE(outcomes.empty());
@@ -104,7 +107,8 @@ TEST(SimulatedBackendTest, RewardOnlyWhenWatchedToTheEndAndInputTakenWhileUp) {
     ASSERT_TRUE(sim->fullScreenAdShowing());
     const sdk::AdOverlay o = sim->Overlays().back();
     EXPECT_NE(o.label.find("TEST AD"), std::string::npos);
-    EXPECT_TRUE(sdk::InterceptPointerForAds({PointerEvent::Kind::kDown, {10, 10}}));  // not the close button
+    EXPECT_TRUE(sdk::InterceptPointerForAds(
+        {PointerEvent::Kind::kDown, {10, 10}}));  // not the close button
     EXPECT_TRUE(sim->fullScreenAdShowing());
     if (watchToEnd) h.StepSeconds(5.1f);
     sdk::InterceptPointerForAds({PointerEvent::Kind::kDown, {o.closeX + 1, o.closeY + 1}});
@@ -119,7 +123,8 @@ TEST(SimulatedBackendTest, RewardOnlyWhenWatchedToTheEndAndInputTakenWhileUp) {
 TEST(SimulatedBackendTest, EventLogAndConfigErrors) {
   Harness h;
   {
-    std::ofstream(h.dataDir() / "sdk-simulation.json") << R"({"loadDelaySeconds": "soon", "seed": 7, "x": 1})";
+    std::ofstream(h.dataDir() / "sdk-simulation.json")
+        << R"({"loadDelaySeconds": "soon", "seed": 7, "x": 1})";
   }
   const auto config = sdk::SimulatedBackend::LoadConfig();
   EXPECT_EQ(config.seed, 7u);

@@ -64,11 +64,14 @@ class AdWorld {
     static LiveAd none;
     return ad ? *ad : none;
   }
-  const LiveAd* MaxAd(AdFormat f, const std::string& unit) { return sdk->ForUnit(Network::kMax, f, unit); }
+  const LiveAd* MaxAd(AdFormat f, const std::string& unit) {
+    return sdk->ForUnit(Network::kMax, f, unit);
+  }
   size_t Count(const char* call) { return sdk->CountCalls(call); }
 
   cw::sdk::ScopedScriptedBackend sdk;
-  cw::Harness h{cw::Harness::Options{.registrations = {RegisterGameCoreComponents, RegisterAdsComponents}}};
+  cw::Harness h{
+      cw::Harness::Options{.registrations = {RegisterGameCoreComponents, RegisterAdsComponents}}};
   OrvelSDK* ads = nullptr;
 };
 

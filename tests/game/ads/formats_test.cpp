@@ -67,7 +67,10 @@ TEST_F(AdsTest, BannerSecondShowWhileLoadingReplacesTheLoadingView) {
   ads->ShowBannerBottom();
   for (const auto& call : sdk->CallsNamed("BannerView.Destroy"))
     EXPECT_EQ(std::count_if(sdk->calls().begin(), sdk->calls().end(),
-                            [&](const auto& c) { return c.name == "BannerView.Destroy" && c.Arg("ad") == call.Arg("ad"); }),
+                            [&](const auto& c) {
+                              return c.name == "BannerView.Destroy" &&
+                                     c.Arg("ad") == call.Arg("ad");
+                            }),
               1);
 }
 
@@ -227,7 +230,8 @@ TEST_F(AdsTest, RewardedInterstitialRewardsThroughItsCallbackAndLogs) {
   int rewards = 0;
   ads->OnRewardAdReward.AddListener([&] { ++rewards; });
   ads->LoadRewardedInterstitialAd();
-  sdk->DeliverLoadFailed(Latest(Network::kAdMob, AdFormat::kRewardedInterstitial).id, {"No fill.", 3});
+  sdk->DeliverLoadFailed(Latest(Network::kAdMob, AdFormat::kRewardedInterstitial).id,
+                         {"No fill.", 3});
   EXPECT_TRUE(h.log().Contains(cw::LogLevel::kWarning, "Rewarded Inter Faild to laod : No fill."));
   EXPECT_TRUE(h.log().Contains(cw::LogLevel::kWarning, " Error code: 3"));
   ads->LoadRewardedInterstitialAd();

@@ -31,7 +31,8 @@ void CheckInvariants(OrvelSDK& a, uint32_t seed, int step) {
     if (i) EXPECT_LE(i->OnAdClosed.size(), 1u);
   if (a.rewardedAd) EXPECT_LE(a.rewardedAd->OnAdClosed.size(), 1u);
   if (a.ad) EXPECT_LE(a.ad->OnAdDidDismissFullScreenContent.size(), 1u);
-  if (a.rewardedInterstitialAd) EXPECT_LE(a.rewardedInterstitialAd->OnAdDidDismissFullScreenContent.size(), 1u);
+  if (a.rewardedInterstitialAd)
+    EXPECT_LE(a.rewardedInterstitialAd->OnAdDidDismissFullScreenContent.size(), 1u);
 }
 
 TEST(AdsRandomTest, ThousandsOfEventsInAnyOrder) {
@@ -46,22 +47,54 @@ TEST(AdsRandomTest, ThousandsOfEventsInAnyOrder) {
     for (int step = 0; step < 3000; ++step) {
       if (pick(3) == 0) {
         switch (pick(17)) {
-          case 0: w.ads->ShowBanner(); break;
-          case 1: w.ads->ShowBannerBottom(); break;
-          case 2: w.ads->HideBanner(); break;
-          case 3: w.ads->RequestBannerSample(); break;
-          case 4: w.ads->ShowInterstitial(); break;
-          case 5: w.ads->RequestInterSample(); break;
-          case 6: w.ads->LoadRewardedAd(); break;
-          case 7: w.ads->ShowRewardedAd(); break;
-          case 8: w.ads->LoadRewardedInterstitialAd(); break;
-          case 9: w.ads->ShowRewardedInterstitialAd(); break;
-          case 10: w.ads->LoadAppOpenAd(); break;
-          case 11: w.ads->ShowAppOpenAd(); break;
-          case 12: w.ads->ShowMREC(); break;
-          case 13: w.ads->HideMREC(); break;
-          case 14: w.ads->ServerInitialized(); break;
-          case 15: panel->gameObject().SetActive(!panel->gameObject().activeSelf()); break;
+          case 0:
+            w.ads->ShowBanner();
+            break;
+          case 1:
+            w.ads->ShowBannerBottom();
+            break;
+          case 2:
+            w.ads->HideBanner();
+            break;
+          case 3:
+            w.ads->RequestBannerSample();
+            break;
+          case 4:
+            w.ads->ShowInterstitial();
+            break;
+          case 5:
+            w.ads->RequestInterSample();
+            break;
+          case 6:
+            w.ads->LoadRewardedAd();
+            break;
+          case 7:
+            w.ads->ShowRewardedAd();
+            break;
+          case 8:
+            w.ads->LoadRewardedInterstitialAd();
+            break;
+          case 9:
+            w.ads->ShowRewardedInterstitialAd();
+            break;
+          case 10:
+            w.ads->LoadAppOpenAd();
+            break;
+          case 11:
+            w.ads->ShowAppOpenAd();
+            break;
+          case 12:
+            w.ads->ShowMREC();
+            break;
+          case 13:
+            w.ads->HideMREC();
+            break;
+          case 14:
+            w.ads->ServerInitialized();
+            break;
+          case 15:
+            panel->gameObject().SetActive(!panel->gameObject().activeSelf());
+            break;
           case 16:  // written from outside, then used: one error line, a new request
             w.ads->IsBannerLoadedAdmob_P = true;
             w.ads->ShowBannerBottom();
@@ -73,20 +106,39 @@ TEST(AdsRandomTest, ThousandsOfEventsInAnyOrder) {
         // Any event on any ad ever made, destroyed or not.
         std::vector<const LiveAd*> all;
         for (Network n : {Network::kAdMob, Network::kMax})
-          for (AdFormat f : {AdFormat::kBanner, AdFormat::kMrec, AdFormat::kInterstitial, AdFormat::kRewarded,
-                             AdFormat::kRewardedInterstitial, AdFormat::kAppOpen})
+          for (AdFormat f :
+               {AdFormat::kBanner, AdFormat::kMrec, AdFormat::kInterstitial, AdFormat::kRewarded,
+                AdFormat::kRewardedInterstitial, AdFormat::kAppOpen})
             for (const LiveAd* ad : w.sdk->AdsOf(n, f)) all.push_back(ad);
         if (!all.empty()) {
           const uint64_t id = all[pick(static_cast<int>(all.size()))]->id;
           switch (pick(10)) {
-            case 0: case 1: w.sdk->DeliverLoaded(id); break;
-            case 2: case 3: w.sdk->DeliverLoadFailed(id, {"no fill", 3}); break;
-            case 4: w.sdk->DeliverPresented(id); break;
-            case 5: w.sdk->DeliverEarnedReward(id); break;
-            case 6: w.sdk->DeliverDismissed(id); break;
-            case 7: w.sdk->DeliverShowFailed(id, {"expired", 4}); break;
-            case 8: pick(2) ? w.sdk->DeliverClicked(id) : w.sdk->DeliverReturned(id); break;
-            case 9: w.sdk->DeliverPaid(id, "USD", 1200); break;
+            case 0:
+            case 1:
+              w.sdk->DeliverLoaded(id);
+              break;
+            case 2:
+            case 3:
+              w.sdk->DeliverLoadFailed(id, {"no fill", 3});
+              break;
+            case 4:
+              w.sdk->DeliverPresented(id);
+              break;
+            case 5:
+              w.sdk->DeliverEarnedReward(id);
+              break;
+            case 6:
+              w.sdk->DeliverDismissed(id);
+              break;
+            case 7:
+              w.sdk->DeliverShowFailed(id, {"expired", 4});
+              break;
+            case 8:
+              pick(2) ? w.sdk->DeliverClicked(id) : w.sdk->DeliverReturned(id);
+              break;
+            case 9:
+              w.sdk->DeliverPaid(id, "USD", 1200);
+              break;
           }
         }
       }

@@ -1,5 +1,6 @@
 // The test panel: its buttons reach the service, and the reward marker.
 #include "game/ads/sample.h"
+
 #include "tests/game/ads/ads_fixture.h"
 
 namespace ads_test {

@@ -74,8 +74,8 @@ const UnitCase kUnitCases[] = {
      &DataCountainer::rewardedInterAdmobID},
     {"app-open", [](OrvelSDK& a) { a.LoadAppOpenAd(); }, "AppOpenAd.LoadAd",
      &DataCountainer::AppOpenAdmobTestID, &DataCountainer::appOpenAdmobID},
-    {"MREC", [](OrvelSDK& a) { a.ShowMREC(); }, "BannerView.LoadAd", &DataCountainer::MrecAdmobTestID,
-     &DataCountainer::mrecAdmobID},
+    {"MREC", [](OrvelSDK& a) { a.ShowMREC(); }, "BannerView.LoadAd",
+     &DataCountainer::MrecAdmobTestID, &DataCountainer::mrecAdmobID},
 };
 
 TEST(AdsStartTest, DevelopmentBuildsUseTheTestUnitsAndReleaseBuildsTheRealOnes) {
@@ -118,18 +118,21 @@ TEST_F(AdsTest, EmptyRealUnitsMakeNoRequestExceptTheRewardedInterstitial) {
   ads->LoadAppOpenAd();
   ads->ShowBanner();
   h.Step(2);
-  for (const char* call : {"BannerView.Create", "InterstitialAd.Create", "RewardedAd.Create", "AppOpenAd.LoadAd",
-                           "MaxSdk.LoadInterstitial", "MaxSdk.LoadRewardedAd", "MaxSdk.CreateMRec"})
+  for (const char* call :
+       {"BannerView.Create", "InterstitialAd.Create", "RewardedAd.Create", "AppOpenAd.LoadAd",
+        "MaxSdk.LoadInterstitial", "MaxSdk.LoadRewardedAd", "MaxSdk.CreateMRec"})
     EXPECT_EQ(Count(call), 0u) << call;
   const auto rewardedInter = sdk->CallsNamed("RewardedInterstitialAd.LoadAd");
   ASSERT_EQ(rewardedInter.size(), 1u);
   EXPECT_EQ(rewardedInter[0].Arg("unit"), DataCountainer{}.RewardedInterstitialAdmobTestID);
-  EXPECT_TRUE(h.log().Contains(cw::LogLevel::kInfo, "Rew Inter requested:ca-app-pub-3940256099942544/5354046379"));
+  EXPECT_TRUE(h.log().Contains(cw::LogLevel::kInfo,
+                               "Rew Inter requested:ca-app-pub-3940256099942544/5354046379"));
   // Release build, empty unit: still requested, with the empty unit.
   cw::Application::SetDevelopmentBuild(false);
   ads->ServerInitialized();
   sdk->ClearCalls();
-  sdk->DeliverLoadFailed(sdk->Latest(Network::kAdMob, AdFormat::kRewardedInterstitial)->id, {"no fill", 3});
+  sdk->DeliverLoadFailed(sdk->Latest(Network::kAdMob, AdFormat::kRewardedInterstitial)->id,
+                         {"no fill", 3});
   ads->LoadRewardedInterstitialAd();
   ASSERT_EQ(Count("RewardedInterstitialAd.LoadAd"), 1u);
   EXPECT_EQ(sdk->CallsNamed("RewardedInterstitialAd.LoadAd")[0].Arg("unit"), "");
@@ -142,7 +145,8 @@ TEST_F(AdsTest, RepeatedStartRegistersEveryHandlerOnceAndDoesNotDoubleLoads) {
   sdk->ClearCalls();
   // One notification per start of the second network.
   EXPECT_EQ(sdk->CompleteInitialization(Network::kMax), 2);
-  EXPECT_EQ(Count("MaxSdk.LoadInterstitial"), 2u);  // one per notification, not one per registration
+  EXPECT_EQ(Count("MaxSdk.LoadInterstitial"),
+            2u);  // one per notification, not one per registration
   using E = cw::max::MaxSdkCallbacks;
   EXPECT_EQ(E::OnSdkInitializedEvent.size(), 1u);
   EXPECT_EQ(E::Interstitial::OnAdLoadFailedEvent.size(), 1u);
@@ -191,7 +195,8 @@ TEST_F(AdsTest, AdConfigFileOverridesTheSceneDataFieldByField) {
   EXPECT_TRUE(h.log().Contains(cw::LogLevel::kError, "\"mrecApplovinID\" must be a text"));
   EXPECT_TRUE(h.log().Contains(cw::LogLevel::kError, "unknown key \"bogus\""));
   EXPECT_EQ(sdk->CallsNamed("MaxSdk.SetSdkKey").back().Arg("key"), "file-key");
-  EXPECT_EQ(sdk->CallsNamed("MobileAds.SetRequestConfiguration").back().Arg("testDeviceIds"), "dev-a,dev-b");
+  EXPECT_EQ(sdk->CallsNamed("MobileAds.SetRequestConfiguration").back().Arg("testDeviceIds"),
+            "dev-a,dev-b");
 
   std::ofstream(h.dataDir() / "ad-config.json") << "{ not json";
   h.log().Clear();

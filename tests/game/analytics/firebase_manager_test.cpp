@@ -1,4 +1,6 @@
 // Event names, the development-build echo, the dependency check and the ad-unit report.
+#include "game/analytics/firebase_manager.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/core/time.h"
@@ -6,7 +8,6 @@
 #include "engine/platform/application.h"
 #include "game/ads/orvel_sdk.h"
 #include "game/ads/register.h"
-#include "game/analytics/firebase_manager.h"
 #include "game/core/register.h"
 #include "game/core/task_handler.h"
 #include "sdk/scripted_backend.h"
@@ -42,35 +43,62 @@ class AnalyticsTest : public ::testing::Test {
   }
 
   cw::sdk::ScopedScriptedBackend sdk;
-  cw::Harness h{cw::Harness::Options{
-      .registrations = {RegisterGameCoreComponents, RegisterAdsComponents, RegisterAnalyticsComponents}}};
+  cw::Harness h{
+      cw::Harness::Options{.registrations = {RegisterGameCoreComponents, RegisterAdsComponents,
+                                             RegisterAnalyticsComponents}}};
 };
 
 TEST_F(AnalyticsTest, EventNamesOfTheCatalogue) {
   const std::pair<const char*, const char*> catalogue[] = {
-      {"MainMenu_", "PlayButton_"},         {"MainMenu_", "QuitButton_"},
-      {"MainMenu_", "YesQuitButton_"},      {"MainMenu_", "NoQuitButton_"},
-      {"MainMenu_", "MoreGames_"},          {"MainMenu_", "PrivacyPolicy_"},
-      {"MainMenu_", "RemoveAds_"},          {"Washingcar_", "SkipButton_"},
-      {"Washingcar_", "SoapButton_"},       {"Washingcar_", "ShowerButton_"},
-      {"Washingcar_", "BrushButton_"},      {"Washingcar_", "SpongDrag_"},
-      {"Washingcar_", "StickerDrag_"},      {"Washingcar_", "ShowerDrag_"},
-      {"Washingcar_", "BrushDrag_"},        {"Washingcar_", "PaintbrushDrag_"},
-      {"Washingcar_", "PaintButton_"},      {"Washingcar_", "StickerButton_"},
-      {"Washingcar_", "WheelSelection_"},   {"Washingcar_", "PaintselectionClose_"},
-      {"Washingcar_", "StickerselectionClose_"}, {"Washingcar_", "WheelselectionClose_"},
+      {"MainMenu_", "PlayButton_"},
+      {"MainMenu_", "QuitButton_"},
+      {"MainMenu_", "YesQuitButton_"},
+      {"MainMenu_", "NoQuitButton_"},
+      {"MainMenu_", "MoreGames_"},
+      {"MainMenu_", "PrivacyPolicy_"},
+      {"MainMenu_", "RemoveAds_"},
+      {"Washingcar_", "SkipButton_"},
+      {"Washingcar_", "SoapButton_"},
+      {"Washingcar_", "ShowerButton_"},
+      {"Washingcar_", "BrushButton_"},
+      {"Washingcar_", "SpongDrag_"},
+      {"Washingcar_", "StickerDrag_"},
+      {"Washingcar_", "ShowerDrag_"},
+      {"Washingcar_", "BrushDrag_"},
+      {"Washingcar_", "PaintbrushDrag_"},
+      {"Washingcar_", "PaintButton_"},
+      {"Washingcar_", "StickerButton_"},
+      {"Washingcar_", "WheelSelection_"},
+      {"Washingcar_", "PaintselectionClose_"},
+      {"Washingcar_", "StickerselectionClose_"},
+      {"Washingcar_", "WheelselectionClose_"},
   };
   const char* expected[] = {
-      "MainMenu_PlayButton_0",         "MainMenu_QuitButton_0",          "MainMenu_YesQuitButton_0",
-      "MainMenu_NoQuitButton_0",       "MainMenu_MoreGames_0",           "MainMenu_PrivacyPolicy_0",
-      "MainMenu_RemoveAds_0",          "Washingcar_SkipButton_0",        "Washingcar_SoapButton_0",
-      "Washingcar_ShowerButton_0",     "Washingcar_BrushButton_0",       "Washingcar_SpongDrag_0",
-      "Washingcar_StickerDrag_0",      "Washingcar_ShowerDrag_0",        "Washingcar_BrushDrag_0",
-      "Washingcar_PaintbrushDrag_0",   "Washingcar_PaintButton_0",       "Washingcar_StickerButton_0",
-      "Washingcar_WheelSelection_0",   "Washingcar_PaintselectionClose_0",
-      "Washingcar_StickerselectionClose_0", "Washingcar_WheelselectionClose_0",
+      "MainMenu_PlayButton_0",
+      "MainMenu_QuitButton_0",
+      "MainMenu_YesQuitButton_0",
+      "MainMenu_NoQuitButton_0",
+      "MainMenu_MoreGames_0",
+      "MainMenu_PrivacyPolicy_0",
+      "MainMenu_RemoveAds_0",
+      "Washingcar_SkipButton_0",
+      "Washingcar_SoapButton_0",
+      "Washingcar_ShowerButton_0",
+      "Washingcar_BrushButton_0",
+      "Washingcar_SpongDrag_0",
+      "Washingcar_StickerDrag_0",
+      "Washingcar_ShowerDrag_0",
+      "Washingcar_BrushDrag_0",
+      "Washingcar_PaintbrushDrag_0",
+      "Washingcar_PaintButton_0",
+      "Washingcar_StickerButton_0",
+      "Washingcar_WheelSelection_0",
+      "Washingcar_PaintselectionClose_0",
+      "Washingcar_StickerselectionClose_0",
+      "Washingcar_WheelselectionClose_0",
   };
-  for (const auto& [scene, action] : catalogue) FirebaseManager::Instance()->LogFirebaseEvent(scene, action, 0);
+  for (const auto& [scene, action] : catalogue)
+    FirebaseManager::Instance()->LogFirebaseEvent(scene, action, 0);
   // Before any dependency check has finished: handed over at once, nothing queued by the game.
   EXPECT_EQ(sdk->events(), std::vector<std::string>(std::begin(expected), std::end(expected)));
   sdk->ClearEvents();
@@ -82,12 +110,14 @@ TEST_F(AnalyticsTest, EventNamesOfTheCatalogue) {
 
 TEST(AnalyticsDevTest, DevelopmentBuildEchoesActionThenScreen) {
   cw::sdk::ScopedScriptedBackend sdk;
-  cw::Harness h({.registrations = {RegisterGameCoreComponents, RegisterAdsComponents, RegisterAnalyticsComponents}});
+  cw::Harness h({.registrations = {RegisterGameCoreComponents, RegisterAdsComponents,
+                                   RegisterAnalyticsComponents}});
   h.BuildScene([](cw::Scene&) {});
   cw::Application::SetDevelopmentBuild(true);  // copied when the service is created
   FirebaseManager::Instance()->LogFirebaseEvent("MainMenu_", "PlayButton_", 0);
   cw::Application::ResetDevelopmentBuild();
-  EXPECT_EQ(h.log().Texts(cw::LogLevel::kWarning), std::vector<std::string>{"PlayButton_MainMenu_"});
+  EXPECT_EQ(h.log().Texts(cw::LogLevel::kWarning),
+            std::vector<std::string>{"PlayButton_MainMenu_"});
   EXPECT_EQ(sdk->events(), std::vector<std::string>{"MainMenu_PlayButton_0"});
 }
 
@@ -95,8 +125,10 @@ TEST_F(AnalyticsTest, InitialisationTurnsCollectionOnSetsTimeoutAndReportsUnitsA
   ConfigureUnits();
   const double t0 = cw::Time::timeAsDouble();
   StartAnalytics();
-  EXPECT_EQ(sdk->CallsNamed("FirebaseAnalytics.SetAnalyticsCollectionEnabled").at(0).Arg("enabled"), "true");
-  EXPECT_EQ(sdk->CallsNamed("FirebaseAnalytics.SetSessionTimeoutDuration").at(0).Arg("seconds"), "1800");
+  EXPECT_EQ(sdk->CallsNamed("FirebaseAnalytics.SetAnalyticsCollectionEnabled").at(0).Arg("enabled"),
+            "true");
+  EXPECT_EQ(sdk->CallsNamed("FirebaseAnalytics.SetSessionTimeoutDuration").at(0).Arg("seconds"),
+            "1800");
   std::vector<std::pair<std::string, double>> sent;
   while (cw::Time::timeAsDouble() - t0 < 18.5) {
     const size_t before = sdk->events().size();
@@ -107,9 +139,10 @@ TEST_F(AnalyticsTest, InitialisationTurnsCollectionOnSetsTimeoutAndReportsUnitsA
       cw::Time::SetTimeScale(0);  // stands still while paused...
     if (cw::Time::unscaledTimeAsDouble() > 40) cw::Time::SetTimeScale(1);  // ...and goes on
   }
-  const std::vector<std::string> expected = {
-      "admob_banner_09781110",     "admob_inter_22222220",   "admob_reward_33333330",   "admob_appopen_12345670",
-      "applovin_banner_55555550", "applovin_inter_66666660", "applovin_reward_77777770", "applovin_mrec_88888880"};
+  const std::vector<std::string> expected = {"admob_banner_09781110",    "admob_inter_22222220",
+                                             "admob_reward_33333330",    "admob_appopen_12345670",
+                                             "applovin_banner_55555550", "applovin_inter_66666660",
+                                             "applovin_reward_77777770", "applovin_mrec_88888880"};
   ASSERT_EQ(sent.size(), expected.size());
   for (size_t i = 0; i < sent.size(); ++i) {
     EXPECT_EQ(sent[i].first, expected[i]);
@@ -131,8 +164,9 @@ TEST_F(AnalyticsTest, MissingDependenciesLogOneErrorAndScheduleNothing) {
   FirebaseManager::Instance()->InstantiateFirebase();
   sdk->CompleteDependencyCheck(DependencyStatus::kUnavailableMissing);
   h.Step();
-  EXPECT_EQ(h.log().Texts(cw::LogLevel::kError),
-            std::vector<std::string>{"Could not resolve all Firebase dependencies: UnavailableMissing"});
+  EXPECT_EQ(
+      h.log().Texts(cw::LogLevel::kError),
+      std::vector<std::string>{"Could not resolve all Firebase dependencies: UnavailableMissing"});
   EXPECT_EQ(FirebaseManager::Instance()->dependencyStatus, DependencyStatus::kUnavailableMissing);
   EXPECT_EQ(sdk->CountCalls("FirebaseAnalytics.SetAnalyticsCollectionEnabled"), 0u);
   h.StepSeconds(18);
