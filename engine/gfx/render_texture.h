@@ -48,6 +48,12 @@ class RenderTexture : public Texture {
   void MarkDirty(PixelRect r);
   void MarkAllDirty() { MarkDirty({0, 0, width_, height_}); }
 
+ protected:
+  void Written(int x, int y, int width, int height) override {
+    Touch();
+    MarkDirty({x, y, width, height});
+  }
+
  private:
   int depthBits_ = 0;
   bool mipmaps_ = false;

@@ -79,7 +79,7 @@ const uint8_t* Texture::row(int y) const {
 
 uint8_t* Texture::mutableRow(int y) {
   if (y < 0 || y >= height_ || pixels_.empty()) return nullptr;
-  Touch();
+  Written(0, y, width_, 1);
   return pixels_.data() + static_cast<size_t>(y) * width_ * 4;
 }
 
@@ -91,9 +91,9 @@ Color32 Texture::GetPixel(int x, int y) const {
 }
 
 void Texture::SetPixel(int x, int y, Color32 c) {
-  uint8_t* r = (x < 0 || x >= width_) ? nullptr : mutableRow(y);
-  if (!r) return;
-  r += x * 4;
+  if (x < 0 || x >= width_ || y < 0 || y >= height_ || pixels_.empty()) return;
+  uint8_t* r = pixels_.data() + (static_cast<size_t>(y) * width_ + x) * 4;
+  Written(x, y, 1, 1);
   r[0] = c.r;
   r[1] = c.g;
   r[2] = c.b;
@@ -107,7 +107,7 @@ void Texture::Fill(Color32 c) {
     pixels_[i + 2] = c.b;
     pixels_[i + 3] = c.a;
   }
-  Touch();
+  Written(0, 0, width_, height_);
 }
 
 }  // namespace cw

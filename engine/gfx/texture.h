@@ -49,7 +49,7 @@ class Texture : public Entity {
   // Raw bytes: width * height * 4, RGBA, rows from the bottom.
   std::span<const uint8_t> rawData() const { return pixels_; }
   std::span<uint8_t> mutableRawData() {
-    Touch();
+    Written(0, 0, width_, height_);
     return pixels_;
   }
   // Row y counted from the bottom; nullptr when out of range.
@@ -69,6 +69,9 @@ class Texture : public Entity {
 
  protected:
   void ResizeStorage(int width, int height);
+  // Every write path reports the pixels it may change (rows from the bottom); render textures keep
+  // them as their dirty rectangle so the renderer uploads only what changed.
+  virtual void Written(int x, int y, int width, int height) { Touch(); }
 
   std::string name_;
   int width_ = 1;
