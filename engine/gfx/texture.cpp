@@ -79,7 +79,7 @@ const uint8_t* Texture::row(int y) const {
 
 uint8_t* Texture::mutableRow(int y) {
   if (y < 0 || y >= height_ || pixels_.empty()) return nullptr;
-  Written(0, y, width_, 1);
+  Touch();
   return pixels_.data() + static_cast<size_t>(y) * width_ * 4;
 }
 

@@ -48,11 +48,14 @@ class Texture : public Entity {
 
   // Raw bytes: width * height * 4, RGBA, rows from the bottom.
   std::span<const uint8_t> rawData() const { return pixels_; }
+  // Raw write access for rasterisers: bumps the version only. A caller writing a render texture this
+  // way marks what it changed itself (RenderTexture::MarkDirty), as the rasteriser does per stamp.
   std::span<uint8_t> mutableRawData() {
-    Written(0, 0, width_, height_);
+    Touch();
     return pixels_;
   }
-  // Row y counted from the bottom; nullptr when out of range.
+  // Row y counted from the bottom; nullptr when out of range. Writes through mutableRow are raw
+  // access too (see mutableRawData).
   const uint8_t* row(int y) const;
   uint8_t* mutableRow(int y);
 
@@ -69,8 +72,8 @@ class Texture : public Entity {
 
  protected:
   void ResizeStorage(int width, int height);
-  // Every write path reports the pixels it may change (rows from the bottom); render textures keep
-  // them as their dirty rectangle so the renderer uploads only what changed.
+  // SetPixel and Fill report the pixels they change (rows from the bottom); render textures keep them
+  // as their dirty rectangle so the renderer uploads only what changed.
   virtual void Written(int x, int y, int width, int height) { Touch(); }
 
   std::string name_;
