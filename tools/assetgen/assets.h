@@ -23,9 +23,22 @@ struct SoundAsset {
   double seconds = 0;
 };
 
+// Check data a coverage checker reads: made after the PNGs by running cw_checkdata on `picture`
+// with the pen `pen` at `brush_scale` (tools/check_data.cmake); assetgen only lists them.
+struct CheckDataAsset {
+  std::string resource;  // "Layers/taxi dirt.check" -> Layers/taxi dirt.check.json
+  std::string picture;   // "Layers/taxi dirt"
+  std::string pen;       // "Pens/round"
+  double brush_scale = 1;
+  int min_alpha = 0;
+  std::string canvas;  // the Washing_Scene_script field of the canvas that uses it
+  std::string tool;    // the tool whose pen erases that canvas
+};
+
 struct AssetList {
   std::vector<ImageAsset> images;
   std::vector<SoundAsset> sounds;
+  std::vector<CheckDataAsset> checks;
   void Add(std::string resource, std::string category, int width, std::string svg) {
     images.push_back({std::move(resource), std::move(category), width, std::move(svg)});
   }
@@ -39,6 +52,9 @@ void AddProps(AssetList& out);
 void AddUi(AssetList& out);
 void AddScenery(AssetList& out);  // backgrounds, transitions, particles
 void AddSounds(const nlohmann::json& recipes, AssetList& out);
+// The washing pen picture and one check-data entry per vehicle and washing canvas
+// (assets/art/washing_pens.json). Throws std::runtime_error on bad data, naming the entry.
+void AddWashingPens(const nlohmann::json& pens, const nlohmann::json& vehicles, AssetList& out);
 
 // Shared drawing used both for the panel icons and the per-vehicle textures.
 std::string PaintDefs(int k, const std::string& id);  // <defs> content for paint k (1-based)

@@ -1,6 +1,8 @@
 // cw_assetgen: writes every game picture as SVG, turns stale ones into PNG with rsvg-convert,
 // synthesises the sounds and writes manifest.json. Outputs are only rewritten when their source
 // text changed, and PNGs only re-rendered when older than their SVG, so a rebuild is cheap.
+// The check data of the washing canvases is only listed here ("check_data" in the manifest);
+// tools/check_data.cmake makes the files from the finished PNGs with cw_checkdata.
 //
 //   cw_assetgen --src <repo>/assets --out <build>/assets --svg <build>/assets_svg [--jobs N]
 #include <spawn.h>
@@ -103,6 +105,7 @@ int main(int argc, char** argv) {
   try {
     json vehicles = json::parse(ReadFile(src / "art" / "vehicles.json"), nullptr, true, true);
     json sounds = json::parse(ReadFile(src / "sounds" / "sounds.json"), nullptr, true, true);
+    json pens = json::parse(ReadFile(src / "art" / "washing_pens.json"), nullptr, true, true);
     cw::assetgen::AddVehicles(vehicles, list);
     cw::assetgen::AddCustomisation(list);
     cw::assetgen::AddFaces(list);
@@ -110,6 +113,13 @@ int main(int argc, char** argv) {
     cw::assetgen::AddUi(list);
     cw::assetgen::AddScenery(list);
     cw::assetgen::AddSounds(sounds, list);
+    cw::assetgen::AddWashingPens(pens, vehicles, list);
+    for (const auto& c : list.checks)
+      for (const std::string& r : {c.picture, c.pen})
+        if (std::none_of(list.images.begin(), list.images.end(),
+                         [&](const auto& img) { return img.resource == r; }))
+          throw std::runtime_error("washing_pens.json: " + c.resource + " needs \"" + r +
+                                   "\", which no picture provides");
   } catch (const std::exception& e) {
     std::cerr << "cw_assetgen: error: " << e.what() << "\n";
     return 1;
@@ -183,10 +193,23 @@ int main(int argc, char** argv) {
                                   {"seconds", s.seconds},
                                   {"category", "sound"}});
   }
+  manifest["check_data"] = json::array();
+  for (const auto& c : list.checks)
+    manifest["check_data"].push_back({{"resource", c.resource},
+                                      {"file", c.resource + ".json"},
+                                      {"picture", c.picture},
+                                      {"pen", c.pen},
+                                      {"brush_scale", c.brush_scale},
+                                      {"min_alpha", c.min_alpha},
+                                      {"canvas", c.canvas},
+                                      {"tool", c.tool},
+                                      {"category", "check_data"}});
+  // Images and sounds only; the check data is a few KiB made after this (see check_data.cmake).
   manifest["total_bytes"] = total;
   WriteIfChanged(out / "manifest.json", manifest.dump(1) + "\n");
   std::cout << "cw_assetgen: " << list.images.size() << " images (" << stale.size()
             << " rendered), " << list.sounds.size() << " sounds (" << sounds_written
-            << " written), " << total / 1024 << " KiB in all\n";
+            << " written), " << list.checks.size() << " check data listed, " << total / 1024
+            << " KiB in all\n";
   return 0;
 }
