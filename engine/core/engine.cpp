@@ -193,10 +193,32 @@ void Engine::RoutePointer() {
     for (Behaviour* b : c->gameObject().GetComponents<Behaviour>())
       if (b->isActiveAndEnabled() && !b->destroyPending_) call(*b);
   };
+  // The rest of a press goes to whoever took its start: a filter, the UI or the world.
+  auto forward = [&](PointerEvent::Kind kind, auto&& worldCall) {
+    const PointerEvent e{kind, p.position};
+    switch (pointerOwner_) {
+      case PointerOwner::kFilter:
+        if (pointerFilter_ < pointerFilters_.size() && pointerFilters_[pointerFilter_]) pointerFilters_[pointerFilter_](e);
+        break;
+      case PointerOwner::kUi:
+        if (pointerInterceptor_) pointerInterceptor_(e);
+        break;
+      case PointerOwner::kWorld: targetBehaviours(worldCall); break;
+    }
+  };
   if (p.pressed) {
-    pointerTakenByUi_ = pointerInterceptor_ && pointerInterceptor_({PointerEvent::Kind::kDown, p.position});
+    const PointerEvent e{PointerEvent::Kind::kDown, p.position};
+    pointerOwner_ = PointerOwner::kWorld;
     pointerTarget_.Reset();
-    if (!pointerTakenByUi_) {
+    for (size_t i = 0; i < pointerFilters_.size(); ++i)
+      if (pointerFilters_[i] && pointerFilters_[i](e)) {
+        pointerOwner_ = PointerOwner::kFilter;
+        pointerFilter_ = i;
+        break;
+      }
+    if (pointerOwner_ == PointerOwner::kWorld && pointerInterceptor_ && pointerInterceptor_(e))
+      pointerOwner_ = PointerOwner::kUi;
+    if (pointerOwner_ == PointerOwner::kWorld) {
       if (Camera* cam = Camera::main()) {
         RaycastHit hit;
         if (Physics::Raycast(cam->ScreenPointToRay({p.position.x, p.position.y, 0}), hit))
@@ -205,14 +227,12 @@ void Engine::RoutePointer() {
       targetBehaviours([](Behaviour& b) { b.OnPointerDown(); });
     }
   } else if (p.down) {
-    if (pointerInterceptor_ && pointerTakenByUi_) pointerInterceptor_({PointerEvent::Kind::kHeld, p.position});
-    else targetBehaviours([](Behaviour& b) { b.OnPointerDrag(); });
+    forward(PointerEvent::Kind::kHeld, [](Behaviour& b) { b.OnPointerDrag(); });
   }
   if (p.released) {
-    if (pointerInterceptor_ && pointerTakenByUi_) pointerInterceptor_({PointerEvent::Kind::kUp, p.position});
-    else targetBehaviours([](Behaviour& b) { b.OnPointerUp(); });
+    forward(PointerEvent::Kind::kUp, [](Behaviour& b) { b.OnPointerUp(); });
     pointerTarget_.Reset();
-    pointerTakenByUi_ = false;
+    pointerOwner_ = PointerOwner::kWorld;
   }
 }
 

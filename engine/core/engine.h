@@ -59,6 +59,11 @@ class Engine {
   void SetPointerInterceptor(std::function<bool(const PointerEvent&)> f) {
     pointerInterceptor_ = std::move(f);
   }
+  // Filters see pointer events before the UI and the world; one that returns true for a press takes
+  // that press and its drag and release (a full-screen ad overlay takes every press this way).
+  void AddPointerFilter(std::function<bool(const PointerEvent&)> filter) {
+    pointerFilters_.push_back(std::move(filter));
+  }
   // Called once per frame after input, before fixed steps (UI hover, SDK overlays).
   void AddFrameStartHook(std::function<void()> hook) { frameStartHooks_.push_back(std::move(hook)); }
 
@@ -162,7 +167,10 @@ class Engine {
   std::vector<std::function<void()>> queue_;
 
   Handle<Collider> pointerTarget_;
-  bool pointerTakenByUi_ = false;
+  enum class PointerOwner : uint8_t { kWorld, kFilter, kUi };
+  PointerOwner pointerOwner_ = PointerOwner::kWorld;
+  size_t pointerFilter_ = 0;  // index of the filter that took the press
+  std::vector<std::function<bool(const PointerEvent&)>> pointerFilters_;
   std::function<void()> renderHook_;
   std::function<bool(const PointerEvent&)> pointerInterceptor_;
   std::vector<std::function<void()>> frameStartHooks_;

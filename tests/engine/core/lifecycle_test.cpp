@@ -382,6 +382,33 @@ TEST_F(EngineTest, PointerGoesToTheNearestColliderAndDragFollowsThePress) {
   EXPECT_EQ(back->got, (std::vector<std::string>{"down", "up"}));
 }
 
+TEST_F(EngineTest, APointerFilterTakesThePressFromTheWorldUntilTheRelease) {
+  Pressed* target = nullptr;
+  bool modal = true;
+  std::vector<PointerEvent::Kind> filtered;
+  h.BuildScene([&](Scene& s) {
+    s.CreateObject("Camera")->AddComponent<Camera>();
+    GameObject* o = s.CreateObject("Box");
+    o->AddComponent<BoxCollider>()->size = {4, 4, 0};
+    target = o->AddComponent<Pressed>();
+  });
+  h.engine().AddPointerFilter([&](const PointerEvent& e) {
+    if (e.kind == PointerEvent::Kind::kDown && !modal) return false;
+    filtered.push_back(e.kind);
+    return true;
+  });
+  h.PressAt({0, 0});
+  h.DragTo({0.5f, 0});
+  modal = false;  // the overlay closes mid-press: the press stays the filter's
+  h.Release();
+  EXPECT_TRUE(target->got.empty());
+  EXPECT_EQ(filtered, (std::vector<PointerEvent::Kind>{PointerEvent::Kind::kDown, PointerEvent::Kind::kHeld,
+                                                        PointerEvent::Kind::kUp}));
+  h.PressAt({0, 0});
+  h.Release();
+  EXPECT_EQ(target->got, (std::vector<std::string>{"down", "up"}));
+}
+
 TEST_F(EngineTest, NestedSequenceRunsToItsEndBeforeTheParentGoesOn) {
   struct Nest : Behaviour {
     void Start() override { StartSequence(Outer()); }
