@@ -32,7 +32,8 @@ fs::path FindAssetsDir(const std::string& argv0) {
 namespace {
 
 // Scene index, scene name or scene-file path -> loaded; false with the loader's message.
-bool LoadStartScene(cw::Engine& engine, const std::string& which, std::string& error) {
+bool LoadStartScene(cw::Engine& engine, const std::string& which, const fs::path& scenesDir,
+                    std::string& error) {
   auto& scenes = engine.scenes();
   if (which.empty()) return scenes.LoadNow(SceneIndex::kStart, &error);
   int index = -1;
@@ -49,6 +50,10 @@ bool LoadStartScene(cw::Engine& engine, const std::string& which, std::string& e
     if (inTable >= 0) return scenes.LoadNow(inTable, &error);
     return scenes.LoadSourceNow({fs::path(which).stem().string(), which, nullptr}, -1, &error);
   }
+  // A scene that is not in the table but ships with the game ("ad-test").
+  if (const fs::path shipped = scenesDir / (which + ".json"); which.find('/') == std::string::npos &&
+                                                              fs::is_regular_file(shipped, fec))
+    return scenes.LoadSourceNow({which, shipped.string(), nullptr}, -1, &error);
   error = "no scene \"" + which + "\": not an index, a scene name or a scene file";
   return false;
 }
@@ -72,12 +77,13 @@ int RunGame(const AppOptions& options, const std::string& argv0) {
     fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     cw::Resources::SetRoots({exe.parent_path() / "assets", assets});
 
+    Presentation presentation(engine, options);
     std::string error;
-    if (!LoadStartScene(engine, options.scene, error)) {
+    if (!LoadStartScene(engine, options.scene, assets / "scenes", error)) {
       std::fprintf(stderr, "carwash: %s\n", error.c_str());
       exitCode = 1;
     } else {
-      exitCode = RunFrames(engine, options);
+      exitCode = presentation.Run(engine, options);
     }
   }
   cw::SettingsStore::Install(nullptr);

@@ -4,15 +4,34 @@
 
 #include "app/options.h"
 
+#include <memory>
+
 namespace cw {
 class Engine;
-}
+class EventSystem;
+class Renderer;
+class Window;
+}  // namespace cw
 
 // Runs the game with these options; returns the process exit code.
 int RunGame(const AppOptions& options, const std::string& argv0);
 
-// Runs frames until --frames are done or the game quits; returns the exit code.
-int RunFrames(cw::Engine& engine, const AppOptions& options);
+// The window (or the headless surface), its renderer and the UI event system, made before the
+// first scene wakes so that its canvases find them.
+class Presentation {
+ public:
+  Presentation(cw::Engine& engine, const AppOptions& options);
+  ~Presentation();
+  // Runs frames until --frames are done, the window closes or the game quits; writes the
+  // screenshot if asked. Returns the exit code.
+  int Run(cw::Engine& engine, const AppOptions& options);
+
+ private:
+  std::unique_ptr<cw::Window> window_;
+  std::unique_ptr<cw::Renderer> headless_;
+  cw::Renderer* renderer_ = nullptr;
+  std::unique_ptr<cw::EventSystem> ui_;
+};
 
 // Where the scene files and resources are: beside the executable when installed, else the source tree.
 std::filesystem::path FindAssetsDir(const std::string& argv0);

@@ -1,18 +1,62 @@
+#include <chrono>
 #include <cstdio>
+#include <memory>
 
 #include "app/game_app.h"
 #include "engine/core/engine.h"
 #include "engine/log/log.h"
 #include "engine/platform/application.h"
+#include "engine/render/app_pause.h"
+#include "engine/render/renderer.h"
+#include "engine/render/window.h"
+#include "engine/ui/event_system.h"
+#include "sdk/backend.h"
 
-// Headless frames: a fixed 1/60 s step, so runs repeat exactly.
-int RunFrames(cw::Engine& engine, const AppOptions& options) {
-  constexpr float kFrame = 1.f / 60.f;
-  if (!options.headless) cw::Log::Warning("No window support in this build; running headless");
-  const long limit = options.frames.value_or(options.autoplay ? 60L * 60 * 5 : -1);
+Presentation::Presentation(cw::Engine& engine, const AppOptions& options) {
+  if (!options.headless) {
+    window_ = cw::Window::Open({});
+    if (!window_) cw::Log::Warning("No window could be opened; running headless");
+  }
+  if (window_) {
+    renderer_ = &window_->renderer();
+  } else {
+    // Screenshots get the full logical size; otherwise a smaller surface keeps headless runs quick.
+    const bool big = !options.screenshot.empty();
+    headless_ = cw::Renderer::CreateHeadless(big ? 1920 : 1280, big ? 1080 : 720);
+    renderer_ = headless_.get();
+  }
+  if (renderer_) renderer_->Attach(engine);
+  ui_ = std::make_unique<cw::EventSystem>(engine, renderer_);
+  // While a full-screen ad is up, it takes every press before the UI and the world see it.
+  engine.AddPointerFilter([](const cw::PointerEvent& e) { return cw::sdk::InterceptPointerForAds(e); });
+}
+
+Presentation::~Presentation() = default;
+
+int Presentation::Run(cw::Engine& engine, const AppOptions& options) {
+  constexpr float kFixedFrame = 1.f / 60.f;
+  const long limit = options.frames.value_or(-1);
+  using Clock = std::chrono::steady_clock;
+  auto last = Clock::now();
   for (long i = 0; limit < 0 || i < limit; ++i) {
-    engine.Frame(kFrame);
+    if (window_) {
+      if (!window_->PollEvents()) break;
+      const auto now = Clock::now();
+      float dt = std::chrono::duration<float>(now - last).count();
+      last = now;
+      if (dt > 0.1f) dt = 0.1f;  // a stall (dragging the window) is not a leap in game time
+      engine.Frame(cw::AppPause::FrameDelta(dt));
+      window_->Present();
+    } else {
+      engine.Frame(kFixedFrame);
+    }
     if (cw::Application::quitRequested()) break;
+  }
+  if (!options.screenshot.empty()) {
+    if (!renderer_ || !renderer_->SavePng(options.screenshot)) {
+      std::fprintf(stderr, "carwash: could not write the screenshot %s\n", options.screenshot.c_str());
+      return 1;
+    }
   }
   return 0;
 }

@@ -1,5 +1,21 @@
 #include "game/register.h"
 
+#include "engine/core/reflect.h"
+#include "engine/gfx/register_gfx.h"
+#include "engine/ui/register_ui.h"
+#include "game/ads/register.h"
+#include "game/analytics/firebase_manager.h"
+#include "game/canvas/canvas_registry.h"
 #include "game/core/register.h"
+#include "game/effects/register_effects.h"
 
-void RegisterGameComponents(cw::Registry& r) { RegisterGameCoreComponents(r); }
+void RegisterGameComponents(cw::Registry& r) {
+  // The engine's own scene-file types the game's scenes use, then each subsystem's.
+  cw::RegisterGfxComponents(r);
+  cw::RegisterUiComponents(r);
+  RegisterGameCoreComponents(r);
+  RegisterCanvasComponents(r);
+  cw::RegisterEffectsComponents(r);
+  RegisterAdsComponents(r);
+  RegisterAnalyticsComponents(r);
+}
