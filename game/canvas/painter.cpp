@@ -8,17 +8,14 @@
 #include "engine/gfx/graphics.h"
 #include "engine/log/log.h"
 #include "game/canvas/brush_stroke.h"
+#include "game/canvas/raw_image_target.h"
 
 using cw::Color;
 using cw::Vec2;
 using cw::Vec3;
 
 namespace {
-PainterUiTarget* FindUi(const cw::GameObject& o) {
-  for (const auto& c : o.components())
-    if (auto* ui = dynamic_cast<PainterUiTarget*>(c.get()); ui && c->alive()) return ui;
-  return nullptr;
-}
+PainterUiTarget* FindUi(cw::GameObject& o) { return RawImagePainterTarget::For(o); }
 
 bool IsLine(Painter::PaintType t) {
   return t == Painter::PaintType::DrawLine || t == Painter::PaintType::DrawColorfulLine;

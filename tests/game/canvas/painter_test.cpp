@@ -10,7 +10,10 @@
 #include "engine/gfx/mesh_collider.h"
 #include "engine/harness/harness.h"
 #include "game/canvas/canvas_registry.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
 #include "game/canvas/painter_progress_checker.h"
+#include "game/canvas/raw_image_target.h"
 
 namespace {
 
@@ -101,6 +104,28 @@ TEST_F(PainterFixture, UiMappingAndRawImage) {
   p->Drawing({0, 0, 0}, nullptr, p->renderTexture(), false, true);
   EXPECT_EQ(AlphaAtTop(3, 8), 255);
   EXPECT_EQ(AlphaAtTop(12, 8), 0);
+}
+
+TEST_F(PainterFixture, RealRawImageShowsTheCanvasAndGivesItsRectangle) {
+  auto* rect = obj->AddComponent<cw::RectTransform>();
+  rect->sizeDelta = {300, 150};
+  rect->pivot = {0, 0};
+  auto* image = obj->AddComponent<cw::RawImage>();
+  p->m_isUGUI = true;
+  WithMaterials();
+  p->Init();
+  EXPECT_EQ(image->texture.get(), p->renderTexture());
+  Vec2 uv;
+  ASSERT_TRUE(p->MapPoint({150, 75, 0}, nullptr, true, uv));
+  EXPECT_EQ(uv, (Vec2{0.5f, 0.5f}));
+  EXPECT_EQ(obj->GetComponents<RawImagePainterTarget>().size(), 1u) << "one adapter, made once";
+}
+
+TEST_F(PainterFixture, UiPainterWithoutAnyImageIsAnErrorLine) {
+  p->m_isUGUI = true;
+  WithMaterials();
+  p->Init();
+  EXPECT_TRUE(h.log().Contains(cw::LogLevel::kError, "isUGUI but no UI image"));
 }
 
 TEST_F(PainterFixture, MeshColliderMapping) {
