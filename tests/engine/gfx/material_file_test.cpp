@@ -1,0 +1,58 @@
+// Material files: properties by table, textures by resource path, and one error line for a bad file.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "engine/core/assets.h"
+#include "engine/gfx/material.h"
+#include "engine/gfx/register_gfx.h"
+#include "engine/gfx/texture.h"
+#include "engine/harness/harness.h"
+
+namespace cw {
+namespace {
+
+struct MaterialFileTest : ::testing::Test {
+  Harness h{{.registrations = {RegisterGfxComponents}}};
+  void SetUp() override {
+    Resources::SetRoots({h.dataDir()});
+    Resources::Add<Texture>("Pens/round", std::make_unique<Texture>("round", 4, 4));
+  }
+  void Write(const std::string& name, const std::string& text) {
+    std::ofstream(h.dataDir() / (name + ".mat.json")) << text;
+  }
+};
+
+TEST_F(MaterialFileTest, ReadsEveryTable) {
+  Write("pen", R"({ "shader": "Carwash/Paint", "floats": { "_BlendSrc": 5, "_BlendDst": 10 },
+                    "colors": { "_Color": "#FF000080" }, "vectors": { "_Offset": [1, 2] },
+                    "textures": { "_MainTex": "Pens/round" } })");
+  Material* m = Resources::Load<Material>("pen");
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->GetFloat("_BlendSrc"), 5);
+  EXPECT_EQ(m->GetFloat("_BlendDst"), 10);
+  EXPECT_NEAR(m->color().a, 128 / 255.f, 1e-6);
+  EXPECT_EQ(m->GetVector("_Offset").y, 2);
+  EXPECT_EQ(m->mainTexture(), Resources::Load<Texture>("Pens/round"));
+}
+
+TEST_F(MaterialFileTest, BadFilesGiveOneErrorAndNoMaterial) {
+  const char* cases[][2] = {
+      {"notjson", "{ shader"},
+      {"noshader", R"({ "floats": {} })"},
+      {"badshader", R"({ "shader": "Standard" })"},
+      {"badfloat", R"({ "shader": "Carwash/Paint", "floats": { "_Alpha": "x" } })"},
+      {"badtex", R"({ "shader": "Carwash/Paint", "textures": { "_MainTex": "Pens/none" } })"},
+      {"badtable", R"({ "shader": "Carwash/Paint", "ints": {} })"},
+  };
+  for (auto& c : cases) {
+    Write(c[0], c[1]);
+    h.log().Clear();
+    EXPECT_EQ(Resources::Load<Material>(c[0]), nullptr) << c[0];
+    // The material file's own line, then the resource store's "could not load".
+    EXPECT_TRUE(h.log().Contains(LogLevel::kError, std::string(c[0]) + ".mat.json")) << c[0];
+  }
+}
+
+}  // namespace
+}  // namespace cw
