@@ -56,3 +56,28 @@ TEST_F(MaterialFileTest, BadFilesGiveOneErrorAndNoMaterial) {
 
 }  // namespace
 }  // namespace cw
+
+#include "engine/core/engine.h"
+#include "engine/gfx/sprite_fade.h"
+
+namespace cw {
+namespace {
+
+TEST(SpriteFadeTest, FadesAlphaOverTimeAndDiesWithTheRenderer) {
+  Harness h;
+  SpriteRenderer* r = nullptr;
+  h.BuildScene([&](Scene& s) { r = s.CreateObject("Dirt")->AddComponent<SpriteRenderer>(); });
+  r->color.a = 0;
+  Tweens::Fade(r, 1, 2).SetEase(Ease::kLinear);
+  h.StepSeconds(1);
+  EXPECT_NEAR(r->color.a, 0.5f, 0.02f);
+  h.StepSeconds(1.1f);
+  EXPECT_FLOAT_EQ(r->color.a, 1);
+  Tweens::Fade(r, 0, 5);
+  GameObject::Destroy(&r->gameObject());
+  h.Step(2);
+  EXPECT_EQ(h.engine().tweens().liveCount(), 0u);
+}
+
+}  // namespace
+}  // namespace cw
