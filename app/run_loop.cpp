@@ -1,4 +1,5 @@
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 
@@ -33,8 +34,30 @@ Presentation::Presentation(cw::Engine& engine, const AppOptions& options) {
 
 Presentation::~Presentation() = default;
 
+int Presentation::Tour(cw::Engine& engine, float secondsPerScene) {
+  // Visits every scene of the table in order, headless at a fixed step, so a whole run of the game's
+  // scenes is exercised end to end; a scene that fails to load fails the run.
+  constexpr float kFixedFrame = 1.f / 60.f;
+  const int frames = static_cast<int>(std::lround(secondsPerScene / kFixedFrame));
+  for (size_t i = 0; i < engine.scenes().table().size(); ++i) {
+    std::string error;
+    if (!engine.scenes().LoadNow(static_cast<int>(i), &error)) {
+      std::fprintf(stderr, "carwash: autoplay: %s\n", error.c_str());
+      return 1;
+    }
+    for (int f = 0; f < frames && !cw::Application::quitRequested(); ++f) engine.Frame(kFixedFrame);
+    cw::Log::Info("autoplay: scene " + std::to_string(i) + " (" + engine.scenes().table()[i].name + ") ran " +
+                  std::to_string(frames) + " frames");
+  }
+  return 0;
+}
+
 int Presentation::Run(cw::Engine& engine, const AppOptions& options) {
   constexpr float kFixedFrame = 1.f / 60.f;
+  if (options.autoplay && !window_ && !options.frames) {
+    const int rc = Tour(engine, 3.f);
+    if (rc != 0 || options.screenshot.empty()) return rc;
+  }
   const long limit = options.frames.value_or(-1);
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
