@@ -1,0 +1,61 @@
+#include "engine/audio/audio_clip.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_mixer.h>
+
+#include "engine/audio/audio.h"
+#include "engine/core/assets.h"
+#include "engine/log/log.h"
+
+namespace cw {
+
+std::unique_ptr<AudioClip> AudioClip::Load(const std::string& name, const std::string& file) {
+  SDL_AudioSpec spec;
+  Uint8* data = nullptr;
+  Uint32 bytes = 0;
+  if (!SDL_LoadWAV(file.c_str(), &spec, &data, &bytes)) {
+    Log::Error("AudioClip: cannot read \"" + file + "\": " + SDL_GetError());
+    return nullptr;
+  }
+  SDL_FreeWAV(data);
+  std::unique_ptr<AudioClip> clip(new AudioClip());
+  clip->name_ = name;
+  clip->file_ = file;
+  const int frameBytes = spec.channels * (SDL_AUDIO_BITSIZE(spec.format) / 8);
+  if (spec.freq > 0 && frameBytes > 0)
+    clip->length_ = static_cast<float>(static_cast<double>(bytes) / frameBytes / spec.freq);
+  return clip;
+}
+
+AudioClip::~AudioClip() { ReleaseChunk(); }
+
+Mix_Chunk* AudioClip::chunk() {
+  if (chunk_ || chunkFailed_ || !Audio::Open()) return chunk_;
+  chunk_ = Mix_LoadWAV(file_.c_str());
+  if (!chunk_) {
+    chunkFailed_ = true;  // one error line, not one per play
+    Log::Error("AudioClip: the mixer cannot load \"" + file_ + "\": " + Mix_GetError());
+    return nullptr;
+  }
+  audio_detail::TrackClip(this);
+  return chunk_;
+}
+
+void AudioClip::ReleaseChunk() {
+  if (!chunk_) return;
+  if (Audio::deviceOpen()) Mix_FreeChunk(chunk_);
+  chunk_ = nullptr;
+  audio_detail::UntrackClip(this);
+}
+
+void RegisterAudioClipLoader() {
+  Resources::RegisterLoader<AudioClip>([](const std::string& path) -> std::unique_ptr<AudioClip> {
+    const auto file = Resources::Locate(path, {".wav", ""});
+    if (file.empty()) return nullptr;
+    const size_t slash = path.rfind('/');
+    return AudioClip::Load(slash == std::string::npos ? path : path.substr(slash + 1),
+                           file.string());
+  });
+}
+
+}  // namespace cw

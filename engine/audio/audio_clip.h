@@ -1,0 +1,38 @@
+#pragma once
+// A sound asset by resource path ("Sounds/click" -> Sounds/click.wav). Its length is read from the
+// file, so silent runs know how long it would play; the mixer's copy is made when a device is open.
+
+#include <string>
+
+#include "engine/core/handle.h"
+
+struct Mix_Chunk;
+
+namespace cw {
+
+class AudioClip : public Entity {
+ public:
+  // Reads `file` (a WAV file); nullptr with an error line when it is not one.
+  static std::unique_ptr<AudioClip> Load(const std::string& name, const std::string& file);
+  ~AudioClip() override;
+
+  const std::string& name() const { return name_; }
+  // Seconds of sound at normal speed.
+  float length() const { return length_; }
+  // The mixer's copy, loaded on first use while a device is open; nullptr when silent.
+  Mix_Chunk* chunk();
+  // Frees the mixer's copy (the device is closing).
+  void ReleaseChunk();
+
+ private:
+  AudioClip() = default;
+  std::string name_, file_;
+  float length_ = 0;
+  Mix_Chunk* chunk_ = nullptr;
+  bool chunkFailed_ = false;
+};
+
+// Makes Handle<AudioClip> fields of scene files load sounds by resource path.
+void RegisterAudioClipLoader();
+
+}  // namespace cw

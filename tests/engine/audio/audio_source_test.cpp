@@ -1,0 +1,220 @@
+#include "engine/audio/audio_source.h"
+
+#include <SDL2/SDL_mixer.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <thread>
+
+#include "engine/core/assets.h"
+#include "engine/core/time.h"
+#include "engine/harness/harness.h"
+#include "engine/render/app_pause.h"
+
+namespace cw {
+namespace {
+
+// A 16-bit mono WAV of `seconds` of a quiet tone.
+void WriteWav(const std::filesystem::path& file, float seconds, int rate = 22050) {
+  const uint32_t frames = static_cast<uint32_t>(seconds * rate);
+  const uint32_t dataBytes = frames * 2;
+  std::ofstream out(file, std::ios::binary);
+  auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+  auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+  out << "RIFF";
+  u32(36 + dataBytes);
+  out << "WAVEfmt ";
+  u32(16), u16(1), u16(1), u32(rate), u32(rate * 2), u16(2), u16(16);
+  out << "data";
+  u32(dataBytes);
+  for (uint32_t i = 0; i < frames; ++i) u16(static_cast<uint16_t>((i % 50) * 40));
+}
+
+// A harness whose resources come from its own data directory, with "Sounds/beep" (0.25 s) and
+// "Sounds/loop" (1 s), on the audio driver the test names (a missing one: no device).
+struct AudioFixture : ::testing::Test {
+  explicit AudioFixture(const char* driver = "cw-no-such-driver") {
+    setenv("SDL_AUDIODRIVER", driver, 1);
+  }
+  Harness h{{.registrations = {RegisterAudioComponents}}};
+
+  void SetUp() override {
+    std::filesystem::create_directories(h.dataDir() / "Sounds");
+    WriteWav(h.dataDir() / "Sounds" / "beep.wav", 0.25f);
+    WriteWav(h.dataDir() / "Sounds" / "loop.wav", 1.f);
+    Resources::SetRoots({h.dataDir()});
+  }
+  void TearDown() override {
+    AppPause::Set(false);
+    Audio::SetMuted(false);
+    Audio::Close();
+    unsetenv("SDL_AUDIODRIVER");
+  }
+  AudioSource* Source(const std::string& clip, bool loop = false) {
+    AudioSource* src = nullptr;
+    h.BuildScene([&](Scene& s) {
+      src = s.CreateObject("Btn_sound")->AddComponent<AudioSource>();
+      src->playOnAwake = false;
+    });
+    src->clip = Resources::Load<AudioClip>(clip);
+    src->loop = loop;
+    return src;
+  }
+  std::filesystem::path WriteScene(const std::string& text) {
+    auto path = h.dataDir() / "scene.json";
+    std::ofstream(path) << text;
+    return path;
+  }
+};
+
+TEST_F(AudioFixture, WithoutADeviceTheGameRunsSilentSaysSoOnceAndKeepsTime) {
+  AudioSource* beep = Source("Sounds/beep");
+  ASSERT_NE(beep->clip.get(), nullptr);
+  EXPECT_NEAR(beep->clip->length(), 0.25f, 1e-3);
+  AudioSource* music = h.scene().CreateObject("Music")->AddComponent<AudioSource>();
+  music->clip = Resources::Load<AudioClip>("Sounds/loop");
+  music->loop = true;
+
+  beep->Play();
+  music->Play();
+  beep->PlayOneShot(music->clip.get());
+  EXPECT_TRUE(Audio::silent());
+  EXPECT_EQ(h.log().Count(LogLevel::kWarning), 1u);
+  EXPECT_TRUE(h.log().Contains(LogLevel::kWarning, "Audio: no audio device"));
+  EXPECT_TRUE(beep->isPlaying());
+
+  Time::SetTimeScale(0);  // sound keeps real time
+  h.StepSeconds(0.2f);
+  EXPECT_TRUE(beep->isPlaying());
+  h.StepSeconds(0.1f);
+  EXPECT_FALSE(beep->isPlaying());
+  Time::SetTimeScale(1);
+
+  h.StepSeconds(2.f);
+  EXPECT_TRUE(music->isPlaying()) << "a looping clip plays until stopped";
+  music->Stop();
+  EXPECT_FALSE(music->isPlaying());
+
+  beep->Play();
+  beep->Play();  // a restart, not a second voice
+  AppPause::Set(true);
+  h.StepSeconds(1.f);
+  EXPECT_TRUE(beep->isPlaying()) << "the app pause holds the clock";
+  AppPause::Set(false);
+  h.StepSeconds(0.3f);
+  EXPECT_FALSE(beep->isPlaying());
+  EXPECT_EQ(h.log().Count(LogLevel::kWarning), 1u);
+  EXPECT_EQ(h.log().Count(LogLevel::kError), 0u);
+}
+
+TEST_F(AudioFixture, AHeadlessRunGoesSilentWithItsReasonAndNeverTriesADevice) {
+  Audio::OpenSilent("headless run");
+  EXPECT_FALSE(Audio::Open());
+  AudioSource* beep = Source("Sounds/beep");
+  beep->Play();
+  EXPECT_TRUE(beep->isPlaying());
+  EXPECT_EQ(
+      h.log().Texts(LogLevel::kWarning),
+      std::vector<std::string>{"Audio: no audio device (headless run); the game runs silent"});
+}
+
+TEST_F(AudioFixture, MissingClipsGiveOneErrorLineAndNothingPlays) {
+  AudioSource* src = Source("Sounds/none");
+  EXPECT_EQ(src->clip.get(), nullptr);
+  EXPECT_TRUE(h.log().Contains(LogLevel::kError, "Sounds/none"));
+  h.log().Clear();
+  src->Play();
+  src->PlayOneShot(nullptr);
+  EXPECT_FALSE(src->isPlaying());
+  EXPECT_TRUE(h.log().Contains(LogLevel::kError, "\"Btn_sound\" has no clip to play"));
+  EXPECT_TRUE(h.log().Contains(LogLevel::kError, "no clip for a one-shot"));
+
+  std::filesystem::path notWav = h.dataDir() / "Sounds" / "text.wav";
+  std::ofstream(notWav) << "not a sound";
+  EXPECT_EQ(Resources::Load<AudioClip>("Sounds/text"), nullptr);
+  EXPECT_TRUE(h.log().Contains(LogLevel::kError, "AudioClip: cannot read"));
+}
+
+TEST_F(AudioFixture, SceneSourcesPlayOnEnableStopOnDisableAndBadClipsNameTheField) {
+  std::string error;
+  ASSERT_TRUE(h.LoadSceneFile(WriteScene(R"({"objects": [{"name": "Music", "components": [
+      {"type": "AudioSource", "clip": "Sounds/loop", "loop": true, "volume": 0.5}]}]})"),
+                              &error))
+      << error;
+  GameObject* music = GameObject::Find("Music");
+  auto* src = music->GetComponent<AudioSource>();
+  EXPECT_FLOAT_EQ(src->volume, 0.5f);
+  EXPECT_TRUE(src->isPlaying()) << "playOnAwake is on by default";
+  music->SetActive(false);
+  EXPECT_FALSE(src->isPlaying());
+  music->SetActive(true);
+  EXPECT_TRUE(src->isPlaying());
+
+  EXPECT_FALSE(h.LoadSceneFile(WriteScene(R"({"objects": [{"name": "Horn", "components": [
+      {"type": "AudioSource", "clip": "Sounds/missing"}]}]})"),
+                               &error));
+  EXPECT_NE(error.find("clip"), std::string::npos) << error;
+  EXPECT_NE(error.find("Sounds/missing"), std::string::npos) << error;
+}
+
+// The dummy driver is a real device that plays into nothing, in real time.
+struct DeviceAudioFixture : AudioFixture {
+  DeviceAudioFixture() : AudioFixture("dummy") {}
+};
+
+TEST_F(DeviceAudioFixture, ChannelsFollowPlayStopMuteAndTheAppPause) {
+  ASSERT_TRUE(Audio::Open()) << "no dummy audio driver in this SDL build";
+  AudioSource* music = Source("Sounds/loop", /*loop=*/true);
+  music->volume = 0.5f;
+  music->Play();
+  ASSERT_GE(music->channel(), 0);
+  EXPECT_TRUE(music->isPlaying());
+  EXPECT_EQ(Mix_Volume(music->channel(), -1), MIX_MAX_VOLUME / 2);
+
+  Audio::SetMuted(true);
+  EXPECT_EQ(Mix_Volume(music->channel(), -1), 0);
+  Audio::SetMuted(false);
+  EXPECT_EQ(Mix_Volume(music->channel(), -1), MIX_MAX_VOLUME / 2);
+  music->volume = 1;
+  h.Step();
+  EXPECT_EQ(Mix_Volume(music->channel(), -1), MIX_MAX_VOLUME);
+
+  AppPause::Set(true);
+  EXPECT_EQ(Mix_Paused(music->channel()), 1);
+  AppPause::Set(false);
+  EXPECT_EQ(Mix_Paused(music->channel()), 0);
+
+  music->PlayOneShot(Resources::Load<AudioClip>("Sounds/beep"));
+  EXPECT_EQ(Mix_Playing(-1), 2);
+  music->Stop();
+  EXPECT_FALSE(music->isPlaying());
+  EXPECT_EQ(Mix_Playing(-1), 0) << "Stop ends the one-shots too";
+  EXPECT_EQ(h.log().Count(LogLevel::kWarning), 0u);
+}
+
+TEST_F(DeviceAudioFixture, AClipThatEndsIsNoLongerPlayingAndItsChannelCanBeReused) {
+  ASSERT_TRUE(Audio::Open());
+  AudioSource* beep = Source("Sounds/beep");
+  beep->Play();
+  const int channel = beep->channel();
+  ASSERT_TRUE(beep->isPlaying());
+  // The device plays in real time: wait (generously) for the quarter second to run out.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (beep->isPlaying() && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_FALSE(beep->isPlaying());
+
+  // Another source on the same channel must not make the first one read as playing.
+  AudioSource* other = h.scene().CreateObject("Other")->AddComponent<AudioSource>();
+  other->clip = Resources::Load<AudioClip>("Sounds/loop");
+  other->loop = true;
+  other->Play();
+  EXPECT_EQ(other->channel(), channel);
+  EXPECT_FALSE(beep->isPlaying());
+  EXPECT_TRUE(other->isPlaying());
+}
+
+}  // namespace
+}  // namespace cw
