@@ -3,11 +3,17 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "engine/gfx/shader.h"
 #include "engine/log/log.h"
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace cw {
 namespace {
@@ -63,6 +69,20 @@ inline int TexelIndex(float t, int size) {
   if (!(x > 0)) return 0;
   if (x >= static_cast<float>(size)) return size - 1;
   return static_cast<int>(x);
+}
+
+// TexelIndex((p + i + 0.5f - origin) * inv, size) for the `count` pixels from p, into out; true
+// when they run one texel per pixel. Branch-free so the compiler can vectorise it: it runs twice
+// per stamp over every covered column and row.
+inline bool TexelRun(int p, int count, float origin, float inv, int size, int* out) {
+  const float sf = static_cast<float>(size), top = static_cast<float>(size - 1);
+  for (int i = 0; i < count; ++i) {
+    const float x = (static_cast<float>(p + i) + 0.5f - origin) * inv * sf;
+    out[i] = static_cast<int>(x > 0 ? (x >= sf ? top : x) : 0.f);
+  }
+  int steps = 0;
+  for (int i = 1; i < count; ++i) steps += out[i] == out[i - 1] + 1;
+  return steps == count - 1;
 }
 
 // Nearest texel at (u, v), v from the bottom; `missing` when there is no texture.
@@ -145,8 +165,7 @@ inline void Discarded(uint8_t* s4, uint8_t* f4) {
   f4[0] = f4[1] = f4[2] = f4[3] = 255;
 }
 
-// The stamp loop: bytes in, bytes out, no branches the vectoriser cannot handle. One dispatch per
-// stamp (AVX2 where the CPU has it); rows of the pen map one to one onto rows of the target.
+// The stamp loop: rows of the pen map one to one onto rows of the target.
 struct SpanRows {
   uint8_t* dst;      // first covered pixel of the first covered row
   ptrdiff_t stride;  // bytes from one target row to the next
@@ -159,31 +178,141 @@ struct SpanRows {
   int col0, n;  // texel column of the first covered pixel, covered pixels per row
 };
 
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-__attribute__((target_clones("avx2", "default")))
-#endif
-void BlendRows(const SpanRows& j) {
-  for (int r = 0; r < j.rows; ++r) {
-    // The texels of this row that change anything, widened to whole groups of 8 pixels (the others
-    // blend to exactly what is there), so the vector loop needs no scalar tail.
-    int a = std::max(j.first[r] - j.col0, 0);
-    int b = std::min(j.last[r] - j.col0, j.n);
-    if (a >= b) continue;
-    a &= ~7;
-    b = std::min(j.n, a + ((b - a + 7) & ~7));
-    uint8_t* __restrict d = j.dst + r * j.stride + 4 * a;
-    const uint8_t* __restrict s = j.s + r * j.penStride + 4 * a;
-    const uint8_t* __restrict f = j.f + r * j.penStride + 4 * a;
-    const int m = 4 * (b - a);
-    for (int i = 0; i < m; ++i) {
-      // round(d * f / 255) exactly: with t = d * f + 128, (t + (t >> 8)) >> 8 == (t * 257) >> 16,
-      // and the latter is one high-half multiply.
-      const uint16_t t = static_cast<uint16_t>(d[i] * f[i] + 128);
-      const uint8_t v8 = static_cast<uint8_t>((static_cast<uint32_t>(t) * 257u) >> 16);
-      const uint8_t o = static_cast<uint8_t>(s[i] + v8);
-      d[i] = o < v8 ? 255 : o;  // saturating add
-    }
+// round(d * f / 255) exactly: with t = d * f + 128, (t + (t >> 8)) >> 8 == (t * 257) >> 16, and the
+// latter is one high-half multiply (what the vector paths use).
+inline uint8_t BlendByte(uint8_t d, uint8_t s, uint8_t f) {
+  const uint16_t t = static_cast<uint16_t>(d * f + 128);
+  const uint8_t v8 = static_cast<uint8_t>((static_cast<uint32_t>(t) * 257u) >> 16);
+  const uint8_t o = static_cast<uint8_t>(s + v8);
+  return o < v8 ? 255 : o;  // saturating add
+}
+
+// Pixels [start, start + blocks * kWidth) of a row go in whole vector blocks, then the pixels up to
+// tailEnd one by one. Texels outside the row's [first, last) blend to exactly what is there, so a
+// block may run over them, as long as it stays inside the n covered pixels; a pixel is never
+// blended twice.
+struct RowPlan {
+  int start, blocks, tailEnd;
+};
+
+template <int kWidth>
+inline bool PlanRow(const SpanRows& j, int r, RowPlan& p) {
+  const int a = std::max(j.first[r] - j.col0, 0);
+  const int b = std::min(j.last[r] - j.col0, j.n);
+  if (a >= b) return false;
+  const int blocks = (b - a + kWidth - 1) / kWidth;
+  if (blocks * kWidth <= j.n) {
+    // Slide the blocks left where they would run past the end of the covered pixels.
+    p.start = std::min(a, j.n - blocks * kWidth);
+    p.blocks = blocks;
+    p.tailEnd = p.start + blocks * kWidth;
+  } else {
+    p.start = a;
+    p.blocks = (j.n - a) / kWidth;
+    p.tailEnd = b;
   }
+  return true;
+}
+
+inline void BlendTail(uint8_t* d, const uint8_t* s, const uint8_t* f, int pixels) {
+  for (int i = 0; i < 4 * pixels; ++i) d[i] = BlendByte(d[i], s[i], f[i]);
+}
+
+// Portable loop (ARM builds, and a fallback): bytes in, bytes out, vectorised by the compiler.
+void BlendRowsGeneric(const SpanRows& j) {
+  for (int r = 0; r < j.rows; ++r) {
+    RowPlan p;
+    if (!PlanRow<8>(j, r, p)) continue;
+    uint8_t* __restrict d = j.dst + r * j.stride + 4 * p.start;
+    const uint8_t* __restrict s = j.s + r * j.penStride + 4 * p.start;
+    const uint8_t* __restrict f = j.f + r * j.penStride + 4 * p.start;
+    const int m = 4 * (p.tailEnd - p.start);
+    for (int i = 0; i < m; ++i) d[i] = BlendByte(d[i], s[i], f[i]);
+  }
+}
+
+#if defined(__x86_64__)
+// Four pixels in 16-bit lanes: sat(s + mulhi(d * f + 128, 257)).
+inline __m128i Blend4Sse2(__m128i d, __m128i s, __m128i f) {
+  const __m128i z = _mm_setzero_si128(), k128 = _mm_set1_epi16(128), k257 = _mm_set1_epi16(257);
+  __m128i lo = _mm_mullo_epi16(_mm_unpacklo_epi8(d, z), _mm_unpacklo_epi8(f, z));
+  __m128i hi = _mm_mullo_epi16(_mm_unpackhi_epi8(d, z), _mm_unpackhi_epi8(f, z));
+  lo = _mm_mulhi_epu16(_mm_add_epi16(lo, k128), k257);
+  hi = _mm_mulhi_epu16(_mm_add_epi16(hi, k128), k257);
+  return _mm_adds_epu8(_mm_packus_epi16(lo, hi), s);
+}
+
+void BlendRowsSse2(const SpanRows& j) {
+  for (int r = 0; r < j.rows; ++r) {
+    RowPlan p;
+    if (!PlanRow<4>(j, r, p)) continue;
+    uint8_t* d = j.dst + r * j.stride + 4 * p.start;
+    const uint8_t* s = j.s + r * j.penStride + 4 * p.start;
+    const uint8_t* f = j.f + r * j.penStride + 4 * p.start;
+    for (int k = 0; k < p.blocks; ++k, d += 16, s += 16, f += 16) {
+      const __m128i v = Blend4Sse2(_mm_loadu_si128(reinterpret_cast<const __m128i*>(d)),
+                                   _mm_loadu_si128(reinterpret_cast<const __m128i*>(s)),
+                                   _mm_loadu_si128(reinterpret_cast<const __m128i*>(f)));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d), v);
+    }
+    BlendTail(d, s, f, p.tailEnd - p.start - 4 * p.blocks);
+  }
+}
+
+// Eight pixels per block; unpack and pack stay within 128-bit lanes, so the byte order survives.
+__attribute__((target("avx2"))) void BlendRowsAvx2(const SpanRows& j) {
+  const __m256i z = _mm256_setzero_si256(), k128 = _mm256_set1_epi16(128),
+                k257 = _mm256_set1_epi16(257);
+  for (int r = 0; r < j.rows; ++r) {
+    RowPlan p;
+    if (!PlanRow<8>(j, r, p)) continue;
+    uint8_t* d = j.dst + r * j.stride + 4 * p.start;
+    const uint8_t* s = j.s + r * j.penStride + 4 * p.start;
+    const uint8_t* f = j.f + r * j.penStride + 4 * p.start;
+    for (int k = 0; k < p.blocks; ++k, d += 32, s += 32, f += 32) {
+      const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d));
+      const __m256i fv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(f));
+      __m256i lo = _mm256_mullo_epi16(_mm256_unpacklo_epi8(dv, z), _mm256_unpacklo_epi8(fv, z));
+      __m256i hi = _mm256_mullo_epi16(_mm256_unpackhi_epi8(dv, z), _mm256_unpackhi_epi8(fv, z));
+      lo = _mm256_mulhi_epu16(_mm256_add_epi16(lo, k128), k257);
+      hi = _mm256_mulhi_epu16(_mm256_add_epi16(hi, k128), k257);
+      const __m256i v = _mm256_adds_epu8(_mm256_packus_epi16(lo, hi),
+                                         _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s)));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), v);
+    }
+    BlendTail(d, s, f, p.tailEnd - p.start - 8 * p.blocks);
+  }
+}
+#endif
+
+using BlendFn = void (*)(const SpanRows&);
+
+// The widest path the CPU runs. "CW_GFX_BLEND" (avx2, sse2, generic) picks one by name, so that
+// the tests can check each path on one machine.
+BlendFn PickBlend() {
+  const char* env = std::getenv("CW_GFX_BLEND");
+  const std::string want = env ? env : "";
+#if defined(__x86_64__)
+  const bool avx2 = __builtin_cpu_supports("avx2");
+  if (want == "generic") return BlendRowsGeneric;
+  if (want == "sse2") return BlendRowsSse2;
+  if (!want.empty() && want != "avx2")
+    Log::Error("Graphics: unknown CW_GFX_BLEND \"" + want + "\"; using the fastest stamp loop");
+  if (want == "avx2" && !avx2)
+    Log::Error("Graphics: CW_GFX_BLEND avx2 but the CPU has no AVX2; using SSE2");
+  return avx2 ? BlendRowsAvx2 : BlendRowsSse2;
+#else
+  if (!want.empty() && want != "generic")
+    Log::Error("Graphics: CW_GFX_BLEND \"" + want +
+               "\" is not available here; using the generic loop");
+  return BlendRowsGeneric;
+#endif
+}
+
+// One dispatch per stamp.
+void BlendRows(const SpanRows& j) {
+  static const BlendFn blend = PickBlend();
+  blend(j);
 }
 
 inline void BlendPixel(uint8_t* d, const uint8_t* s, const uint8_t* f) {
@@ -448,17 +577,11 @@ void DrawTexture(const Rect& rect, const Texture* texture, const Material* mater
   if (pen) {
     std::vector<int>& cols = Ctx().cols;
     cols.resize(n);
-    bool contiguous = true;
-    for (int i = 0; i < n; ++i) {
-      cols[i] = TexelIndex((px0 + i + 0.5f - xa) * invW, pen->width);
-      if (i > 0 && cols[i] != cols[i - 1] + 1) contiguous = false;
-    }
     std::vector<int>& trs = Ctx().rows;
     trs.resize(r1 - r0);
-    for (int r = r0; r < r1; ++r) {
-      trs[r - r0] = TexelIndex((r + 0.5f - ylo) * invH, pen->height);
-      if (r > r0 && trs[r - r0] != trs[r - r0 - 1] + 1) contiguous = false;
-    }
+    const bool colsRun = TexelRun(px0, n, xa, invW, pen->width, cols.data());
+    const bool rowsRun = TexelRun(r0, r1 - r0, ylo, invH, pen->height, trs.data());
+    const bool contiguous = colsRun && rowsRun;
     const ptrdiff_t penStride = static_cast<ptrdiff_t>(pen->width) * 4;
     if (contiguous) {
       const int tr0 = trs[0];
