@@ -10,6 +10,7 @@
 #include "engine/core/engine.h"
 #include "engine/log/log.h"
 #include "engine/platform/paths.h"
+#include "sdk/ad_overlay_canvas.h"
 #include "sdk/firebase.h"
 
 namespace cw::sdk {
@@ -142,7 +143,8 @@ SimulationConfig SimulatedBackend::LoadConfig(const std::filesystem::path& file)
 SimulatedBackend::SimulatedBackend(SimulationConfig config)
     : config_(std::move(config)),
       rng_(config_.seed),
-      self_(std::make_shared<SimulatedBackend*>(this)) {}
+      self_(std::make_shared<SimulatedBackend*>(this)),
+      canvas_(std::make_unique<AdOverlayCanvas>(self_)) {}
 
 SimulatedBackend::~SimulatedBackend() = default;
 
@@ -191,6 +193,8 @@ void SimulatedBackend::Tick(double now) {
       DeliverEarnedReward(showing_);
     }
   }
+  // The canvas is made on first need only, so a run that never shows an ad has none.
+  if (!canvas_->root() && !Overlays().empty()) canvas_->Ensure();
 }
 
 void SimulatedBackend::InitializeNetwork(Network network, std::function<void()> done) {

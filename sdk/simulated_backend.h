@@ -3,9 +3,10 @@
 // still loads), with the fill rate and failures of a config file, and appear as clearly labelled
 // placeholder overlays: a strip for a banner or MREC at its position, a full-screen panel with a
 // close button for interstitials and app-open ads, and for rewarded formats a countdown that grants
-// the reward only when it has run to the end. While a full-screen ad is up it takes every pointer
-// event (InterceptPointerForAds). Analytics events are appended to a readable log,
-// UserDataDir()/"analytics-events.log", one "<local time>\t<event name>" line each.
+// the reward only when it has run to the end. They are drawn by a canvas of their own in the
+// persistent scene, above every other canvas (ad_overlay_canvas.h). While a full-screen ad is up it
+// takes every pointer event (InterceptPointerForAds). Analytics events are appended to a readable
+// log, UserDataDir()/"analytics-events.log", one "<local time>\t<event name>" line each.
 //
 // Config file UserDataDir()/"sdk-simulation.json" (every key optional; see
 // assets/config/sdk-simulation.example.json):
@@ -28,6 +29,8 @@
 #include "sdk/backend.h"
 
 namespace cw::sdk {
+
+class AdOverlayCanvas;
 
 struct SimulationConfig {
   double initDelaySeconds = 0.5;
@@ -100,6 +103,7 @@ class SimulatedBackend : public Backend {
   bool rewardGiven_ = false;
   const void* attachedEngine_ = nullptr;
   std::shared_ptr<SimulatedBackend*> self_;  // the engine hook holds it weakly
+  std::unique_ptr<AdOverlayCanvas> canvas_;  // draws Overlays() (ad_overlay_canvas.h)
 };
 
 }  // namespace cw::sdk

@@ -1000,12 +1000,24 @@ void OrvelSDK::UnregisterMrecApplovinEvents() {
   maxMrecIds_.clear();
 }
 
-void OrvelSDK::OnMRecAdLoadedEvent() { mrecAdstatusLoaded = true; }
+void OrvelSDK::OnMRecAdLoadedEvent() {
+  mrecAdstatusLoaded = true;
+  retryAttemptMrec = 0;
+}
 
 void OrvelSDK::OnMRecAdLoadFailedEvent() {
   mrecAdstatusLoaded = false;
   isMrecRequested = false;
-  InitializeMRecAds();  // a new MREC; the handlers stay registered
+  // A new MREC after a growing pause, as for the interstitials: re-creating it at once would spin
+  // on a unit that never fills. The handlers stay registered.
+  ++retryAttemptMrec;
+  CancelInvoke("InitializeMRecAds");
+  const auto h = Self();
+  Invoke(
+      [h] {
+        if (OrvelSDK* s = h.get()) s->InitializeMRecAds();
+      },
+      Backoff(retryAttemptMrec), "InitializeMRecAds");
 }
 
 // --- lifetime -----------------------------------------------------------------------------------

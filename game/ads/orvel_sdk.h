@@ -17,7 +17,7 @@
 // (the request is still made only when the real unit is configured).
 //
 // Handlers of the second network's global events are registered once per service object and stay
-// registered until it is destroyed; an interstitial or MREC of the first network whose loads keep
+// registered until it is destroyed; an interstitial or MREC (of either network) whose loads keep
 // failing is asked again 2^min(6, n) s after the n-th failure in a row.
 
 #include <cstdint>
@@ -85,10 +85,12 @@ class OrvelSDK : public GenericSingletonClass<OrvelSDK> {
   bool isMrecAdmobShowed = false;
   bool isRewardedInterLoaded = false;
   bool isRewardedInterRequested = false;
-  // Failures in a row of the first network's interstitials and MREC (the retry backoff).
+  // Failures in a row of the first network's interstitials and MREC, and of the second network's
+  // MREC (the retry backoff).
   int retryAttemptInterAdmob = 0;
   int retryAttemptInterAdmob_P = 0;
   int retryAttemptMrecAdmob = 0;
+  int retryAttemptMrec = 0;
 
   // --- start-up ---------------------------------------------------------------------------------
   // Reads the consent answer ("npa", "0" when absent), the development-build flag and the ad config

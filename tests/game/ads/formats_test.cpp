@@ -316,6 +316,30 @@ TEST(AdsFormatTest, MrecFallsBackToMaxOnlyWhenMaxIsLoadedAndNoHideWasAsked) {
   }
 }
 
+TEST_F(AdsTest, MaxMrecThatKeepsFailingIsCreatedAgainWithCappedBackoff) {
+  Start();
+  const float expected[] = {2, 4, 8, 16, 32, 64, 64};
+  for (float pause : expected) {
+    SCOPED_TRACE(pause);
+    sdk->DeliverLoadFailed(MaxAd(AdFormat::kMrec, "max-mrec-ddddddd")->id, {"no fill", 3});
+    EXPECT_FALSE(ads->mrecAdstatusLoaded);
+    sdk->ClearCalls();
+    h.StepSeconds(pause - 0.1f);
+    EXPECT_EQ(Count("MaxSdk.CreateMRec"), 0u);
+    h.StepSeconds(0.2f);
+    EXPECT_EQ(Count("MaxSdk.CreateMRec"), 1u);
+  }
+  // A load heard starts the sequence again; the handlers were registered once throughout.
+  sdk->DeliverLoaded(MaxAd(AdFormat::kMrec, "max-mrec-ddddddd")->id);
+  EXPECT_TRUE(ads->mrecAdstatusLoaded);
+  EXPECT_EQ(ads->retryAttemptMrec, 0);
+  EXPECT_EQ(ads->handlerCounts().maxMrec, 1);
+  sdk->DeliverLoadFailed(MaxAd(AdFormat::kMrec, "max-mrec-ddddddd")->id, {"no fill", 3});
+  sdk->ClearCalls();
+  h.StepSeconds(2.1f);
+  EXPECT_EQ(Count("MaxSdk.CreateMRec"), 1u);
+}
+
 TEST_F(AdsTest, MrecHiddenBeforeLoadIsHiddenOnLoadAndHideGoesToMaxOtherwise) {
   Start();
   ads->ShowMREC();
