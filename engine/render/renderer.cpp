@@ -4,12 +4,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <thread>
 
 #include "engine/core/camera.h"
 #include "engine/core/engine.h"
 #include "engine/core/input.h"
 #include "engine/gfx/render_texture.h"
 #include "engine/log/log.h"
+#include "engine/render/span_raster.h"
 #include "engine/render/world_pass.h"
 
 namespace cw {
@@ -22,7 +24,7 @@ Uint8 Byte(float v) { return static_cast<Uint8>(std::clamp(v, 0.f, 1.f) * 255.f 
 
 Renderer* Renderer::current() { return g_current; }
 
-std::unique_ptr<Renderer> Renderer::CreateHeadless(int width, int height) {
+std::unique_ptr<Renderer> Renderer::CreateHeadless(int width, int height, SoftwareRaster raster) {
   if (width < 1 || height < 1) {
     Log::Error("Renderer: refused headless size " + std::to_string(width) + "x" +
                std::to_string(height));
@@ -42,6 +44,7 @@ std::unique_ptr<Renderer> Renderer::CreateHeadless(int width, int height) {
   }
   std::unique_ptr<Renderer> out(new Renderer());
   out->ownsRenderer_ = true;
+  out->raster_ = raster;
   if (!out->Init(r, surface)) return nullptr;
   return out;
 }
@@ -105,7 +108,7 @@ Vec2 Renderer::WorldToLogical(const Camera& camera, Vec2 world) {
   return {s.x, s.y};
 }
 
-SDL_Texture* Renderer::Upload(const Texture* constTexture) {
+Renderer::CachedTexture* Renderer::Upload(const Texture* constTexture) {
   // The renderer is the one consumer of a render texture's dirty rectangle.
   auto* texture = const_cast<Texture*>(constTexture);
   const int w = texture->width(), h = texture->height();
@@ -114,45 +117,66 @@ SDL_Texture* Renderer::Upload(const Texture* constTexture) {
   if (rt && rt->released()) return nullptr;
   CachedTexture& c = textures_[texture->serial()];
   c.lastFrame = frame_;
-  const bool fresh = !c.sdl || c.width != w || c.height != h || !c.texture;
+  const bool made = spans() ? !c.spans.empty() : c.sdl != nullptr;
+  const bool fresh = !made || c.width != w || c.height != h || !c.texture;
   if (fresh) {
-    if (c.sdl) SDL_DestroyTexture(c.sdl);
-    c.sdl = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, w, h);
-    if (!c.sdl) {
-      Log::Error("Renderer: cannot make a " + std::to_string(w) + "x" + std::to_string(h) +
-                 " texture for \"" + texture->name() + "\": " + SDL_GetError());
-      textures_.erase(texture->serial());
-      return nullptr;
+    if (spans()) {
+      c.spans.assign(static_cast<size_t>(w) * h, 0);
+    } else {
+      if (c.sdl) SDL_DestroyTexture(c.sdl);
+      c.sdl =
+          SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, w, h);
+      if (!c.sdl) {
+        Log::Error("Renderer: cannot make a " + std::to_string(w) + "x" + std::to_string(h) +
+                   " texture for \"" + texture->name() + "\": " + SDL_GetError());
+        textures_.erase(texture->serial());
+        return nullptr;
+      }
+      SDL_SetTextureBlendMode(c.sdl, SDL_BLENDMODE_BLEND);
+      // The software renderer samples the nearest texel (its linear path stretches through a
+      // temporary).
+      SDL_SetTextureScaleMode(c.sdl, headless() || texture->filterMode() == FilterMode::kPoint
+                                         ? SDL_ScaleModeNearest
+                                         : SDL_ScaleModeLinear);
     }
-    SDL_SetTextureBlendMode(c.sdl, SDL_BLENDMODE_BLEND);
-    // The software renderer samples the nearest texel (its linear path stretches through a
-    // temporary).
-    SDL_SetTextureScaleMode(c.sdl, headless() || texture->filterMode() == FilterMode::kPoint
-                                       ? SDL_ScaleModeNearest
-                                       : SDL_ScaleModeLinear);
     c.texture = texture;
     c.width = w;
     c.height = h;
   }
-  if (!fresh && c.version == texture->version()) return c.sdl;
+  if (!fresh && c.version == texture->version()) return &c;
   // Rows go up as stored (bottom row first); texture coordinates use v = 0 for the bottom row, so
   // no flip is needed on either side.
   const uint8_t* pixels = texture->rawData().data();
   const int pitch = w * 4;
   PixelRect dirty = rt ? rt->TakeDirtyRect() : PixelRect{};
-  if (fresh || dirty.empty()) {
-    // A change the dirty rectangle does not describe (a plain texture, a clear): send it all.
-    SDL_UpdateTexture(c.sdl, nullptr, pixels, pitch);
-    stats_.uploadedBytes += static_cast<int64_t>(pitch) * h;
+  // A change the dirty rectangle does not describe (a plain texture, a clear): send it all.
+  if (fresh || dirty.empty()) dirty = {0, 0, w, h};
+  if (spans()) {
+    for (int y = dirty.y; y < dirty.y + dirty.height; ++y) {
+      const uint8_t* in = pixels + static_cast<size_t>(y) * pitch + dirty.x * 4;
+      uint32_t* out = c.spans.data() + static_cast<size_t>(y) * w + dirty.x;
+      for (int x = 0; x < dirty.width; ++x, in += 4)
+        out[x] = PackArgb({in[0], in[1], in[2], in[3]});
+    }
   } else {
     const SDL_Rect r{dirty.x, dirty.y, dirty.width, dirty.height};
     SDL_UpdateTexture(c.sdl, &r, pixels + static_cast<size_t>(dirty.y) * pitch + dirty.x * 4,
                       pitch);
-    stats_.uploadedBytes += static_cast<int64_t>(dirty.width) * dirty.height * 4;
   }
+  stats_.uploadedBytes += static_cast<int64_t>(dirty.width) * dirty.height * 4;
   c.version = texture->version();
-  return c.sdl;
+  return &c;
 }
+
+namespace {
+// World units to logical pixels (bottom-left origin) through the camera, as the GPU path does.
+Vec2 ToLogical(Vec2 p, bool world, const Camera* camera) {
+  if (!world) return p;
+  const float upp = camera->UnitsPerPixel();
+  const Vec3 c = camera->transform().position();
+  return {(p.x - c.x) / upp + Screen::width() * 0.5f, (p.y - c.y) / upp + Screen::height() * 0.5f};
+}
+}  // namespace
 
 void Renderer::Flush(const DrawList& list, const std::vector<const DrawItem*>& order, bool world,
                      const Camera* camera) {
@@ -162,7 +186,8 @@ void Renderer::Flush(const DrawList& list, const std::vector<const DrawItem*>& o
   while (i < order.size()) {
     // Consecutive items on the same texture go in one call.
     const Texture* tex = order[i]->texture;
-    SDL_Texture* sdlTex = tex ? Upload(tex) : nullptr;
+    const CachedTexture* cached = tex ? Upload(tex) : nullptr;
+    SDL_Texture* sdlTex = cached ? cached->sdl : nullptr;
     sdlVertices_.clear();
     sdlIndices_.clear();
     size_t j = i;
@@ -171,13 +196,7 @@ void Renderer::Flush(const DrawList& list, const std::vector<const DrawItem*>& o
       const int base = static_cast<int>(sdlVertices_.size());
       for (uint32_t k = 0; k < item.vertexCount; ++k) {
         const DrawVertex& v = verts[item.firstVertex + k];
-        Vec2 p = v.position;
-        if (world) {
-          const float upp = camera->UnitsPerPixel();
-          const Vec3 c = camera->transform().position();
-          p = {(p.x - c.x) / upp + Screen::width() * 0.5f,
-               (p.y - c.y) / upp + Screen::height() * 0.5f};
-        }
+        const Vec2 p = ToLogical(v.position, world, camera);
         // SDL's y runs down from the top.
         sdlVertices_.push_back({{p.x, kLogicalHeight - p.y},
                                 {v.color.r, v.color.g, v.color.b, v.color.a},
@@ -203,16 +222,107 @@ void Renderer::Flush(const DrawList& list, const std::vector<const DrawItem*>& o
   }
 }
 
+namespace {
+// Where SDL puts the logical screen on the surface: its viewport in output pixels and its scale.
+struct Letterbox {
+  float x = 0, y = 0, scaleX = 1, scaleY = 1;
+  SDL_Rect clip{};
+};
+Letterbox LetterboxOf(SDL_Renderer* renderer, const SDL_Surface* surface) {
+  Letterbox out;
+  SDL_Rect vp;
+  SDL_RenderGetViewport(renderer, &vp);
+  SDL_RenderGetScale(renderer, &out.scaleX, &out.scaleY);
+  out.x = vp.x * out.scaleX;
+  out.y = vp.y * out.scaleY;
+  SDL_Rect view{static_cast<int>(out.x), static_cast<int>(out.y),
+                static_cast<int>(vp.w * out.scaleX), static_cast<int>(vp.h * out.scaleY)};
+  const SDL_Rect all{0, 0, surface->w, surface->h};
+  if (!SDL_IntersectRect(&view, &all, &out.clip)) out.clip = {};
+  return out;
+}
+}  // namespace
+
+void Renderer::ClearSpans(Color32 background) {
+  const Letterbox box = LetterboxOf(renderer_, surface_);
+  if (box.clip.w != surface_->w || box.clip.h != surface_->h)  // letterbox bars
+    SDL_FillRect(surface_, nullptr, SDL_MapRGBA(surface_->format, 0, 0, 0, 255));
+  SDL_FillRect(surface_, &box.clip,
+               SDL_MapRGBA(surface_->format, background.r, background.g, background.b, 255));
+}
+
+void Renderer::FlushSpans(const DrawList& list, const std::vector<const DrawItem*>& order,
+                          bool world, const Camera* camera) {
+  const Letterbox box = LetterboxOf(renderer_, surface_);
+  const auto& verts = list.vertices();
+  const auto& idx = list.indices();
+  const Texture* batch = nullptr;
+  RasterTexture source;
+  for (size_t i = 0; i < order.size(); ++i) {
+    const DrawItem& item = *order[i];
+    if (i == 0 || item.texture != batch) {
+      // One upload and one "call" per run of items on the same texture, as the SDL path batches.
+      // (The cached copy stays put until the frame's triangles are drawn.)
+      batch = item.texture;
+      source = {};
+      if (batch)
+        if (const CachedTexture* cached = Upload(batch))
+          source = {cached->spans.data(), cached->width, cached->height};
+      if (!batch || source.pixels) ++stats_.drawCalls;
+    }
+    if (batch && !source.pixels) continue;  // a texture that cannot be shown draws nothing
+    for (uint32_t k = 0; k + 2 < item.indexCount; k += 3) {
+      RasterItem& tri = spanItems_.emplace_back();
+      tri.texture = source;
+      for (int n = 0; n < 3; ++n) {
+        const DrawVertex& v = verts[item.firstVertex + idx[item.firstIndex + k + n]];
+        const Vec2 p = ToLogical(v.position, world, camera);
+        tri.corners[n] = {box.x + p.x * box.scaleX, box.y + (kLogicalHeight - p.y) * box.scaleY,
+                          v.uv.x, v.uv.y, v.color};
+      }
+    }
+  }
+}
+
+void Renderer::DrawSpans() {
+  const Letterbox box = LetterboxOf(renderer_, surface_);
+  RasterTarget target;
+  target.pixels = static_cast<uint32_t*>(surface_->pixels);
+  target.stride = surface_->pitch / 4;
+  target.width = surface_->w;
+  target.height = surface_->h;
+  target.clipX0 = box.clip.x;
+  target.clipY0 = box.clip.y;
+  target.clipX1 = box.clip.x + box.clip.w;
+  target.clipY1 = box.clip.y + box.clip.h;
+  static const int threads =
+      static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+  RasterItems(target, spanItems_, threads);
+  spanItems_.clear();
+}
+
 void Renderer::Render() {
   ++frame_;
   stats_ = {};
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
   const Camera* camera = Engine::TryGet() ? Camera::main() : nullptr;
   const Color bg = camera ? camera->backgroundColor : Color{0, 0, 0, 1};
-  SDL_SetRenderDrawColor(renderer_, Byte(bg.r), Byte(bg.g), Byte(bg.b), 255);
-  const SDL_Rect view{0, 0, kLogicalWidth, kLogicalHeight};
-  SDL_RenderFillRect(renderer_, &view);
+  if (spans()) {
+    SDL_LockSurface(surface_);
+    ClearSpans({Byte(bg.r), Byte(bg.g), Byte(bg.b), 255});
+  } else {
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_SetRenderDrawColor(renderer_, Byte(bg.r), Byte(bg.g), Byte(bg.b), 255);
+    const SDL_Rect view{0, 0, kLogicalWidth, kLogicalHeight};
+    SDL_RenderFillRect(renderer_, &view);
+  }
+  const auto flush = [this](const DrawList& list, const std::vector<const DrawItem*>& order,
+                            bool world, const Camera* cam) {
+    if (spans())
+      FlushSpans(list, order, world, cam);
+    else
+      Flush(list, order, world, cam);
+  };
 
   world_.Clear();
   overlay_.Clear();
@@ -226,11 +336,15 @@ void Renderer::Render() {
       if (a->layer != b->layer) return a->layer < b->layer;
       return a->order < b->order;
     });
-    Flush(world_, order, true, camera);
+    flush(world_, order, true, camera);
   }
   order.clear();
   for (const auto& item : overlay_.items()) order.push_back(&item);
-  Flush(overlay_, order, false, nullptr);
+  flush(overlay_, order, false, nullptr);
+  if (spans()) {
+    DrawSpans();
+    SDL_UnlockSurface(surface_);
+  }
   stats_.items = static_cast<int>(world_.items().size() + overlay_.items().size());
   if (frame_ % 120 == 0) PurgeTextures();
 }

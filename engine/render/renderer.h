@@ -3,8 +3,11 @@
 // and then the overlay (the UI) with SDL_Renderer, every quad through SDL_RenderGeometry. The
 // logical screen is 1920x1080, letterboxed into whatever the output is.
 //
-// Windowed: made by Window on its SDL_Renderer. Headless: SDL_CreateSoftwareRenderer on an
-// offscreen surface, no video driver needed; the last frame can be read back or saved as PNG.
+// Windowed: made by Window on its SDL_Renderer. Headless: an offscreen surface (with
+// SDL_CreateSoftwareRenderer on it for the letterbox), no video driver needed; the last frame can
+// be read back or saved as PNG. Headless frames are drawn by our span rasteriser (span_raster.h)
+// straight into the surface, since SDL's software triangles are far too slow for a full frame;
+// SoftwareRaster::kSdl draws them through SDL_RenderGeometry instead, for comparison.
 //
 // Draw sources are passes: world passes add world-space items (sorted by layer, then order, then
 // the order they were added), overlay passes add logical-screen items drawn as added.
@@ -27,6 +30,7 @@
 #include "engine/core/math.h"
 #include "engine/gfx/texture.h"
 #include "engine/render/draw_list.h"
+#include "engine/render/span_raster.h"
 
 namespace cw {
 
@@ -36,8 +40,14 @@ class Camera;
 constexpr int kLogicalWidth = 1920;
 constexpr int kLogicalHeight = 1080;
 
+// How a headless renderer draws its triangles.
+enum class SoftwareRaster {
+  kSpans,  // our span rasteriser, straight into the surface
+  kSdl,    // SDL_RenderGeometry on the software renderer
+};
+
 struct RenderStats {
-  int drawCalls = 0;          // SDL_RenderGeometry calls in the last frame
+  int drawCalls = 0;          // texture batches (SDL_RenderGeometry calls) in the last frame
   int items = 0;              // draw items in the last frame
   int64_t uploadedBytes = 0;  // texture bytes sent in the last frame
 };
@@ -48,7 +58,8 @@ class Renderer {
 
   // Software renderer on an offscreen `width` x `height` surface; nullptr with an error line when
   // SDL cannot make one.
-  static std::unique_ptr<Renderer> CreateHeadless(int width, int height);
+  static std::unique_ptr<Renderer> CreateHeadless(int width, int height,
+                                                  SoftwareRaster raster = SoftwareRaster::kSpans);
   // Takes over an SDL_Renderer made for a window (Window does this); the window keeps owning it.
   static std::unique_ptr<Renderer> CreateForWindow(SDL_Renderer* renderer);
   ~Renderer();
@@ -86,14 +97,23 @@ class Renderer {
  private:
   Renderer() = default;
   bool Init(SDL_Renderer* renderer, SDL_Surface* surface);
-  SDL_Texture* Upload(const Texture* texture);
+  struct CachedTexture;
+  // The renderer's copy of `texture` (an SDL texture, or an ARGB copy for the span rasteriser),
+  // refreshed where the texture changed; nullptr when it cannot be shown.
+  CachedTexture* Upload(const Texture* texture);
   void Flush(const DrawList& list, const std::vector<const DrawItem*>& order, bool world,
              const Camera* camera);
+  void FlushSpans(const DrawList& list, const std::vector<const DrawItem*>& order, bool world,
+                  const Camera* camera);
+  void ClearSpans(Color32 background);
+  void DrawSpans();
+  bool spans() const { return surface_ && raster_ == SoftwareRaster::kSpans; }
   void PurgeTextures();
 
   struct CachedTexture {
     Handle<Texture> texture;
     SDL_Texture* sdl = nullptr;
+    std::vector<uint32_t> spans;  // ARGB copy for the span rasteriser
     int width = 0, height = 0;
     uint64_t version = 0;
     uint64_t lastFrame = 0;
@@ -101,6 +121,7 @@ class Renderer {
 
   SDL_Renderer* renderer_ = nullptr;
   SDL_Surface* surface_ = nullptr;  // headless target
+  SoftwareRaster raster_ = SoftwareRaster::kSpans;
   bool ownsRenderer_ = false;
   int outputW_ = 0, outputH_ = 0;
   uint64_t frame_ = 0;
@@ -113,6 +134,7 @@ class Renderer {
   std::vector<PassEntry> passes_;
   int nextPassId_ = 1;
   DrawList world_, overlay_;
+  std::vector<RasterItem> spanItems_;  // the frame's triangles for the span rasteriser
   std::vector<SDL_Vertex> sdlVertices_;
   std::vector<int> sdlIndices_;
   RenderStats stats_;

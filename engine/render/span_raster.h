@@ -1,0 +1,72 @@
+#pragma once
+// The headless renderer's own triangle rasteriser: draws straight into an ARGB8888 pixel buffer
+// (the offscreen SDL_Surface), one horizontal span per row. SDL's software triangle path reads
+// every texel through its generic per-pixel blitter and is several times too slow for a full
+// frame, so headless frames are drawn here; windows keep SDL_RenderGeometry.
+//
+// Rules, chosen so the picture matches what SDL and a GPU draw:
+//   - coverage: pixel centres, top-left fill rule, so quads split in two triangles and
+//     neighbouring quads share edges without gaps or double blending;
+//   - sampling: nearest texel at the pixel centre, u * width (u = 1 is the far edge of the last
+//     texel), clamped to the texture;
+//   - colour: texel times vertex colour (interpolated when the vertices differ), then straight
+//     alpha "over" the target with SDL's integer blend (dst = src * a + dst * (1 - a),
+//     dst alpha = a + dst alpha * (1 - a));
+//   - clipping to a rectangle of the target.
+
+#include <cstdint>
+#include <span>
+
+#include "engine/gfx/texture.h"
+
+namespace cw {
+
+// A pixel buffer to draw into: 0xAARRGGBB words, `stride` words per row, row 0 at the top.
+struct RasterTarget {
+  uint32_t* pixels = nullptr;
+  int stride = 0;
+  int width = 0, height = 0;
+  // Pixels outside [clipX0, clipX1) x [clipY0, clipY1) are never written.
+  int clipX0 = 0, clipY0 = 0, clipX1 = 0, clipY1 = 0;
+};
+
+// A texture to sample: 0xAARRGGBB words, `width` per row; row 0 is sampled at v = 0.
+struct RasterTexture {
+  const uint32_t* pixels = nullptr;
+  int width = 0, height = 0;
+};
+
+// x, y in target pixels (y down; a pixel's centre is at +0.5); u, v over 0..1 of the texture.
+struct RasterVertex {
+  float x = 0, y = 0;
+  float u = 0, v = 0;
+  Color32 color{255, 255, 255, 255};
+};
+
+// The 0xAARRGGBB word of a colour.
+constexpr uint32_t PackArgb(Color32 c) {
+  return static_cast<uint32_t>(c.a) << 24 | static_cast<uint32_t>(c.r) << 16 |
+         static_cast<uint32_t>(c.g) << 8 | c.b;
+}
+
+// `src` (straight alpha) over `dst`, with SDL's integer arithmetic.
+uint32_t BlendOver(uint32_t dst, uint32_t src);
+
+// Draws one triangle; `texture` nullptr draws the vertex colours alone. Degenerate, non-finite
+// or fully clipped triangles draw nothing. Vertices further than about a million pixels from
+// the target are pulled in to that distance (nothing that large is on any screen).
+void RasterTriangle(const RasterTarget& target, const RasterTexture* texture, const RasterVertex& a,
+                    const RasterVertex& b, const RasterVertex& c);
+
+// One triangle of a frame: its texture (pixels nullptr for none) and corners.
+struct RasterItem {
+  RasterTexture texture;
+  RasterVertex corners[3];
+};
+
+// Draws `items` in order. The target's clip rectangle is cut into horizontal bands drawn on up to
+// `threads` threads at once; every pixel still sees the triangles in order, so the picture is the
+// same for any thread count.
+void RasterItems(const RasterTarget& target, std::span<const RasterItem> items, int threads);
+
+}  // namespace cw
