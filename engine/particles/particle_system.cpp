@@ -12,7 +12,7 @@ namespace cw {
 namespace {
 constexpr float kPi = 3.14159265358979323846f;
 constexpr double kEps = 1e-6;
-// Shortest cycle a looping system may have, so a zero duration cannot spin the emission loop.
+// Shortest emission cycle.
 constexpr double kMinCycle = 0.01;
 
 uint32_t NextAutoSeed() {
@@ -170,12 +170,10 @@ void ParticleSystem::Simulate(float seconds) {
   std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime - 1e-6f; });
 
   if (emitting_) {
-    double cycle = duration;
-    if (!(cycle > 0) || !std::isfinite(cycle)) {
-      if (looping) cycle = kMinCycle;
-      if (!std::isfinite(cycle)) cycle = kMinCycle;
-    }
-    if (looping) cycle = std::max(cycle, kMinCycle);
+    // A cycle shorter than kMinCycle (or not a number) runs as kMinCycle, so bursts at 0 still
+    // fire and a loop cannot spin.
+    const double cycle =
+        std::isfinite(duration) ? std::max<double>(duration, kMinCycle) : kMinCycle;
     const double rate = Finite(rateOverTime) ? std::max(0.f, rateOverTime) : 0.0;
     double remaining = dt;
     for (int guard = 0; remaining > 0 && emitting_ && guard < 1000; ++guard) {

@@ -76,6 +76,12 @@ TEST_F(ParticleFixture, ParticlesExpireAndANonLoopingSystemStopsWhenTheLastHasGo
   h.StepSeconds(0.2f);
   EXPECT_EQ(ps->particleCount(), 0);
   EXPECT_FALSE(ps->isPlaying());
+
+  ps->duration = 0;  // a one-off burst with no emission time of its own still fires
+  ps->Play();
+  h.Step();
+  EXPECT_EQ(ps->particleCount(), 5);
+  EXPECT_FALSE(ps->isEmitting());
 }
 
 TEST_F(ParticleFixture, StopEndsEmissionAndPlayRestartsOnlyAStoppedSystem) {
