@@ -269,7 +269,7 @@ __attribute__((target("avx2"))) void BlendRowsAvx2(const SpanRows& j) {
     uint8_t* d = j.dst + r * j.stride + 4 * p.start;
     const uint8_t* s = j.s + r * j.penStride + 4 * p.start;
     const uint8_t* f = j.f + r * j.penStride + 4 * p.start;
-#pragma GCC unroll 4
+#pragma GCC unroll 8
     for (int k = 0; k < p.blocks; ++k, d += 32, s += 32, f += 32) {
       const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d));
       const __m256i fv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(f));
