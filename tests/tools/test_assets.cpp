@@ -127,8 +127,14 @@ TEST_F(Assets, EveryManifestEntryLoadsAtItsListedSizeAndAllStayUnder30MB) {
     EXPECT_GT(snd["seconds"].get<double>(), 0.0) << p;
     total += fs::file_size(p);
   }
-  std::printf("[ assets   ] %zu images, %zu sounds, %.2f MB in all\n",
-              (*manifest_)["images"].size(), (*manifest_)["sounds"].size(), total / 1048576.0);
+  for (const auto& c : manifest_->value("check_data", json::array())) {
+    fs::path p = kAssets / c["file"].get<std::string>();
+    ASSERT_TRUE(fs::exists(p)) << p;
+    total += fs::file_size(p);
+  }
+  std::printf("[ assets   ] %zu images, %zu sounds, %zu check data, %.2f MB in all\n",
+              (*manifest_)["images"].size(), (*manifest_)["sounds"].size(),
+              manifest_->value("check_data", json::array()).size(), total / 1048576.0);
   EXPECT_LT(total, 30u * 1024 * 1024);
 }
 
