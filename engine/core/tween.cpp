@@ -37,10 +37,8 @@ Tween& Tween::SetEase(Ease ease) { CW_TWEEN_SET(e->ease = ease) }
 Tween& Tween::SetId(std::string id) { CW_TWEEN_SET(e->id = std::move(id)) }
 Tween& Tween::SetLoops(int loops, LoopType type) { CW_TWEEN_SET(e->loops = loops; e->loopType = type) }
 Tween& Tween::SetDelay(float seconds) { CW_TWEEN_SET(e->delay = std::max(0.f, seconds)) }
-Tween& Tween::SetRelative(bool relative) {
-  CW_TWEEN_SET(if (relative && !e->relative && e->started) for (int i = 0; i < e->components; ++i) e->to[i] += e->from[i];
-               e->relative = relative)
-}
+// Relative: the end value is an offset from the start, added where the tween is stepped.
+Tween& Tween::SetRelative(bool relative) { CW_TWEEN_SET(e->relative = relative) }
 Tween& Tween::OnComplete(std::function<void()> fn) { CW_TWEEN_SET(e->onComplete = std::move(fn)) }
 Tween& Tween::SetAutoplay(bool autoplay) { CW_TWEEN_SET(e->paused = !autoplay) }
 bool Tween::active() const {

@@ -309,6 +309,21 @@ TEST_F(EngineTest, ZeroDurationTweenAppliesAtOnceAndDefaultEaseIsOutQuad) {
   EXPECT_NEAR(a->transform().localPosition().x, 3 + 10 * 0.75f, 0.2f);
 }
 
+TEST_F(EngineTest, RelativeTweenEndsAtStartPlusOffsetAndIncrementalLoopsAddUp) {
+  GameObject *a = nullptr, *b = nullptr;
+  h.BuildScene([&](Scene& s) {
+    a = s.CreateObject("A");
+    b = s.CreateObject("B");
+  });
+  a->transform().SetLocalPosition({3, 1, 0});
+  Tweens::LocalMove(a, {1, 0, 0}, 0.5f).SetRelative().SetEase(Ease::kLinear);
+  Tweens::LocalRotate(b, {0, 0, 90}, 0.5f, true).SetRelative().SetLoops(3, LoopType::kIncremental).SetEase(Ease::kLinear);
+  h.StepSeconds(2);
+  EXPECT_FLOAT_EQ(a->transform().localPosition().x, 4);
+  EXPECT_FLOAT_EQ(a->transform().localPosition().y, 1);
+  EXPECT_NEAR(b->transform().localEulerAngles().z, 270, 1e-3);
+}
+
 TEST(EaseTest, CurvesMatchTheirShapes) {
   EXPECT_FLOAT_EQ(Evaluate(Ease::kLinear, 0.3f), 0.3f);
   EXPECT_FLOAT_EQ(Evaluate(Ease::kOutQuad, 0.5f), 0.75f);
