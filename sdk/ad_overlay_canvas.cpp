@@ -49,8 +49,24 @@ struct Slot {
   Handle<GameObject> object, close;
   Handle<RectTransform> rect, labelRect, hintRect, closeRect;
   Handle<Image> back;
-  Handle<Text> label, hint;
+  Handle<Text> label, detail, hint;
+  Handle<RectTransform> detailRect;
 };
+
+// SDL_ttf left-aligns the lines of a wrapped text, so a two-line label is two centred texts: the
+// headline and its detail (the unit of a full-screen ad, the network and format of an MREC).
+void SplitLabel(const AdOverlay& o, std::string* headline, std::string* detail) {
+  const std::string sep = o.fullScreen ? " (" : " - ";
+  const size_t at = o.format == AdFormat::kBanner ? std::string::npos : o.label.find(sep);
+  if (at == std::string::npos) {
+    *headline = o.label;
+    detail->clear();
+    return;
+  }
+  *headline = o.label.substr(0, at);
+  *detail = o.label.substr(at + sep.size());
+  if (o.fullScreen && !detail->empty() && detail->back() == ')') detail->pop_back();
+}
 
 Slot MakeSlot(GameObject* canvas, int index) {
   Slot s;
@@ -64,6 +80,12 @@ Slot MakeSlot(GameObject* canvas, int index) {
   GameObject* label = o->CreateChild("Label");
   s.labelRect = AddRect(label, {0, 0}, {1, 1});
   s.label = AddText(label, 34);
+  s.label->wrap = false;
+
+  GameObject* detail = o->CreateChild("Detail");
+  s.detailRect = AddRect(detail, {0, 0}, {1, 1});
+  s.detail = AddText(detail, 30);
+  s.detail->wrap = false;
 
   GameObject* hint = o->CreateChild("Hint");
   s.hintRect = AddRect(hint, {0.1f, 0.28f}, {0.9f, 0.42f});
@@ -96,34 +118,50 @@ void Fill(Slot& s, const AdOverlay& o) {
   Image* back = s.back.get();
   Text* label = s.label.get();
   Text* hint = s.hint.get();
+  Text* detail = s.detail.get();
+  RectTransform* detailRect = s.detailRect.get();
   RectTransform* labelRect = s.labelRect.get();
   RectTransform* closeRect = s.closeRect.get();
   GameObject* close = s.close.get();
-  if (!rt || !back || !label || !hint || !labelRect || !closeRect || !close) {
+  if (!rt || !back || !label || !hint || !detail || !detailRect || !labelRect || !closeRect ||
+      !close) {
     Log::Error("Simulated ads: an overlay's objects were destroyed from outside; not drawn");
     return;
   }
   rt->SetAnchoredPosition({o.x, o.y});
   rt->SetSize({o.width, o.height});
-  label->text = o.label;
+  SplitLabel(o, &label->text, &detail->text);
   hint->text = OverlayHint(o);
   hint->gameObject().SetActive(o.fullScreen);
   close->SetActive(o.fullScreen);
   if (o.fullScreen) {
     back->color = kFullScreenBack;
     label->color = kFullScreenText;
-    label->fontSize = 56;
-    labelRect->anchorMin = {0.1f, 0.5f};
-    labelRect->anchorMax = {0.9f, 0.72f};
+    label->fontSize = 64;
+    labelRect->anchorMin = {0.05f, 0.6f};
+    labelRect->anchorMax = {0.95f, 0.72f};
+    detail->color = {0.72f, 0.74f, 0.80f, 1};
+    detail->fontSize = 36;
+    detailRect->anchorMin = {0.05f, 0.52f};
+    detailRect->anchorMax = {0.95f, 0.6f};
     closeRect->SetAnchoredPosition({o.closeX - o.x, o.closeY - o.y});
     closeRect->SetSize({o.closeSize, o.closeSize});
   } else {
     back->color = o.format == AdFormat::kMrec ? kMrecBack : kBannerBack;
     label->color = kDarkText;
-    label->fontSize = o.format == AdFormat::kMrec ? 30 : 34;
-    // A little margin so a wrapped MREC label does not touch the edges.
-    labelRect->anchorMin = {0.05f, 0.05f};
-    labelRect->anchorMax = {0.95f, 0.95f};
+    detail->color = kDarkText;
+    if (o.format == AdFormat::kMrec) {
+      label->fontSize = 40;
+      labelRect->anchorMin = {0, 0.5f};
+      labelRect->anchorMax = {1, 0.75f};
+      detail->fontSize = 30;
+      detailRect->anchorMin = {0, 0.3f};
+      detailRect->anchorMax = {1, 0.5f};
+    } else {
+      label->fontSize = 34;
+      labelRect->anchorMin = {0, 0};
+      labelRect->anchorMax = {1, 1};
+    }
   }
 }
 

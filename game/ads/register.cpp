@@ -1,6 +1,7 @@
 #include "game/ads/register.h"
 
 #include "engine/core/reflect.h"
+#include "game/ads/ad_test_script.h"
 #include "game/ads/orvel_sdk.h"
 #include "game/ads/sample.h"
 
@@ -44,4 +45,5 @@ void RegisterAdsComponents(cw::Registry& r) {
       .Op("ShowRewardedInter", &Sample::ShowRewardedInter)
       .Op("RequestRewardedInter", &Sample::RequestRewardedInter)
       .Op("RewardedInterShown", &Sample::RewardedInterShown);
+  r.Add<AdTestScript>("AdTestScript");
 }

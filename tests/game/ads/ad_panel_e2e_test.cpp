@@ -124,7 +124,7 @@ class AdPanelEndToEnd : public ::testing::Test {
     cw::GameObject* marker = h.scene().FindPath("Canvas/RewardMarker");
     return marker && marker->activeInHierarchy();
   }
-  bool MarkerDrawn() const { return AnyIn(1680 - 220, 540 - 45, 440, 90, kMarker); }
+  bool MarkerDrawn() const { return AnyIn(1660 - 220, 540 - 45, 440, 90, kMarker); }
 
   cw::Harness h{
       cw::Harness::Options{.registrations = {cw::RegisterUiComponents, RegisterGameCoreComponents,

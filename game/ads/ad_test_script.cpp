@@ -1,0 +1,94 @@
+#include "game/ads/ad_test_script.h"
+
+#include <algorithm>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "engine/core/clickable.h"
+#include "engine/core/input.h"
+#include "engine/core/object.h"
+#include "engine/core/time.h"
+#include "engine/log/log.h"
+#include "engine/platform/paths.h"
+
+bool AdTestScript::Read(const std::filesystem::path& file, std::vector<Step>& out) {
+  out.clear();
+  std::ifstream in(file);
+  if (!in) {
+    cw::Log::Error("Ad test script " + file.string() + " cannot be read; no presses");
+    return false;
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  nlohmann::json j;
+  try {
+    j = nlohmann::json::parse(text.str(), nullptr, true, /*ignore_comments=*/true);
+  } catch (const std::exception& e) {
+    cw::Log::Error("Ad test script " + file.string() + " does not parse (" + e.what() +
+                   "); no presses");
+    return false;
+  }
+  if (!j.is_array()) {
+    cw::Log::Error("Ad test script " + file.string() + " is not an array of steps; no presses");
+    return false;
+  }
+  for (size_t i = 0; i < j.size(); ++i) {
+    const auto& s = j[i];
+    const std::string where = "Ad test script " + file.string() + ", step " + std::to_string(i);
+    Step step;
+    if (!s.is_object() || !s.contains("at") || !s["at"].is_number() || s["at"].get<double>() < 0) {
+      cw::Log::Error(where + ": needs \"at\", a number of seconds of 0 or more; skipped");
+      continue;
+    }
+    step.at = s["at"].get<double>();
+    if (s.contains("click") && s["click"].is_string() && !s["click"].get<std::string>().empty()) {
+      step.click = s["click"].get<std::string>();
+    } else if (s.contains("press") && s["press"].is_array() && s["press"].size() == 2 &&
+               s["press"][0].is_number() && s["press"][1].is_number()) {
+      step.press = {s["press"][0].get<float>(), s["press"][1].get<float>()};
+    } else {
+      cw::Log::Error(where + ": needs \"click\" (an object name) or \"press\" ([x, y]); skipped");
+      continue;
+    }
+    out.push_back(step);
+  }
+  std::stable_sort(out.begin(), out.end(),
+                   [](const Step& a, const Step& b) { return a.at < b.at; });
+  return true;
+}
+
+void AdTestScript::Start() {
+  startedAt_ = cw::Time::unscaledTimeAsDouble();
+  const auto file = cw::UserDataDir() / "ad-test-script.json";
+  std::error_code ec;
+  if (std::filesystem::exists(file, ec)) Read(file, steps_);
+}
+
+void AdTestScript::Update() {
+  if (releasePending_) {
+    cw::Input::FeedPointer(false, pressedAt_);
+    releasePending_ = false;
+    return;  // a press and its release are a frame apart, as a finger's are
+  }
+  const double now = cw::Time::unscaledTimeAsDouble() - startedAt_;
+  while (next_ < steps_.size() && steps_[next_].at <= now) {
+    const Step& s = steps_[next_++];
+    if (s.click.empty()) {
+      cw::Input::FeedPointer(true, s.press);
+      pressedAt_ = s.press;
+      releasePending_ = true;
+      return;
+    }
+    cw::GameObject* o = cw::GameObject::Find(s.click);
+    bool clicked = false;
+    if (o)
+      for (const auto& c : o->components())
+        if (auto* clickable = dynamic_cast<cw::Clickable*>(c.get())) {
+          clicked = clickable->Click();
+          break;
+        }
+    if (!clicked)
+      cw::Log::Error("Ad test script: no active button \"" + s.click + "\" took the click");
+  }
+}
