@@ -4,7 +4,9 @@
 #include <memory>
 
 #include "app/game_app.h"
+#include "engine/audio/audio.h"
 #include "engine/core/engine.h"
+#include "engine/particles/particle_pass.h"
 #include "engine/log/log.h"
 #include "engine/platform/application.h"
 #include "engine/render/app_pause.h"
@@ -26,13 +28,21 @@ Presentation::Presentation(cw::Engine& engine, const AppOptions& options) {
     headless_ = cw::Renderer::CreateHeadless(big ? 1920 : 1280, big ? 1080 : 720);
     renderer_ = headless_.get();
   }
-  if (renderer_) renderer_->Attach(engine);
+  if (renderer_) {
+    renderer_->Attach(engine);
+    cw::InstallParticlePass(*renderer_);
+  }
+  // Headless runs (tests, CI, the autoplay) never open a sound device.
+  if (!window_) cw::Audio::OpenSilent("headless run");
   ui_ = std::make_unique<cw::EventSystem>(engine, renderer_);
   // While a full-screen ad is up, it takes every press before the UI and the world see it.
   engine.AddPointerFilter([](const cw::PointerEvent& e) { return cw::sdk::InterceptPointerForAds(e); });
 }
 
-Presentation::~Presentation() = default;
+Presentation::~Presentation() {
+  ui_.reset();
+  cw::Audio::Close();
+}
 
 int Presentation::Tour(cw::Engine& engine, float secondsPerScene) {
   // Visits every scene of the table in order, headless at a fixed step, so a whole run of the game's

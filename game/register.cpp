@@ -1,7 +1,10 @@
 #include "game/register.h"
 
+#include "engine/anim/register_anim.h"
+#include "engine/audio/audio_source.h"
 #include "engine/core/reflect.h"
 #include "engine/gfx/register_gfx.h"
+#include "engine/particles/particle_system.h"
 #include "engine/ui/register_ui.h"
 #include "game/ads/register.h"
 #include "game/analytics/firebase_manager.h"
@@ -13,6 +16,9 @@ void RegisterGameComponents(cw::Registry& r) {
   // The engine's own scene-file types the game's scenes use, then each subsystem's.
   cw::RegisterGfxComponents(r);
   cw::RegisterUiComponents(r);
+  cw::RegisterParticleComponents(r);
+  cw::RegisterAudioComponents(r);
+  cw::RegisterAnimComponents(r);
   RegisterGameCoreComponents(r);
   RegisterCanvasComponents(r);
   cw::RegisterEffectsComponents(r);
