@@ -1,5 +1,6 @@
-// Every asset that a scene file or the game refers to by resource path exists in the manifest and
-// loads through the engine's own loaders (textures, sounds, check data).
+// Every asset that a scene file or the game refers to by resource path exists and loads through the
+// engine's own loaders: generated pictures, sounds and check data through the manifest, material
+// files from the source assets.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -15,6 +16,10 @@
 
 #include "engine/audio/audio_clip.h"
 #include "engine/core/assets.h"
+#include "engine/core/reflect.h"
+#include "engine/gfx/material.h"
+#include "engine/gfx/register_gfx.h"
+#include "engine/gfx/sprite.h"
 #include "engine/gfx/texture.h"
 #include "engine/log/log.h"
 #include "game/canvas/check_data.h"
@@ -102,7 +107,12 @@ std::vector<Reference> ResourceReferences(const json& scene) {
 // Loads a resource with the engine's loader for its kind; empty on success, else the reason.
 std::string LoadThroughEngine(const Manifest& m, const std::string& resource) {
   auto it = m.resources.find(resource);
-  if (it == m.resources.end()) return "not in manifest.json";
+  if (it == m.resources.end()) {
+    // Materials are hand-written files beside the scenes, not generated assets.
+    if (!cw::Resources::Locate(resource, {".mat.json"}).empty())
+      return cw::Resources::Load<cw::Material>(resource) ? "" : "the material file does not load";
+    return "not in manifest.json";
+  }
   switch (it->second) {
     case Kind::kImage: {
       auto* t = cw::Resources::Load<cw::Texture>(resource);
@@ -124,8 +134,8 @@ std::string LoadThroughEngine(const Manifest& m, const std::string& resource) {
 class Resources : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    cw::Resources::SetRoots({kAssets});
-    cw::RegisterTextureLoader();
+    cw::Resources::SetRoots({kAssets, kSource});
+    cw::RegisterGfxComponents(cw::Registry::Get());
     cw::RegisterAudioClipLoader();
     manifest_ = ReadManifest();
   }
@@ -198,15 +208,16 @@ TEST_F(Resources, EveryPathTheVehicleAndPenDataNameLoads) {
 }
 
 // The wheel panel loads "Rims/" + the name of the sprite on the pressed rim button, so each rim
-// picture must be reachable by its bare name.
-TEST_F(Resources, EveryRimLoadsByItsNameUnderRims) {
+// sprite's name must lead back to its picture.
+TEST_F(Resources, EveryRimSpriteLoadsAgainByRimsAndItsName) {
   int rims = 0;
   for (const auto& [r, kind] : manifest_.resources) {
     if (r.rfind("Rims/", 0) != 0) continue;
     ++rims;
     EXPECT_EQ(kind, Kind::kImage) << r;
-    const std::string name = r.substr(r.rfind('/') + 1);
-    EXPECT_EQ(LoadThroughEngine(manifest_, "Rims/" + name), "") << name;
+    const cw::Sprite* button = cw::Resources::Load<cw::Sprite>(r);
+    ASSERT_TRUE(button) << r;
+    EXPECT_EQ(LoadThroughEngine(manifest_, "Rims/" + button->name), "") << button->name;
   }
   EXPECT_GE(rims, 6);
 }
