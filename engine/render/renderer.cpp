@@ -3,6 +3,7 @@
 #include <SDL2/SDL_image.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <thread>
 
@@ -228,23 +229,35 @@ struct Letterbox {
   float x = 0, y = 0, scaleX = 1, scaleY = 1;
   SDL_Rect clip{};
 };
-Letterbox LetterboxOf(SDL_Renderer* renderer, const SDL_Surface* surface) {
+Letterbox LetterboxOf(const SDL_Surface* surface) {
+  // As SDL_RenderSetLogicalSize places it: scaled to fit, centred, bars on the long sides.
   Letterbox out;
-  SDL_Rect vp;
-  SDL_RenderGetViewport(renderer, &vp);
-  SDL_RenderGetScale(renderer, &out.scaleX, &out.scaleY);
-  out.x = vp.x * out.scaleX;
-  out.y = vp.y * out.scaleY;
-  SDL_Rect view{static_cast<int>(out.x), static_cast<int>(out.y),
-                static_cast<int>(vp.w * out.scaleX), static_cast<int>(vp.h * out.scaleY)};
-  const SDL_Rect all{0, 0, surface->w, surface->h};
-  if (!SDL_IntersectRect(&view, &all, &out.clip)) out.clip = {};
+  const int w = surface->w, h = surface->h;
+  const double want = static_cast<double>(kLogicalWidth) / kLogicalHeight,
+               real = static_cast<double>(w) / h;
+  SDL_Rect view{0, 0, w, h};
+  float scale;
+  if (std::abs(want - real) < 0.0001) {
+    scale = static_cast<float>(w) / kLogicalWidth;
+  } else if (want > real) {
+    scale = static_cast<float>(w) / kLogicalWidth;
+    view.h = static_cast<int>(std::floor(kLogicalHeight * scale));
+    view.y = (h - view.h) / 2;
+  } else {
+    scale = static_cast<float>(h) / kLogicalHeight;
+    view.w = static_cast<int>(std::floor(kLogicalWidth * scale));
+    view.x = (w - view.w) / 2;
+  }
+  out.x = static_cast<float>(view.x);
+  out.y = static_cast<float>(view.y);
+  out.scaleX = out.scaleY = scale;
+  out.clip = view;
   return out;
 }
 }  // namespace
 
 void Renderer::ClearSpans(Color32 background) {
-  const Letterbox box = LetterboxOf(renderer_, surface_);
+  const Letterbox box = LetterboxOf(surface_);
   if (box.clip.w != surface_->w || box.clip.h != surface_->h)  // letterbox bars
     SDL_FillRect(surface_, nullptr, SDL_MapRGBA(surface_->format, 0, 0, 0, 255));
   SDL_FillRect(surface_, &box.clip,
@@ -253,7 +266,7 @@ void Renderer::ClearSpans(Color32 background) {
 
 void Renderer::FlushSpans(const DrawList& list, const std::vector<const DrawItem*>& order,
                           bool world, const Camera* camera) {
-  const Letterbox box = LetterboxOf(renderer_, surface_);
+  const Letterbox box = LetterboxOf(surface_);
   const auto& verts = list.vertices();
   const auto& idx = list.indices();
   const Texture* batch = nullptr;
@@ -285,7 +298,7 @@ void Renderer::FlushSpans(const DrawList& list, const std::vector<const DrawItem
 }
 
 void Renderer::DrawSpans() {
-  const Letterbox box = LetterboxOf(renderer_, surface_);
+  const Letterbox box = LetterboxOf(surface_);
   RasterTarget target;
   target.pixels = static_cast<uint32_t*>(surface_->pixels);
   target.stride = surface_->pitch / 4;

@@ -232,15 +232,17 @@ void RasterTriangle(const RasterTarget& target, const RasterTexture* texture,
       e.b += e.bStep;
     }
     if (lo > hi) continue;
-    const double sx = static_cast<double>(lo) + 0.5, sy = static_cast<double>(y) + 0.5;
+    // Values start from the row's pixel 0 and step from there, so a pixel's value does not
+    // depend on where a clip rectangle or band starts its span.
+    const double sy = static_cast<double>(y) + 0.5;
     uint32_t* row = target.pixels + y * target.stride;
     if (texture) {
-      st.s = FloorToFix(at(s, sx, sy));
-      st.t = FloorToFix(at(t, sx, sy));
+      st.s = FloorToFix(at(s, 0.5, sy)) + st.ds * lo;
+      st.t = FloorToFix(at(t, 0.5, sy)) + st.dt * lo;
     }
     if (!uniform)
       for (int k = 0; k < 4; ++k)
-        st.col[k] = static_cast<int32_t>(FloorToFix(std::clamp(at(col[k], sx, sy), 0.0, 255.0)));
+        st.col[k] = static_cast<int32_t>(FloorToFix(at(col[k], 0.5, sy)) + st.dcol[k] * lo);
     const int x0 = static_cast<int>(lo), x1 = static_cast<int>(hi) + 1;
     switch (shade) {
       case Shade::kTexture:

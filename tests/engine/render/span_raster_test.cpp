@@ -1,0 +1,259 @@
+#include "engine/render/span_raster.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/core/camera.h"
+#include "engine/gfx/sprite_renderer.h"
+#include "engine/harness/harness.h"
+#include "engine/render/draw_list.h"
+#include "engine/render/renderer.h"
+
+namespace cw {
+namespace {
+
+// 64 x 64: a colour ramp with 8 x 8 blocks, every third one half transparent.
+std::shared_ptr<Texture> FineTexture() {
+  auto t = Texture::Create("fine", 64, 64);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x)
+      t->SetPixel(x, y,
+                  {static_cast<uint8_t>(x * 4), static_cast<uint8_t>(y * 4), 90,
+                   static_cast<uint8_t>((x / 8 + y / 8) % 3 ? 255 : 128)});
+  return t;
+}
+
+int Diff(Color32 a, Color32 b) {
+  return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+}
+
+// Both rasterisers draw the same scene: world sprites rotated, scaled, tinted and translucent,
+// and overlay triangles with per-vertex colours, on a full and on a letterboxed output.
+struct SizeCase {
+  int width, height;
+};
+class SpansMatchSdl : public testing::TestWithParam<SizeCase> {};
+
+TEST_P(SpansMatchSdl, OnASmallScene) {
+  const auto [w, h] = GetParam();
+  Harness harness;
+  // Fine texels only: SDL draws a quad as a rectangle (sampling right) or, when float noise
+  // makes it not quite one, as triangles squeezing the texture by a texel; with 64 texels that is
+  // under a pixel.
+  auto fine = FineTexture();
+  auto fineSprite = std::make_shared<Sprite>("f", fine.get(), Rect{0, 0, 64, 64});
+  struct Placed {
+    Sprite* sprite;
+    Vec2 at;
+    float degrees;
+    Vec2 scale;
+    Color tint;
+  };
+  const std::vector<Placed> placed = {
+      {fineSprite.get(), {-5, 1}, 30, {1.8f, 1.8f}, {1, 1, 1, 1}},
+      {fineSprite.get(), {-1.5f, -2}, -70, {1.9f, 1.5f}, {1, 0.5f, 0.8f, 0.7f}},
+      {fineSprite.get(), {3, 2}, 12, {1.7f, 1.2f}, {0.4f, 1, 1, 1}},
+      {fineSprite.get(), {4.2f, -2.3f}, 0, {1.3f, 0.9f}, {1, 1, 1, 0.8f}},
+      {fineSprite.get(), {-6.1f, -3.2f}, 0, {0.7f, 1.9f}, {0.6f, 0.9f, 1, 1}},
+  };
+  harness.BuildScene([&](Scene& s) {
+    GameObject* cam = s.CreateObject("Main Camera");
+    cam->transform().SetPosition({0, 0, -10});
+    cam->AddComponent<Camera>()->backgroundColor = {0.1f, 0.2f, 0.6f, 1};
+    int i = 0;
+    for (const Placed& p : placed) {
+      GameObject* o = s.CreateObject("S" + std::to_string(i));
+      o->transform().SetPosition({p.at.x, p.at.y, 0});
+      o->transform().SetLocalEulerAngles({0, 0, p.degrees});
+      o->transform().SetLocalScale({p.scale.x, p.scale.y, 1});
+      auto* r = o->AddComponent<SpriteRenderer>();
+      r->sprite = p.sprite;
+      r->color = p.tint;
+      r->sortingOrder = i++;
+    }
+  });
+  harness.Step();
+  auto overlay = [&](DrawList& list) {
+    // A translucent plain quad over a sprite, and a gradient triangle over the lot.
+    list.AddQuad(nullptr, Affine2::Trs({700, 300}, 20, {1, 1}), {0, 0, 500, 220}, {0, 0, 1, 1},
+                 {1, 0.3f, 0.2f, 0.5f});
+    const DrawVertex tri[3] = {{{1300, 150}, {0, 0}, {255, 0, 0, 255}},
+                               {{1800, 400}, {1, 0}, {0, 255, 0, 200}},
+                               {{1450, 950}, {0, 1}, {0, 0, 255, 90}}};
+    const int idx[3] = {0, 1, 2};
+    list.AddTriangles(nullptr, tri, idx);
+  };
+  auto sdl = Renderer::CreateHeadless(w, h, SoftwareRaster::kSdl);
+  auto spans = Renderer::CreateHeadless(w, h, SoftwareRaster::kSpans);
+  ASSERT_TRUE(sdl && spans);
+  sdl->AddOverlayPass(overlay);
+  spans->AddOverlayPass(overlay);
+  sdl->Render();
+  spans->Render();
+
+  // SDL's software triangles snap corners to whole pixels, and map u = 1 to the last texel's
+  // start instead of its end (a texel's width off at the far side, about a pixel on sprites this
+  // size): edges and texel boundaries may sit up to two pixels apart. So a pixel matches when it is
+  // within a few levels of the reference pixel or of one at most two pixels away.
+  // The ramp climbs 4 levels a texel and shrunk sprites skip up to three texels a pixel.
+  constexpr int kTolerance = 12;
+  const Color32 background = sdl->ReadPixel(0, h / 2);
+  int drawn = 0, shifted = 0;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const Color32 ref = sdl->ReadPixel(x, y), got = spans->ReadPixel(x, y);
+      if (Diff(ref, background) > 3) ++drawn;
+      if (Diff(ref, got) <= kTolerance) continue;
+      bool nearby = false;
+      for (int dy = -2; dy <= 2 && !nearby; ++dy)
+        for (int dx = -2; dx <= 2 && !nearby; ++dx)
+          nearby = Diff(sdl->ReadPixel(x + dx, y + dy), got) <= kTolerance && x + dx >= 0 &&
+                   y + dy >= 0 && x + dx < w && y + dy < h;
+      ASSERT_TRUE(nearby) << "pixel (" << x << ", " << y << ") at " << w << "x" << h << ": "
+                          << int(got.r) << "," << int(got.g) << "," << int(got.b) << " against "
+                          << int(ref.r) << "," << int(ref.g) << "," << int(ref.b);
+      ++shifted;
+    }
+  EXPECT_GT(drawn, w * h / 8);     // the scene covers a good part of the frame
+  EXPECT_LT(shifted, drawn / 10);  // and the two agree away from edges
+}
+
+INSTANTIATE_TEST_SUITE_P(Outputs, SpansMatchSdl,
+                         testing::Values(SizeCase{960, 540}, SizeCase{480, 360}));
+
+// SDL's software triangles never show a texture's last column or row (u = 1 lands on texel
+// w - 1); ours show every texel, as SDL's rectangles and a GPU do.
+TEST(SpanRaster, RotatedQuadShowsEveryTexel) {
+  Harness harness;
+  auto tex = Texture::Create("quads", 2, 2);
+  const Color32 bl{230, 20, 20, 255}, br{20, 220, 20, 255}, tl{20, 20, 230, 255},
+      tr{240, 240, 240, 255};
+  tex->SetPixel(0, 0, bl);
+  tex->SetPixel(1, 0, br);
+  tex->SetPixel(0, 1, tl);
+  tex->SetPixel(1, 1, tr);
+  auto sprite = std::make_shared<Sprite>("q", tex.get(), Rect{0, 0, 2, 2}, Vec2{0.5f, 0.5f},
+                                         0.5f);  // 4 x 4 units
+  harness.BuildScene([&](Scene& s) {
+    GameObject* cam = s.CreateObject("Main Camera");
+    cam->transform().SetPosition({0, 0, -10});
+    cam->AddComponent<Camera>();
+    GameObject* o = s.CreateObject("Q");
+    o->transform().SetLocalEulerAngles({0, 0, 45});
+    o->AddComponent<SpriteRenderer>()->sprite = sprite.get();
+  });
+  harness.Step();
+  auto r = Renderer::CreateHeadless(960, 540);
+  r->Render();
+  // Quarter centres, one unit from the middle along the rotated axes; 50 px per unit here.
+  const float d = std::sqrt(0.5f);
+  auto at = [&](float wx, float wy) {
+    return r->ReadPixel(static_cast<int>(480 + wx * 50), static_cast<int>(270 + wy * 50));
+  };
+  EXPECT_EQ(at(0, -2 * d), bl);  // (-1, -1) rotated by 45 degrees
+  EXPECT_EQ(at(2 * d, 0), br);
+  EXPECT_EQ(at(-2 * d, 0), tl);
+  EXPECT_EQ(at(0, 2 * d), tr);
+}
+
+struct Frame {
+  int w, h;
+  std::vector<uint32_t> pixels;
+  Frame(int width, int height, uint32_t fill) : w(width), h(height), pixels(width * height, fill) {}
+  RasterTarget Target(int x0 = 0, int y0 = 0, int x1 = -1, int y1 = -1) {
+    return {pixels.data(), w, w, h, x0, y0, x1 < 0 ? w : x1, y1 < 0 ? h : y1};
+  }
+};
+
+// Quads made of two triangles, and quads side by side: the fill rule draws every covered pixel
+// exactly once, so a translucent quad shows no seam (a doubled diagonal or a gap).
+TEST(SpanRaster, SharedEdgesDrawOnce) {
+  struct Case {
+    const char* name;
+    float degrees, scale;
+    Vec2 at;
+  };
+  const Case cases[] = {{"whole pixels", 0, 20, {10, 10}},
+                        {"half pixels", 0, 17.5f, {10.5f, 9.5f}},
+                        {"rotated", 33, 19.3f, {40.2f, 3.7f}},
+                        {"steep", 81, 13, {50, 12.1f}}};
+  for (const Case& c : cases) {
+    Frame f(96, 96, 0xff000000);
+    const Affine2 m = Affine2::Trs(c.at, c.degrees, {c.scale, c.scale});
+    const RasterTarget target = f.Target();
+    // A 3 x 2 grid of unit quads, each two triangles, half transparent white.
+    for (int gy = 0; gy < 2; ++gy)
+      for (int gx = 0; gx < 3; ++gx) {
+        RasterVertex q[4];
+        const Vec2 corners[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        for (int k = 0; k < 4; ++k) {
+          const Vec2 p = m.Apply({corners[k].x + gx, corners[k].y + gy});
+          q[k] = {p.x, p.y, 0, 0, {255, 255, 255, 128}};
+        }
+        RasterTriangle(target, nullptr, q[0], q[1], q[2]);
+        RasterTriangle(target, nullptr, q[0], q[2], q[3]);
+      }
+    int covered = 0;
+    for (uint32_t p : f.pixels) {
+      const uint32_t r = p >> 16 & 255;
+      EXPECT_TRUE(r == 0 || r == 128) << c.name << ": a pixel blended " << r;
+      covered += r == 128;
+    }
+    // Six quads of scale^2 pixels each, give or take their outline.
+    const float area = 6 * c.scale * c.scale, outline = 10 * c.scale;
+    EXPECT_NEAR(covered, area, outline) << c.name;
+  }
+}
+
+// Bands split the target, clip rectangles cut triangles: neither changes a pixel of what is drawn.
+TEST(SpanRaster, BandsAndClipsChangeNothingInside) {
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<float> pos(-20, 140), unit(0, 1);
+  std::uniform_int_distribution<int> byte(0, 255);
+  std::vector<uint32_t> texels(16 * 8);
+  for (uint32_t& t : texels) t = static_cast<uint32_t>(byte(rng)) << 24 | rng() % 0xffffff;
+  std::vector<RasterItem> items(60);
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (i % 3) items[i].texture = {texels.data(), 16, 8};
+    for (RasterVertex& v : items[i].corners) {
+      const uint8_t a = static_cast<uint8_t>(byte(rng));
+      v = {pos(rng), pos(rng), unit(rng), unit(rng),
+           i % 2 ? Color32{255, 255, 255, 255}
+                 : Color32{static_cast<uint8_t>(byte(rng)), 200, 100, a}};
+    }
+  }
+  Frame one(120, 130, 0xff204060), many(120, 130, 0xff204060), clipped(120, 130, 0xff204060);
+  RasterItems(one.Target(), items, 1);
+  RasterItems(many.Target(), items, 7);
+  EXPECT_EQ(one.pixels, many.pixels);
+  RasterItems(clipped.Target(13, 21, 101, 77), items, 3);
+  for (int y = 0; y < 130; ++y)
+    for (int x = 0; x < 120; ++x) {
+      const bool inside = x >= 13 && x < 101 && y >= 21 && y < 77;
+      ASSERT_EQ(clipped.pixels[y * 120 + x], inside ? one.pixels[y * 120 + x] : 0xff204060u)
+          << x << ", " << y;
+    }
+}
+
+// The paired-channel blend against SDL's formula written out one channel at a time.
+TEST(SpanRaster, BlendIsSdlsIntegerOver) {
+  std::mt19937 rng(3);
+  for (int i = 0; i < 200000; ++i) {
+    const uint32_t src = rng(), dst = rng();
+    const uint32_t a = src >> 24;
+    uint32_t want = 0;
+    for (int shift : {0, 8, 16}) {
+      const uint32_t s = (src >> shift & 255) * a / 255, d = dst >> shift & 255;
+      want |= (s + (255 - a) * d / 255) << shift;
+    }
+    want |= (a + (255 - a) * (dst >> 24) / 255) << 24;
+    ASSERT_EQ(BlendOver(dst, src), want) << std::hex << src << " over " << dst;
+  }
+}
+
+}  // namespace
+}  // namespace cw
