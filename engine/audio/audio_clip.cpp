@@ -10,10 +10,10 @@
 namespace cw {
 
 std::unique_ptr<AudioClip> AudioClip::Load(const std::string& name, const std::string& file) {
-  SDL_AudioSpec spec;
+  SDL_AudioSpec wav;
   Uint8* data = nullptr;
   Uint32 bytes = 0;
-  if (!SDL_LoadWAV(file.c_str(), &spec, &data, &bytes)) {
+  if (!SDL_LoadWAV(file.c_str(), &wav, &data, &bytes)) {
     Log::Error("AudioClip: cannot read \"" + file + "\": " + SDL_GetError());
     return nullptr;
   }
@@ -21,9 +21,9 @@ std::unique_ptr<AudioClip> AudioClip::Load(const std::string& name, const std::s
   std::unique_ptr<AudioClip> clip(new AudioClip());
   clip->name_ = name;
   clip->file_ = file;
-  const int frameBytes = spec.channels * (SDL_AUDIO_BITSIZE(spec.format) / 8);
-  if (spec.freq > 0 && frameBytes > 0)
-    clip->length_ = static_cast<float>(static_cast<double>(bytes) / frameBytes / spec.freq);
+  const int frameBytes = wav.channels * (SDL_AUDIO_BITSIZE(wav.format) / 8);
+  if (wav.freq > 0 && frameBytes > 0)
+    clip->length_ = static_cast<float>(static_cast<double>(bytes) / frameBytes / wav.freq);
   return clip;
 }
 
