@@ -7,7 +7,7 @@
 namespace cw {
 namespace {
 
-TEST(RenderTextureDirtyTest, EveryWritePathMarksWhatItChanged) {
+TEST(RenderTextureDirtyTest, SetPixelAndFillMarkWhatTheyChanged) {
   auto rt = RenderTexture::Create({32, 16});
   rt->TakeDirtyRect();
   rt->SetPixel(3, 4, {1, 2, 3, 4});
