@@ -9,6 +9,7 @@
 #include "game/ads/register.h"
 #include "game/analytics/firebase_manager.h"
 #include "game/canvas/canvas_registry.h"
+#include "game/core/loading/loading_screens.h"
 #include "game/core/register.h"
 #include "game/effects/register_effects.h"
 
@@ -20,6 +21,7 @@ void RegisterGameComponents(cw::Registry& r) {
   cw::RegisterAudioComponents(r);
   cw::RegisterAnimComponents(r);
   RegisterGameCoreComponents(r);
+  RegisterLoadingComponents(r);
   RegisterCanvasComponents(r);
   cw::RegisterEffectsComponents(r);
   RegisterAdsComponents(r);

@@ -1,0 +1,83 @@
+#include "game/core/loading/loading_screens.h"
+
+#include <algorithm>
+
+#include "engine/core/engine.h"
+#include "engine/core/reflect.h"
+#include "engine/core/time.h"
+#include "engine/log/log.h"
+#include "engine/ui/graphic.h"
+#include "game/ads/orvel_sdk.h"
+#include "game/core/game_manager.h"
+#include "game/core/scenes.h"
+
+namespace {
+void LoadInBackground(int index) { cw::Engine::Get().scenes().LoadSceneAsync(index); }
+}  // namespace
+
+void Fake_Loading_Ad::OnEnable() {
+  if (cw::Image* bar = fillImage.get()) bar->SetFillAmount(0);
+  else cw::Log::Error("Fake_Loading_Ad \"" + gameObject().Path() + "\": no fillImage; the bar is not shown");
+  StartSequence(FillTheBar());
+}
+
+cw::Sequence Fake_Loading_Ad::FillTheBar() {
+  float t = 0;
+  while (t < LoadingTime) {
+    if (cw::Image* bar = fillImage.get()) bar->SetFillAmount(t / std::max(LoadingTime, SmallEpsilon));
+    t += cw::Time::deltaTime();
+    co_await cw::EndOfFrame{};
+  }
+  cw::Log::Info("Show Interstitial Called");
+  co_await cw::WaitSeconds{0.5f};
+  // The sequence stops at its next suspension; there is none left, so the routing below still runs.
+  gameObject().SetActive(false);
+  const std::string& route = GameManager::Instance().Scene_Name;
+  if (route == Route::kWashing) LoadInBackground(SceneIndex::kWashing);
+  if (route == Route::kCut) {
+    cw::Log::Info("Loading Cut Scene ");
+    LoadInBackground(SceneIndex::kCut);
+  } else if (route == Route::kFinish) {
+    cw::Log::Info("Enetering Finish Scene");
+    OrvelSDK::Instance()->ShowInterstitial();
+    cw::Time::SetTimeScale(1);
+    LoadInBackground(SceneIndex::kFinish);
+  } else if (route == Route::kMainMenu) {
+    LoadInBackground(SceneIndex::kMainMenu);
+  }
+}
+
+void Loading::Start() { StartSequence(Loading_Bar()); }
+
+cw::Sequence Loading::Loading_Bar() {
+  cw::GameObject* holder = Loading_obj.get();
+  cw::Image* bar = holder ? holder->GetComponent<cw::Image>() : nullptr;
+  if (!bar) {
+    cw::Log::Error("Loading \"" + gameObject().Path() + "\": Loading_obj has no image; nothing is loaded");
+    co_return;
+  }
+  cw::Handle<cw::Image> image(bar);
+  while (image && image->fillAmount() != 1.f) {
+    co_await cw::WaitSeconds{0.1f};
+    if (image) image->SetFillAmount(image->fillAmount() + 0.05f);  // clamped to 0..1 by the image
+  }
+  if (!image) co_return;
+  const std::string& route = GameManager::Instance().Scene_Name;
+  if (route == Route::kWashing) {
+    LoadInBackground(SceneIndex::kMainMenu);
+  } else if (route == Route::kFinish) {
+    cw::Log::Info("Enetering Finish Scene");
+    OrvelSDK::Instance()->ShowInterstitial();
+    co_await cw::WaitSeconds{1};
+    LoadInBackground(SceneIndex::kCut);
+  } else if (route == Route::kMainMenu) {
+    LoadInBackground(SceneIndex::kStart);
+  }
+}
+
+void RegisterLoadingComponents(cw::Registry& r) {
+  r.Add<Fake_Loading_Ad>("Fake_Loading_Ad")
+      .Field("fillImage", &Fake_Loading_Ad::fillImage)
+      .Field("LoadingTime", &Fake_Loading_Ad::LoadingTime);
+  r.Add<Loading>("Loading").Field("Loading_obj", &Loading::Loading_obj).Field("Text", &Loading::Text);
+}
