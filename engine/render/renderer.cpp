@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <thread>
 
 #include "engine/core/camera.h"
 #include "engine/core/engine.h"
@@ -308,9 +307,9 @@ void Renderer::DrawSpans() {
   target.clipY0 = box.clip.y;
   target.clipX1 = box.clip.x + box.clip.w;
   target.clipY1 = box.clip.y + box.clip.h;
-  static const int threads =
-      static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
-  RasterItems(target, spanItems_, threads);
+  // Kept across frames; more than 8 bands gain little on a 720p frame.
+  if (!pool_) pool_ = std::make_unique<RasterPool>(std::min(RasterPool::UsableCores(), 8));
+  RasterItems(target, spanItems_, *pool_);
   spanItems_.clear();
 }
 

@@ -30,6 +30,7 @@
 #include "engine/core/math.h"
 #include "engine/gfx/texture.h"
 #include "engine/render/draw_list.h"
+#include "engine/render/raster_pool.h"
 #include "engine/render/span_raster.h"
 
 namespace cw {
@@ -135,6 +136,7 @@ class Renderer {
   int nextPassId_ = 1;
   DrawList world_, overlay_;
   std::vector<RasterItem> spanItems_;  // the frame's triangles for the span rasteriser
+  std::unique_ptr<RasterPool> pool_;   // the span rasteriser's band threads
   std::vector<SDL_Vertex> sdlVertices_;
   std::vector<int> sdlIndices_;
   RenderStats stats_;

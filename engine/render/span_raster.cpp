@@ -1,9 +1,12 @@
 #include "engine/render/span_raster.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
-#include <thread>
-#include <vector>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace cw {
 
@@ -61,8 +64,9 @@ inline uint32_t Channel(int32_t fixed) {
   return static_cast<uint32_t>(std::clamp(fixed >> 16, 0, 255));
 }
 
+// The plain loop, one pixel at a time: the reference every wider level matches bit for bit.
 template <Shade kShade>
-void DrawSpan(uint32_t* row, int x0, int x1, SpanState st) {
+void DrawSpanScalar(uint32_t* row, int x0, int x1, SpanState st) {
   if constexpr (kShade == Shade::kSolid) {
     if (st.solid >> 24 == 255) {
       std::fill(row + x0, row + x1, st.solid);
@@ -92,6 +96,268 @@ void DrawSpan(uint32_t* row, int x0, int x1, SpanState st) {
       for (int k = 0; k < 4; ++k) st.col[k] += st.dcol[k];
     row[x] = Blend(row[x], src);
   }
+}
+
+// The wide levels work on chunks: texels (and per-pixel colours) gathered into small buffers,
+// then modulated and blended several pixels at once.
+constexpr int kChunk = 64;
+
+// How a chunk's source is coloured before the blend: as is, by one colour, or by a colour per
+// pixel.
+enum class Tint { kNone, kUniform, kPerPixel };
+
+// dst[i] = (src[i] modulated) over dst[i] for i < n.
+using BlendRunFn = void (*)(uint32_t* dst, const uint32_t* src, const uint32_t* tints,
+                            uint32_t tint, int n);
+
+#if defined(__x86_64__)
+
+// Div255 on every 16-bit lane; x <= 255 * 255 keeps x + 1 + (x >> 8) inside the lane.
+inline __m128i Div255x8(__m128i x) {
+  return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), _mm_set1_epi16(1)),
+                        8);
+}
+// Two pixels in 16-bit lanes (b, g, r, a each): the channel-wise product / 255.
+inline __m128i Mul255x8(__m128i x, __m128i y) { return Div255x8(_mm_mullo_epi16(x, y)); }
+// Blend() on two pixels in 16-bit lanes: colour * a / 255 (alpha kept: a * 255 / 255) plus
+// dst * (255 - a) / 255 in every channel.
+inline __m128i Over8(__m128i s, __m128i d) {
+  const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xff), 0xff);
+  const __m128i k255 = _mm_set1_epi16(255);
+  const __m128i alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+  const __m128i ms = _mm_or_si128(_mm_andnot_si128(alphaLanes, a), _mm_and_si128(alphaLanes, k255));
+  return _mm_add_epi16(Mul255x8(s, ms), Mul255x8(d, _mm_sub_epi16(k255, a)));
+}
+
+template <Tint kTint>
+inline void Blend4(uint32_t* dst, const uint32_t* src, const uint32_t* tints, __m128i tint) {
+  const __m128i zero = _mm_setzero_si128();
+  __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
+  if constexpr (kTint != Tint::kNone) {
+    __m128i tlo = tint, thi = tint;
+    if constexpr (kTint == Tint::kPerPixel) {
+      const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(tints));
+      tlo = _mm_unpacklo_epi8(t, zero);
+      thi = _mm_unpackhi_epi8(t, zero);
+    }
+    s = _mm_packus_epi16(Mul255x8(_mm_unpacklo_epi8(s, zero), tlo),
+                         Mul255x8(_mm_unpackhi_epi8(s, zero), thi));
+  }
+  const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xff000000u));
+  const int opaque = _mm_movemask_epi8(
+      _mm_cmpeq_epi8(_mm_or_si128(s, _mm_set1_epi32(0xffffff)), _mm_set1_epi32(-1)));
+  if (opaque == 0xffff) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), s);
+    return;
+  }
+  if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s, alpha), zero)) == 0xffff) return;
+  const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst));
+  const __m128i lo = Over8(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero));
+  const __m128i hi = Over8(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm_packus_epi16(lo, hi));
+}
+
+template <Tint kTint>
+void BlendRunSse2(uint32_t* dst, const uint32_t* src, const uint32_t* tints, uint32_t tint, int n) {
+  const __m128i tint16 =
+      _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(tint)), _mm_setzero_si128());
+  int i = 0;
+  for (; i + 4 <= n; i += 4) Blend4<kTint>(dst + i, src + i, tints + i, tint16);
+  if (i < n) {
+    // The last few pixels through a full-width copy; pixels do not affect one another.
+    uint32_t d[4] = {}, s[4] = {}, t[4] = {};
+    const int m = n - i;
+    std::copy_n(dst + i, m, d);
+    std::copy_n(src + i, m, s);
+    if constexpr (kTint == Tint::kPerPixel) std::copy_n(tints + i, m, t);
+    Blend4<kTint>(d, s, t, tint16);
+    std::copy_n(d, m, dst + i);
+  }
+}
+
+#define CW_AVX2 __attribute__((target("avx2")))
+
+CW_AVX2 inline __m256i Div255x16(__m256i x) {
+  return _mm256_srli_epi16(
+      _mm256_add_epi16(_mm256_add_epi16(x, _mm256_srli_epi16(x, 8)), _mm256_set1_epi16(1)), 8);
+}
+CW_AVX2 inline __m256i Mul255x16(__m256i x, __m256i y) {
+  return Div255x16(_mm256_mullo_epi16(x, y));
+}
+CW_AVX2 inline __m256i Over16(__m256i s, __m256i d) {
+  const __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s, 0xff), 0xff);
+  const __m256i k255 = _mm256_set1_epi16(255);
+  return _mm256_add_epi16(Mul255x16(s, _mm256_blend_epi16(a, k255, 0x88)),
+                          Mul255x16(d, _mm256_sub_epi16(k255, a)));
+}
+
+template <Tint kTint>
+CW_AVX2 inline void Blend8(uint32_t* dst, const uint32_t* src, const uint32_t* tints,
+                           __m256i tint) {
+  const __m256i zero = _mm256_setzero_si256();
+  __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src));
+  if constexpr (kTint != Tint::kNone) {
+    __m256i tlo = tint, thi = tint;
+    if constexpr (kTint == Tint::kPerPixel) {
+      const __m256i t = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(tints));
+      tlo = _mm256_unpacklo_epi8(t, zero);
+      thi = _mm256_unpackhi_epi8(t, zero);
+    }
+    s = _mm256_packus_epi16(Mul255x16(_mm256_unpacklo_epi8(s, zero), tlo),
+                            Mul255x16(_mm256_unpackhi_epi8(s, zero), thi));
+  }
+  const __m256i alpha = _mm256_set1_epi32(static_cast<int>(0xff000000u));
+  if (_mm256_testc_si256(s, alpha)) {  // every alpha 255
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), s);
+    return;
+  }
+  if (_mm256_testz_si256(s, alpha)) return;  // every alpha 0
+  const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst));
+  const __m256i lo = Over16(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero));
+  const __m256i hi = Over16(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), _mm256_packus_epi16(lo, hi));
+}
+
+template <Tint kTint>
+CW_AVX2 void BlendRunAvx2(uint32_t* dst, const uint32_t* src, const uint32_t* tints, uint32_t tint,
+                          int n) {
+  const __m256i tint16 =
+      _mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int>(tint)), _mm256_setzero_si256());
+  int i = 0;
+  for (; i + 8 <= n; i += 8) Blend8<kTint>(dst + i, src + i, tints + i, tint16);
+  if (i < n) {
+    uint32_t d[8] = {}, s[8] = {}, t[8] = {};
+    const int m = n - i;
+    std::copy_n(dst + i, m, d);
+    std::copy_n(src + i, m, s);
+    if constexpr (kTint == Tint::kPerPixel) std::copy_n(tints + i, m, t);
+    Blend8<kTint>(d, s, t, tint16);
+    std::copy_n(d, m, dst + i);
+  }
+}
+
+#undef CW_AVX2
+
+#endif  // __x86_64__
+
+struct BlendRuns {
+  BlendRunFn plain = nullptr, uniform = nullptr, perPixel = nullptr;
+};
+
+BlendRuns RunsFor(RasterSimd level) {
+#if defined(__x86_64__)
+  if (level == RasterSimd::kAvx2)
+    return {BlendRunAvx2<Tint::kNone>, BlendRunAvx2<Tint::kUniform>, BlendRunAvx2<Tint::kPerPixel>};
+  if (level == RasterSimd::kSse2)
+    return {BlendRunSse2<Tint::kNone>, BlendRunSse2<Tint::kUniform>, BlendRunSse2<Tint::kPerPixel>};
+#endif
+  return {};
+}
+
+bool Supported(RasterSimd level) {
+#if defined(__x86_64__)
+  if (level == RasterSimd::kAvx2) return __builtin_cpu_supports("avx2");
+  return true;  // SSE2 is part of x86-64
+#else
+  return level == RasterSimd::kScalar;
+#endif
+}
+
+RasterSimd Widest() {
+  for (RasterSimd level : {RasterSimd::kAvx2, RasterSimd::kSse2})
+    if (Supported(level)) return level;
+  return RasterSimd::kScalar;
+}
+
+// The level in use, chosen once; atomic since bands read it on other threads.
+std::atomic<RasterSimd>& Level() {
+  static std::atomic<RasterSimd> level{Widest()};
+  return level;
+}
+
+// The texels of the next `n` (<= kChunk) pixels, advancing `st`: a pointer into the texture when
+// the pixels read one texel row left to right unscaled, else `buffer` filled. Clamping is skipped
+// where the first and last texel are inside (texel positions are linear along a span).
+inline const uint32_t* Fetch(SpanState& st, uint32_t* buffer, int n) {
+  const int64_t s0 = st.s, t0 = st.t, ds = st.ds, dt = st.dt;
+  const int64_t s1 = s0 + ds * (n - 1), t1 = t0 + dt * (n - 1);
+  st.s += ds * n;
+  st.t += dt * n;
+  const bool sInside = std::min(s0, s1) >= 0 && (std::max(s0, s1) >> 16) < st.texW;
+  const bool tInside = std::min(t0, t1) >= 0 && (std::max(t0, t1) >> 16) < st.texH;
+  const int64_t w = st.texW;
+  if (dt == 0) {
+    const uint32_t* texRow = st.texels + std::clamp<int64_t>(t0 >> 16, 0, st.texH - 1) * w;
+    if (sInside) {
+      if (ds == int64_t{1} << 16) return texRow + (s0 >> 16);
+      int64_t s = s0;
+      for (int i = 0; i < n; ++i, s += ds) buffer[i] = texRow[s >> 16];
+    } else {
+      int64_t s = s0;
+      for (int i = 0; i < n; ++i, s += ds)
+        buffer[i] = texRow[std::clamp<int64_t>(s >> 16, 0, w - 1)];
+    }
+    return buffer;
+  }
+  int64_t s = s0, t = t0;
+  if (sInside && tInside) {
+    for (int i = 0; i < n; ++i, s += ds, t += dt) buffer[i] = st.texels[(t >> 16) * w + (s >> 16)];
+  } else {
+    for (int i = 0; i < n; ++i, s += ds, t += dt)
+      buffer[i] = st.texels[std::clamp<int64_t>(t >> 16, 0, st.texH - 1) * w +
+                            std::clamp<int64_t>(s >> 16, 0, w - 1)];
+  }
+  return buffer;
+}
+
+// The interpolated colours of the next `n` pixels as 0xAARRGGBB words, advancing `st`.
+inline void Colours(SpanState& st, uint32_t* out, int n) {
+  for (int i = 0; i < n; ++i) {
+    out[i] = Channel(st.col[3]) << 24 | Channel(st.col[0]) << 16 | Channel(st.col[1]) << 8 |
+             Channel(st.col[2]);
+    for (int k = 0; k < 4; ++k) st.col[k] += st.dcol[k];
+  }
+}
+
+template <Shade kShade>
+void DrawSpanWide(const BlendRuns& runs, uint32_t* row, int x0, int x1, SpanState st) {
+  uint32_t texels[kChunk], colours[kChunk];
+  if constexpr (kShade == Shade::kSolid) {
+    if (st.solid >> 24 == 255) {
+      std::fill(row + x0, row + x1, st.solid);
+      return;
+    }
+    std::fill_n(texels, kChunk, st.solid);
+  }
+  const uint32_t tint = st.tint[3] << 24 | st.tint[0] << 16 | st.tint[1] << 8 | st.tint[2];
+  for (int x = x0; x < x1; x += kChunk) {
+    const int n = std::min(kChunk, x1 - x);
+    if constexpr (kShade == Shade::kSolid) {
+      runs.plain(row + x, texels, nullptr, 0, n);
+    } else if constexpr (kShade == Shade::kGradient) {
+      Colours(st, colours, n);
+      runs.plain(row + x, colours, nullptr, 0, n);
+    } else {
+      const uint32_t* src = Fetch(st, texels, n);
+      if constexpr (kShade == Shade::kTexture) {
+        runs.plain(row + x, src, nullptr, 0, n);
+      } else if constexpr (kShade == Shade::kTextureTint) {
+        runs.uniform(row + x, src, nullptr, tint, n);
+      } else {
+        Colours(st, colours, n);
+        runs.perPixel(row + x, src, colours, 0, n);
+      }
+    }
+  }
+}
+
+template <Shade kShade>
+void DrawSpan(RasterSimd level, const BlendRuns& runs, uint32_t* row, int x0, int x1,
+              const SpanState& st) {
+  if (level == RasterSimd::kScalar)
+    DrawSpanScalar<kShade>(row, x0, x1, st);
+  else
+    DrawSpanWide<kShade>(runs, row, x0, x1, st);
 }
 
 // One edge's test for the pixels of a row: a * x + b >= 0 (b already holds the fill-rule bias).
@@ -220,6 +486,8 @@ void RasterTriangle(const RasterTarget& target, const RasterTexture* texture,
     }
   }
 
+  const RasterSimd level = Level().load(std::memory_order_relaxed);
+  const BlendRuns runs = RunsFor(level);
   for (int64_t y = rowFirst; y <= rowLast; ++y) {
     int64_t lo = colFirst, hi = colLast;
     for (Edge& e : edges) {
@@ -246,43 +514,51 @@ void RasterTriangle(const RasterTarget& target, const RasterTexture* texture,
     const int x0 = static_cast<int>(lo), x1 = static_cast<int>(hi) + 1;
     switch (shade) {
       case Shade::kTexture:
-        DrawSpan<Shade::kTexture>(row, x0, x1, st);
+        DrawSpan<Shade::kTexture>(level, runs, row, x0, x1, st);
         break;
       case Shade::kTextureTint:
-        DrawSpan<Shade::kTextureTint>(row, x0, x1, st);
+        DrawSpan<Shade::kTextureTint>(level, runs, row, x0, x1, st);
         break;
       case Shade::kTextureGradient:
-        DrawSpan<Shade::kTextureGradient>(row, x0, x1, st);
+        DrawSpan<Shade::kTextureGradient>(level, runs, row, x0, x1, st);
         break;
       case Shade::kSolid:
-        DrawSpan<Shade::kSolid>(row, x0, x1, st);
+        DrawSpan<Shade::kSolid>(level, runs, row, x0, x1, st);
         break;
       case Shade::kGradient:
-        DrawSpan<Shade::kGradient>(row, x0, x1, st);
+        DrawSpan<Shade::kGradient>(level, runs, row, x0, x1, st);
         break;
     }
   }
 }
 
-void RasterItems(const RasterTarget& target, std::span<const RasterItem> items, int threads) {
+void RasterItems(const RasterTarget& target, std::span<const RasterItem> items, RasterPool& pool) {
   const int y0 = std::max(target.clipY0, 0), y1 = std::min(target.clipY1, target.height);
   if (items.empty() || y0 >= y1) return;
   // Bands under 32 rows cost more in per-triangle setup than they save.
-  const int bands = std::clamp(std::min(threads, (y1 - y0) / 32), 1, 64);
+  const int bands = std::clamp(std::min(pool.threads(), (y1 - y0) / 32), 1, 64);
   const int rows = (y1 - y0 + bands - 1) / bands;
-  auto draw = [&](int band) {
+  pool.Run(bands, [&](int band) {
     RasterTarget part = target;
     part.clipY0 = y0 + band * rows;
     part.clipY1 = std::min(y1, part.clipY0 + rows);
     for (const RasterItem& item : items)
       RasterTriangle(part, item.texture.pixels ? &item.texture : nullptr, item.corners[0],
                      item.corners[1], item.corners[2]);
-  };
-  std::vector<std::thread> workers;
-  workers.reserve(bands - 1);
-  for (int band = 1; band < bands; ++band) workers.emplace_back(draw, band);
-  draw(0);
-  for (auto& w : workers) w.join();
+  });
+}
+
+void RasterItems(const RasterTarget& target, std::span<const RasterItem> items, int threads) {
+  RasterPool pool(threads);
+  RasterItems(target, items, pool);
+}
+
+RasterSimd CurrentRasterSimd() { return Level().load(); }
+
+bool SetRasterSimd(RasterSimd level) {
+  if (!Supported(level)) return false;
+  Level().store(level);
+  return true;
 }
 
 }  // namespace cw

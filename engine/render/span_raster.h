@@ -13,11 +13,14 @@
 //     alpha "over" the target with SDL's integer blend (dst = src * a + dst * (1 - a),
 //     dst alpha = a + dst alpha * (1 - a));
 //   - clipping to a rectangle of the target.
+// On x86-64 the span loops blend 4 (SSE2) or 8 (AVX2) pixels at once in 16-bit lanes, with the
+// same integer steps as the one-pixel loop, so every level draws the same bits.
 
 #include <cstdint>
 #include <span>
 
 #include "engine/gfx/texture.h"
+#include "engine/render/raster_pool.h"
 
 namespace cw {
 
@@ -67,6 +70,19 @@ struct RasterItem {
 // Draws `items` in order. The target's clip rectangle is cut into horizontal bands drawn on up to
 // `threads` threads at once; every pixel still sees the triangles in order, so the picture is the
 // same for any thread count.
+// Bands run on `pool`'s threads (at most one band per thread).
+void RasterItems(const RasterTarget& target, std::span<const RasterItem> items, RasterPool& pool);
+// The same on a pool made for this call alone.
 void RasterItems(const RasterTarget& target, std::span<const RasterItem> items, int threads);
+
+// How many pixels the span loops blend at once. kScalar is the plain one-pixel loop (the only one
+// off x86-64); the wider ones also take shortcuts that give the same bits (opaque runs stored
+// straight, unscaled rows read straight from the texture).
+enum class RasterSimd { kScalar, kSse2, kAvx2 };
+// The level in use: the widest this CPU runs, unless SetRasterSimd chose another.
+RasterSimd CurrentRasterSimd();
+// Chooses a level for every later span (tests compare them); false, changing nothing, when the
+// CPU cannot run it. Not to be called while a frame is being drawn.
+bool SetRasterSimd(RasterSimd level);
 
 }  // namespace cw

@@ -255,5 +255,106 @@ TEST(SpanRaster, BlendIsSdlsIntegerOver) {
   }
 }
 
+// Every wide level against the one-pixel loop on the same random triangles: textures opaque,
+// transparent, mixed or random in alpha; white, uniform and per-corner tints; unscaled
+// axis-aligned quads (read straight from the texture), mirrored and off-texture ones (clamped),
+// spans from one pixel to several chunks; all under random clips.
+TEST(SpanRaster, WideLevelsDrawTheScalarBits) {
+  struct LevelReset {
+    RasterSimd was = CurrentRasterSimd();
+    ~LevelReset() { SetRasterSimd(was); }
+  } reset;
+  std::mt19937 rng(11);
+  std::uniform_int_distribution<int> byte(0, 255);
+  auto u8 = [&] { return static_cast<uint8_t>(byte(rng)); };
+  auto real = [&](float lo, float hi) {
+    return std::uniform_real_distribution<float>(lo, hi)(rng);
+  };
+
+  struct Tex {
+    int w, h;
+    std::vector<uint32_t> texels;
+  };
+  std::vector<Tex> textures;
+  const int sizes[][2] = {{1, 1}, {7, 5}, {64, 64}, {200, 3}};
+  for (const auto& size : sizes)
+    for (int alphaKind = 0; alphaKind < 4; ++alphaKind) {
+      Tex t{size[0], size[1], {}};
+      for (int i = 0; i < t.w * t.h; ++i) {
+        const uint32_t alpha = alphaKind == 0   ? 255u
+                               : alphaKind == 1 ? 0u
+                               : alphaKind == 2 ? (i % 3 ? 255u : 128u)
+                                                : static_cast<uint32_t>(byte(rng));
+        t.texels.push_back(alpha << 24 | (rng() & 0xffffff));
+      }
+      textures.push_back(std::move(t));
+    }
+
+  std::vector<RasterItem> items;
+  for (int i = 0; i < 600; ++i) {
+    RasterItem item;
+    const Tex* tex = i % 5 == 4 ? nullptr : &textures[rng() % textures.size()];
+    if (tex) item.texture = {tex->texels.data(), tex->w, tex->h};
+    const int tintKind = i % 3;  // white, one colour, a colour per corner
+    const Color32 one{u8(), u8(), u8(), i % 2 ? u8() : uint8_t{255}};
+    for (RasterVertex& v : item.corners)
+      v.color = tintKind == 0   ? Color32{255, 255, 255, 255}
+                : tintKind == 1 ? one
+                                : Color32{u8(), u8(), u8(), u8()};
+    if (i % 4 == 0 && tex) {
+      // An axis-aligned quad half, one texel per pixel, possibly hanging off the texture.
+      const float x = std::floor(real(-30, 250)), y = std::floor(real(-10, 140));
+      const float w = static_cast<float>(tex->w), h = static_cast<float>(tex->h);
+      const float u0 = std::floor(real(-3, 3)) / w, v0 = std::floor(real(-3, 3)) / h;
+      const RasterVertex quad[4] = {{x, y, u0, v0},
+                                    {x + w, y, u0 + 1, v0},
+                                    {x + w, y + h, u0 + 1, v0 + 1},
+                                    {x, y + h, u0, v0 + 1}};
+      const bool second = i % 8 == 4;
+      for (int k = 0; k < 3; ++k) {
+        const RasterVertex& q = quad[second ? (k == 0 ? 0 : k + 1) : k];
+        item.corners[k].x = q.x;
+        item.corners[k].y = q.y;
+        item.corners[k].u = q.u;
+        item.corners[k].v = q.v;
+      }
+    } else {
+      const float cx = real(-20, 260), cy = real(-20, 160), size = real(0.5f, 150);
+      for (RasterVertex& v : item.corners) {
+        v.x = cx + real(-size, size);
+        v.y = cy + real(-size, size);
+        v.u = real(-0.3f, 1.3f);
+        v.v = real(-0.3f, 1.3f);
+      }
+    }
+    items.push_back(item);
+  }
+
+  constexpr int kW = 240, kH = 150;
+  auto draw = [&](RasterSimd level) {
+    EXPECT_TRUE(SetRasterSimd(level));
+    std::mt19937 clipRng(5);  // the same clips for every level
+    Frame f(kW, kH, 0xff304050);
+    for (size_t i = 0; i < items.size(); ++i) {
+      const int x0 = static_cast<int>(clipRng() % 60), y0 = static_cast<int>(clipRng() % 40);
+      const RasterTarget target = i % 3 ? f.Target() : f.Target(x0, y0, kW - x0 / 2, kH - y0 / 2);
+      const RasterItem& it = items[i];
+      RasterTriangle(target, it.texture.pixels ? &it.texture : nullptr, it.corners[0],
+                     it.corners[1], it.corners[2]);
+    }
+    return f.pixels;
+  };
+  const std::vector<uint32_t> reference = draw(RasterSimd::kScalar);
+  int blended = 0;
+  for (uint32_t p : reference) blended += p != 0xff304050u;
+  EXPECT_GT(blended, kW * kH / 2);
+  for (RasterSimd level : {RasterSimd::kSse2, RasterSimd::kAvx2}) {
+    if (!SetRasterSimd(level)) continue;  // the CPU lacks it (or is no x86-64)
+    const std::vector<uint32_t> wide = draw(level);
+    for (int p = 0; p < kW * kH; ++p)
+      ASSERT_EQ(wide[p], reference[p])
+          << "level " << static_cast<int>(level) << " at (" << p % kW << ", " << p / kW << ")";
+  }
+}
 }  // namespace
 }  // namespace cw
