@@ -1,0 +1,9 @@
+#include "game/washing/register_washing.h"
+
+#include "game/washing/finish_script.h"
+#include "game/washing/washing_scene_script.h"
+
+void RegisterWashingComponents(cw::Registry& r) {
+  RegisterWashingScene(r);
+  RegisterFinishScript(r);
+}
