@@ -45,7 +45,17 @@ inline uint32_t Blend(uint32_t dst, uint32_t src) {
   return (srcRb + dstRb) | (srcAg + dstAg) << 8;
 }
 
-inline int64_t FloorToFix(double v) { return static_cast<int64_t>(std::floor(v * kFix + 0.5)); }
+// floor(v * 65536 + 0.5); the truncation is inlined where std::floor would be a library call per
+// row (x86-64 has no rounding instruction before SSE4.1). Truncating and stepping down below zero
+// is exact: every double this large is whole already.
+inline int64_t FloorToFix(double v) {
+  const double x = v * kFix + 0.5;
+  if (std::fabs(x) < 0x1p62) {
+    const int64_t i = static_cast<int64_t>(x);
+    return i - (static_cast<double>(i) > x ? 1 : 0);
+  }
+  return static_cast<int64_t>(std::floor(x));
+}
 
 enum class Shade { kTexture, kTextureTint, kTextureGradient, kSolid, kGradient };
 
@@ -167,11 +177,13 @@ void BlendRunSse2(uint32_t* dst, const uint32_t* src, const uint32_t* tints, uin
     // The last few pixels through a full-width copy; pixels do not affect one another.
     uint32_t d[4] = {}, s[4] = {}, t[4] = {};
     const int m = n - i;
-    std::copy_n(dst + i, m, d);
-    std::copy_n(src + i, m, s);
-    if constexpr (kTint == Tint::kPerPixel) std::copy_n(tints + i, m, t);
+    for (int k = 0; k < m; ++k) {
+      d[k] = dst[i + k];
+      s[k] = src[i + k];
+      if constexpr (kTint == Tint::kPerPixel) t[k] = tints[i + k];
+    }
     Blend4<kTint>(d, s, t, tint16);
-    std::copy_n(d, m, dst + i);
+    for (int k = 0; k < m; ++k) dst[i + k] = d[k];
   }
 }
 
@@ -226,13 +238,21 @@ CW_AVX2 void BlendRunAvx2(uint32_t* dst, const uint32_t* src, const uint32_t* ti
   int i = 0;
   for (; i + 8 <= n; i += 8) Blend8<kTint>(dst + i, src + i, tints + i, tint16);
   if (i < n) {
-    uint32_t d[8] = {}, s[8] = {}, t[8] = {};
-    const int m = n - i;
-    std::copy_n(dst + i, m, d);
-    std::copy_n(src + i, m, s);
-    if constexpr (kTint == Tint::kPerPixel) std::copy_n(tints + i, m, t);
+    // The last few pixels through masked loads and stores (lanes past the end read as 0 and are
+    // not written back); pixels do not affect one another.
+    const __m256i mask =
+        _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    alignas(32) uint32_t d[8], s[8], t[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(d),
+                       _mm256_maskload_epi32(reinterpret_cast<const int*>(dst + i), mask));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(s),
+                       _mm256_maskload_epi32(reinterpret_cast<const int*>(src + i), mask));
+    if constexpr (kTint == Tint::kPerPixel)
+      _mm256_store_si256(reinterpret_cast<__m256i*>(t),
+                         _mm256_maskload_epi32(reinterpret_cast<const int*>(tints + i), mask));
     Blend8<kTint>(d, s, t, tint16);
-    std::copy_n(d, m, dst + i);
+    _mm256_maskstore_epi32(reinterpret_cast<int*>(dst + i), mask,
+                           _mm256_load_si256(reinterpret_cast<const __m256i*>(d)));
   }
 }
 
@@ -363,19 +383,19 @@ void DrawSpan(RasterSimd level, const BlendRuns& runs, uint32_t* row, int x0, in
 // One edge's test for the pixels of a row: a * x + b >= 0 (b already holds the fill-rule bias).
 struct Edge {
   int64_t a = 0, b = 0, bStep = 0;
+  // The edge's bound on the last row, and its change per row rounded: from there the integer
+  // checks find the next row's bound in a step or two, without a division.
+  int64_t x = 0, xStep = 0;
 };
 
-// Smallest x with a * x + b >= 0 (a > 0); the double estimate is exact but for rounding, which
-// the integer checks fix.
-inline int64_t FirstInside(int64_t a, int64_t b) {
-  int64_t x = static_cast<int64_t>(std::ceil(static_cast<double>(-b) / static_cast<double>(a)));
+// Smallest x with a * x + b >= 0 (a > 0), from the estimate x: the integer checks make it exact.
+inline int64_t FirstInside(int64_t a, int64_t b, int64_t x) {
   while (a * x + b < 0) ++x;
   while (a * (x - 1) + b >= 0) --x;
   return x;
 }
 // Largest x with a * x + b >= 0 (a < 0).
-inline int64_t LastInside(int64_t a, int64_t b) {
-  int64_t x = static_cast<int64_t>(std::floor(static_cast<double>(b) / static_cast<double>(-a)));
+inline int64_t LastInside(int64_t a, int64_t b, int64_t x) {
   while (a * x + b < 0) --x;
   while (a * (x + 1) + b >= 0) ++x;
   return x;
@@ -435,6 +455,13 @@ void RasterTriangle(const RasterTarget& target, const RasterTexture* texture,
     edges[e].a = -dy * kSub;
     edges[e].b = dx * (cy - fy[i]) - dy * (half - fx[i]) - (topLeft ? 0 : 1);
     edges[e].bStep = dx * kSub;
+    if (edges[e].a != 0) {
+      // x = -b / a on the first row, then -bStep / a more each row.
+      const double a = static_cast<double>(edges[e].a);
+      const double x0 = -static_cast<double>(edges[e].b) / a;
+      edges[e].x = static_cast<int64_t>(edges[e].a > 0 ? std::ceil(x0) : std::floor(x0));
+      edges[e].xStep = std::llround(-static_cast<double>(edges[e].bStep) / a);
+    }
   }
 
   // Attribute planes from the unsnapped corners.
@@ -491,13 +518,17 @@ void RasterTriangle(const RasterTarget& target, const RasterTexture* texture,
   for (int64_t y = rowFirst; y <= rowLast; ++y) {
     int64_t lo = colFirst, hi = colLast;
     for (Edge& e : edges) {
-      if (e.a > 0)
-        lo = std::max(lo, FirstInside(e.a, e.b));
-      else if (e.a < 0)
-        hi = std::min(hi, LastInside(e.a, e.b));
-      else if (e.b < 0)
+      if (e.a > 0) {
+        e.x = FirstInside(e.a, e.b, e.x);
+        lo = std::max(lo, e.x);
+      } else if (e.a < 0) {
+        e.x = LastInside(e.a, e.b, e.x);
+        hi = std::min(hi, e.x);
+      } else if (e.b < 0) {
         hi = lo - 1;
+      }
       e.b += e.bStep;
+      e.x += e.xStep;
     }
     if (lo > hi) continue;
     // Values start from the row's pixel 0 and step from there, so a pixel's value does not
@@ -512,6 +543,13 @@ void RasterTriangle(const RasterTarget& target, const RasterTexture* texture,
       for (int k = 0; k < 4; ++k)
         st.col[k] = static_cast<int32_t>(FloorToFix(at(col[k], 0.5, sy)) + st.dcol[k] * lo);
     const int x0 = static_cast<int>(lo), x1 = static_cast<int>(hi) + 1;
+    // The next row's pixels are far in memory (a frame is megabytes) and rows are short: ask
+    // for them now so the blend does not wait on them.
+    if (y < rowLast) {
+      const uint32_t* next = row + target.stride;
+      for (int x = x0; x < x1; x += 16) __builtin_prefetch(next + x, 1);
+      __builtin_prefetch(next + x1 - 1, 1);
+    }
     switch (shade) {
       case Shade::kTexture:
         DrawSpan<Shade::kTexture>(level, runs, row, x0, x1, st);
