@@ -9,6 +9,7 @@
 #include "game/ads/register.h"
 #include "game/analytics/firebase_manager.h"
 #include "game/canvas/canvas_registry.h"
+#include "game/canvas/controllers/canvas_controllers_registry.h"
 #include "game/core/loading/loading_screens.h"
 #include "game/core/register.h"
 #include "game/effects/register_effects.h"
@@ -23,6 +24,7 @@ void RegisterGameComponents(cw::Registry& r) {
   RegisterGameCoreComponents(r);
   RegisterLoadingComponents(r);
   RegisterCanvasComponents(r);
+  RegisterCanvasControllerComponents(r);
   cw::RegisterEffectsComponents(r);
   RegisterAdsComponents(r);
   RegisterAnalyticsComponents(r);
