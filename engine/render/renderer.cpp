@@ -55,6 +55,11 @@ std::unique_ptr<Renderer> Renderer::CreateForWindow(SDL_Renderer* renderer) {
     return nullptr;
   }
   std::unique_ptr<Renderer> out(new Renderer());
+  // SDL's software triangles distort big quads and can crash inside SDL on them (a 1000x600
+  // sprite does); on the software renderer the frame is ours, shown through one texture.
+  SDL_RendererInfo info{};
+  out->windowSpans_ =
+      SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   if (!out->Init(renderer, nullptr)) return nullptr;
   return out;
 }
@@ -62,6 +67,7 @@ std::unique_ptr<Renderer> Renderer::CreateForWindow(SDL_Renderer* renderer) {
 bool Renderer::Init(SDL_Renderer* renderer, SDL_Surface* surface) {
   renderer_ = renderer;
   surface_ = surface;
+  headless_ = surface != nullptr;
   if (surface) {
     outputW_ = surface->w;
     outputH_ = surface->h;
@@ -80,6 +86,7 @@ bool Renderer::Init(SDL_Renderer* renderer, SDL_Surface* surface) {
 Renderer::~Renderer() {
   for (auto& [_, t] : textures_)
     if (t.sdl) SDL_DestroyTexture(t.sdl);
+  if (frameTexture_) SDL_DestroyTexture(frameTexture_);
   if (ownsRenderer_ && renderer_) SDL_DestroyRenderer(renderer_);
   if (surface_) SDL_FreeSurface(surface_);
   if (g_current == this) g_current = previous_;
@@ -313,9 +320,56 @@ void Renderer::DrawSpans() {
   spanItems_.clear();
 }
 
+bool Renderer::PrepareWindowFrame() {
+  int w = 0, h = 0;
+  if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w < 1 || h < 1) {
+    Log::Error(std::string("Renderer: no output size for the window frame: ") + SDL_GetError());
+    return false;
+  }
+  if (surface_ && surface_->w == w && surface_->h == h && frameTexture_) return true;
+  // First frame, or the window was resized.
+  if (surface_) SDL_FreeSurface(surface_);
+  if (frameTexture_) SDL_DestroyTexture(frameTexture_);
+  surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  frameTexture_ = surface_ ? SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                               SDL_TEXTUREACCESS_STREAMING, w, h)
+                           : nullptr;
+  if (!surface_ || !frameTexture_) {
+    Log::Error("Renderer: cannot make the " + std::to_string(w) + "x" + std::to_string(h) +
+               " window frame: " + SDL_GetError());
+    if (surface_) SDL_FreeSurface(surface_);
+    if (frameTexture_) SDL_DestroyTexture(frameTexture_);
+    surface_ = nullptr;
+    frameTexture_ = nullptr;
+    return false;
+  }
+  SDL_SetTextureBlendMode(frameTexture_, SDL_BLENDMODE_NONE);
+  SDL_SetTextureScaleMode(frameTexture_, SDL_ScaleModeNearest);
+  outputW_ = w;
+  outputH_ = h;
+  return true;
+}
+
+void Renderer::PresentWindowFrame() {
+  if (SDL_UpdateTexture(frameTexture_, nullptr, surface_->pixels, surface_->pitch) != 0) {
+    Log::Error(std::string("Renderer: cannot send the window frame: ") + SDL_GetError());
+    return;
+  }
+  // The surface already holds the letterboxed frame in output pixels: copy it 1:1 over the whole
+  // output, then give input mapping its logical size back.
+  SDL_RenderSetLogicalSize(renderer_, 0, 0);
+  SDL_RenderSetViewport(renderer_, nullptr);
+  if (SDL_RenderCopy(renderer_, frameTexture_, nullptr, nullptr) != 0)
+    Log::Error(std::string("Renderer: cannot show the window frame: ") + SDL_GetError());
+  SDL_RenderSetLogicalSize(renderer_, kLogicalWidth, kLogicalHeight);
+  ++stats_.drawCalls;
+}
+
 void Renderer::Render() {
   ++frame_;
   stats_ = {};
+  // Without a frame surface the window falls back to SDL's own triangles.
+  if (windowSpans_ && !PrepareWindowFrame()) windowSpans_ = false;
   const Camera* camera = Engine::TryGet() ? Camera::main() : nullptr;
   const Color bg = camera ? camera->backgroundColor : Color{0, 0, 0, 1};
   if (spans()) {
@@ -356,6 +410,7 @@ void Renderer::Render() {
   if (spans()) {
     DrawSpans();
     SDL_UnlockSurface(surface_);
+    if (windowSpans_) PresentWindowFrame();
   }
   stats_.items = static_cast<int>(world_.items().size() + overlay_.items().size());
   if (frame_ % 120 == 0) PurgeTextures();

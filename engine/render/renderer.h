@@ -3,11 +3,13 @@
 // and then the overlay (the UI) with SDL_Renderer, every quad through SDL_RenderGeometry. The
 // logical screen is 1920x1080, letterboxed into whatever the output is.
 //
-// Windowed: made by Window on its SDL_Renderer. Headless: an offscreen surface (with
-// SDL_CreateSoftwareRenderer on it for the letterbox), no video driver needed; the last frame can
-// be read back or saved as PNG. Headless frames are drawn by our span rasteriser (span_raster.h)
-// straight into the surface, since SDL's software triangles are far too slow for a full frame;
-// SoftwareRaster::kSdl draws them through SDL_RenderGeometry instead, for comparison.
+// Windowed: made by Window on its SDL_Renderer; on SDL's software renderer (no GPU: Xvfb without
+// GL, the dummy driver) the frame is drawn by the span rasteriser into a surface and shown through
+// one streaming texture, since SDL's software triangles break on big quads. Headless: an offscreen
+// surface (with SDL_CreateSoftwareRenderer on it for the letterbox), no video driver needed; the
+// last frame can be read back or saved as PNG. Headless frames are drawn by our span rasteriser
+// (span_raster.h) straight into the surface, since SDL's software triangles are far too slow for a
+// full frame; SoftwareRaster::kSdl draws them through SDL_RenderGeometry instead, for comparison.
 //
 // Draw sources are passes: world passes add world-space items (sorted by layer, then order, then
 // the order they were added), overlay passes add logical-screen items drawn as added.
@@ -80,15 +82,15 @@ class Renderer {
   int AddOverlayPass(Pass pass);
   void RemovePass(int id);
 
-  // Headless only: the last frame, in output pixels, (0, 0) at the bottom left. Transparent black
-  // when out of range or windowed.
+  // Headless (or a software-rendered window): the last frame, in output pixels, (0, 0) at the
+  // bottom left. Transparent black when out of range or on a GPU window.
   Color32 ReadPixel(int x, int y) const;
   // Writes the last frame as PNG; false with an error line on failure.
   bool SavePng(const std::string& path) const;
 
   int outputWidth() const { return outputW_; }
   int outputHeight() const { return outputH_; }
-  bool headless() const { return surface_ != nullptr; }
+  bool headless() const { return headless_; }
   const RenderStats& stats() const { return stats_; }
   SDL_Renderer* sdl() const { return renderer_; }
 
@@ -110,6 +112,9 @@ class Renderer {
   void DrawSpans();
   bool spans() const { return surface_ && raster_ == SoftwareRaster::kSpans; }
   void PurgeTextures();
+  // Software windows: the frame surface and its texture at the current output size.
+  bool PrepareWindowFrame();
+  void PresentWindowFrame();
 
   struct CachedTexture {
     Handle<Texture> texture;
@@ -121,7 +126,11 @@ class Renderer {
   };
 
   SDL_Renderer* renderer_ = nullptr;
-  SDL_Surface* surface_ = nullptr;  // headless target
+  SDL_Surface* surface_ =
+      nullptr;  // span target: the headless output, or a software window's frame
+  bool headless_ = false;
+  bool windowSpans_ = false;             // a window on SDL's software renderer
+  SDL_Texture* frameTexture_ = nullptr;  // shows a software window's frame
   SoftwareRaster raster_ = SoftwareRaster::kSpans;
   bool ownsRenderer_ = false;
   int outputW_ = 0, outputH_ = 0;
