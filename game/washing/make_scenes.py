@@ -1,0 +1,393 @@
+#!/usr/bin/env python3
+"""Writes assets/scenes/cut.json, washing.json and finish.json from assets/art/vehicles.json and
+assets/art/washing_pens.json, so the controller's per-vehicle arrays, the vehicle's children and
+the canvases' pens always match the art data. Run from the repository root:
+
+    python3 game/washing/make_scenes.py
+
+The vehicle's children by index are the controller's contract: 0, 1 wheels, 2 third wheel,
+3 dirt layer, 4 overlay (second dirt layer in the cut scene, water in the washing scene); the
+canvases and faces follow. World: 19.2 x 10.8 units, 100 px per unit; UI: 1920 x 1080.
+"""
+import json
+import re
+import sys
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parents[2]
+
+
+def load_jsonc(path):
+    text = path.read_text()
+    text = re.sub(r"//[^\n]*", "", text)
+    return json.loads(text)
+
+
+ART = load_jsonc(ROOT / "assets/art/vehicles.json")
+PENS = load_jsonc(ROOT / "assets/art/washing_pens.json")
+VEHICLES = ART["vehicles"]
+NAMES = [v["name"] for v in VEHICLES]
+
+
+def placement(v, key):
+    p = dict(ART["placement_defaults"])
+    p.update(v["placement"])
+    return p[key]
+
+
+def sprite_path(key, name):
+    return ART["sprites"][key].replace("{name}", name)
+
+
+def pen(canvas):
+    for c in PENS["canvases"]:
+        if c["canvas"] == canvas:
+            return c
+    raise KeyError(canvas)
+
+
+# Sorting orders, back to front.
+ORDER = dict(bg=-10, plane=-9, machine_back=-2, body=0, wheel=1, dirt=2, td=3, dirt_r=4, soap=5,
+             water=6, face=7, machine=10, spray=11, lamp=12, tool=20, hand=30, transition=100)
+
+DEFAULT = VEHICLES[0]  # what the scene shows when Car_Name matches nothing
+
+
+def obj(name, components=(), children=(), position=None, scale=None, rotation=None, active=True):
+    o = {"name": name}
+    if not active:
+        o["active"] = False
+    if position is not None:
+        o["position"] = position
+    if rotation is not None:
+        o["rotation"] = rotation
+    if scale is not None:
+        o["scale"] = scale
+    if components:
+        o["components"] = list(components)
+    if children:
+        o["children"] = list(children)
+    return o
+
+
+def sprite(path, order, alpha=1.0, enabled=True):
+    c = {"type": "SpriteRenderer", "sortingOrder": order}
+    if path:
+        c["sprite"] = path
+    if alpha != 1.0:
+        c["color"] = [1, 1, 1, alpha]
+    if not enabled:
+        c["enabled"] = False
+    return c
+
+
+def camera():
+    return obj("Main Camera", [{"type": "Camera", "orthographicSize": 5.4}], position=[0, 0, -10])
+
+
+def task_handler():
+    return obj("TaskHandler", [{"type": "TaskHandler"}])
+
+
+def rect(anchor, pos, size, pivot=(0.5, 0.5)):
+    return {"type": "RectTransform", "anchorMin": list(anchor), "anchorMax": list(anchor),
+            "pivot": list(pivot), "sizeDelta": list(size), "anchoredPosition": list(pos)}
+
+
+def image(path):
+    # An Image's own "type" field (Simple / Filled) collides with the component's "type" key in
+    # scene files, so the loading bar's fill cannot be set to Filled here; it is a Simple image.
+    return {"type": "Image", "sprite": path}
+
+
+def button(target=None, op=None, enabled=True):
+    c = {"type": "Button"}
+    if op:
+        c["onClick"] = [{"target": target, "component": "Washing_Scene_script", "op": op}]
+    if not enabled:
+        c["enabled"] = False
+    return c
+
+
+def canvas(name, order, children, active=True):
+    return obj(name, [{"type": "Canvas", "sortingOrder": order},
+                      {"type": "CanvasScaler", "referenceResolution": [1920, 1080]}],
+               children, active=active)
+
+
+def wheel(name, v, key, tween_id, autoplay):
+    comps = [sprite(ART["wheel_sprite"], ORDER["wheel"])]
+    if tween_id:
+        comps.append({"type": "TweenAnimation", "tweenType": "LocalRotate", "endValue": -360,
+                      "duration": 0.8, "ease": "Linear", "loops": -1, "loopType": "Incremental",
+                      "relative": True, "id": tween_id, "autoplay": autoplay})
+    return obj(name, comps, position=placement(v, key))
+
+
+def faces():
+    out = []
+    for kind, picture in (("Happy", "Faces/happy"), ("Sad", "Faces/sad"), ("Cry", "Faces/cry")):
+        for v in VEHICLES:
+            out.append(obj(f"{kind} ({v['name']})", [sprite(picture, ORDER["face"])],
+                           position=placement(v, "face_pos"),
+                           scale=placement(v, "face_scale"), active=False))
+    return out
+
+
+def painter(canvas_name, source, eraser, show_source, auto_init=True):
+    p = pen(canvas_name)
+    return {"type": "RenderTexturePainter", "paintType": "Scribble", "penTex": PENS["pen"],
+            "m_sourceTex": source, "brushScale": p["brush_scale"], "m_isEraser": eraser,
+            "isShowSource": show_source, "isAutoInit": auto_init,
+            "m_SortingOrder": ORDER[{"Soap_Canvas": "soap", "Soap_Rcanvas": "soap",
+                                     "DirtR_canvas": "dirt_r", "TD_canvas": "td"}[canvas_name]]}
+
+
+def checker(canvas_name):
+    return {"type": "PaintCompleteChecker",
+            "checkData": pen(canvas_name)["check"].replace("{name}", DEFAULT["name"])}
+
+
+def vehicle(cut):
+    v = DEFAULT
+    n = v["name"]
+    children = [
+        wheel("Wheel1", v, "Wheel1_pos", "w1_ind", autoplay=not cut),
+        wheel("Wheel2", v, "Wheel2_pos", "w2_ind", autoplay=not cut),
+        obj("Wheel3", [sprite(ART["wheel_sprite"], ORDER["wheel"], enabled=False)],
+            scale=[ART["third_wheel_scale"]] * 2),
+        # Dirt: fades in while the vehicle drives in the cut scene, dirty on arrival for the wash.
+        obj("Dirt", [sprite(sprite_path("Vdirt_Array", n), ORDER["dirt"], alpha=0 if cut else 1)],
+            position=placement(v, "VDirt_pos")),
+        obj("Overlay", [sprite(sprite_path("Tdirt_array" if cut else "VWater_Array", n),
+                               ORDER["water"] if not cut else ORDER["dirt"], alpha=0)],
+            position=placement(v, "TC_pos") if cut else placement(v, "water_pos")),
+    ]
+    if cut:
+        # The set-up dresses these canvases in both scenes; in the cut scene they never draw.
+        children += [
+            obj("Soap_Canvas", children=[
+                obj("Soap_layer", [painter("Soap_Canvas", sprite_path("VSoap_Array", n), False, False, False)]),
+                obj("Soap_foam")]),
+            obj("TD_canvas", [painter("TD_canvas", sprite_path("TDirt_Array", n), True, True, False)],
+                position=placement(v, "TC_pos")),
+        ]
+    else:
+        children += [
+            obj("Soap_Canvas", children=[
+                obj("Soap_layer", [painter("Soap_Canvas", sprite_path("VSoap_Array", n), False, False),
+                                   checker("Soap_Canvas")]),
+                obj("Soap_foam")]),
+            obj("Soap_Rcanvas", [painter("Soap_Rcanvas", sprite_path("VSoap_Array", n), True, True),
+                                 checker("Soap_Rcanvas")], active=False),
+            obj("DirtR_canvas", [painter("DirtR_canvas", sprite_path("VDirt_Array", n), True, True),
+                                 checker("DirtR_canvas")],
+                position=placement(v, "DirtR_pos"), active=False),
+            obj("TD_canvas", [painter("TD_canvas", sprite_path("TDirt_Array", n), True, True),
+                              checker("TD_canvas")], position=placement(v, "TC_pos")),
+            obj("Paint_canvas", children=[obj("Paint_layer"), obj("Paint_stroke")], active=False),
+            obj("Sticker_canvas", children=[obj("Sticker_layer"), obj("Sticker_stroke")], active=False),
+        ]
+    children.append(obj("Faces", children=faces()))
+    start = [-10, -0.5, 0] if cut else [-21.24, -0.5, 0]
+    return obj("Car_obj", [sprite(f"Vehicles/{n}", ORDER["body"])], children, position=start)
+
+
+def arrays(cut):
+    a = {
+        "Vehcicle_Array": [sprite_path("Vehcicle_Array", n) for n in NAMES],
+        "VWater_Array": [sprite_path("VWater_Array", n) for n in NAMES],
+        "Vdirt_Array": [sprite_path("Vdirt_Array", n) for n in NAMES],
+        "Tdirt_array": [sprite_path("Tdirt_array", n) for n in NAMES],
+        "VDirt_Array": [sprite_path("VDirt_Array", n) for n in NAMES],
+        "VSoap_Array": [sprite_path("VSoap_Array", n) for n in NAMES],
+        "TDirt_Array": [sprite_path("TDirt_Array", n) for n in NAMES],
+    }
+    for key in ("Wheel1_pos", "Wheel2_pos", "VDirt_pos", "VSoap_pos", "SoapR_pos", "VWater_pos",
+                "VPaint_pos", "Pcanvas_pos", "Spaint_pos", "Spaint_scale", "TD_pos", "TC_pos",
+                "DirtR_pos"):
+        a[key] = [placement(v, key) for v in VEHICLES]
+    # Not per vehicle: [0] the firetruck's third wheel, [1] the truck's.
+    a["Wheel3_pos"] = [placement(next(v for v in VEHICLES if v["name"] == k), "Wheel3_pos")
+                       for k in ("firetruck", "truck")]
+    a["Happy"] = [f"Happy ({n})" for n in NAMES]
+    a["Sad"] = [f"Sad ({n})" for n in NAMES]
+    a["cry"] = [f"Cry ({n})" for n in NAMES]
+    return a
+
+
+def controller(cut):
+    c = {"type": "Washing_Scene_script", "vehicle": "Car_obj",
+         "Soap_Canvas": "Car_obj/Soap_Canvas", "TD_canvas": "Car_obj/TD_canvas"}
+    c.update(arrays(cut))
+    if not cut:
+        c.update({
+            "Clean_obj": "Sponge", "Clean_obj2": "shower", "Clean_obj3": "brush",
+            "Dark_screen": "Dark_screen",
+            "Soap_Rcanvas": "Car_obj/Soap_Rcanvas", "DirtR_canvas": "Car_obj/DirtR_canvas",
+            "Paint_canvas": "Car_obj/Paint_canvas", "Sticker_canvas": "Car_obj/Sticker_canvas",
+            "Transition_Scene": "Transition_Scene", "WashScene_obj": "WashScene",
+            "Loading_obj": "Loading_Canvas/Loading_Screen",
+        })
+    return obj("Washing_Scene", [c])
+
+
+def curtains(name="Curtains", seconds=0.9):
+    # Closed over the screen until the animator opens them.
+    return obj(name, [{"type": "Animator", "enabled": False, "clip": {
+        "name": "Open", "loop": False, "length": seconds, "curves": [
+            {"path": "Left", "property": "localPosition", "keys": [[0, [-4.5, 0]], [seconds, [-15.6, 0]]]},
+            {"path": "Right", "property": "localPosition", "keys": [[0, [4.5, 0]], [seconds, [15.6, 0]]]}]}}],
+        [obj("Left", [sprite("Transitions/curtain_left", ORDER["transition"])], position=[-4.5, 0]),
+         obj("Right", [sprite("Transitions/curtain_right", ORDER["transition"])], position=[4.5, 0])])
+
+
+def loading_canvas():
+    screen = obj("Loading_Screen", [rect((0.5, 0.5), (0, 0), (1920, 1080)),
+                                    image("Backgrounds/loading"),
+                                    {"type": "Fake_Loading_Ad", "fillImage": "Loading_Canvas/Loading_Screen/Fill",
+                                     "LoadingTime": 2}],
+                 [obj("Frame", [rect((0.5, 0), (0, 180), (960, 100)), image("UI/loading_frame")]),
+                  obj("Fill", [rect((0.5, 0), (0, 180), (900, 52)),
+                               image("UI/loading_fill")])],
+                 active=False)
+    return canvas("Loading_Canvas", 50, [screen])
+
+
+def write(name, comment, objects):
+    path = ROOT / "assets/scenes" / name
+    body = json.dumps({"objects": objects}, indent=1)
+    path.write_text("// " + comment.replace("\n", "\n// ") + "\n// Written by game/washing/make_scenes.py.\n" + body + "\n")
+
+
+def cut_scene():
+    ui = canvas("Canvas", 0, [
+        obj("Skip_btn", [rect((1, 0), (-230, 110), (340, 140)), image("UI/skip"),
+                         button("Washing_Scene", "Skip_btn")]),
+    ])
+    return [
+        camera(), task_handler(), controller(cut=True),
+        obj("BG", [sprite("Backgrounds/road", ORDER["bg"]),
+                   {"type": "BackgroundScroller", "scroll_speed": 1.2, "enabled": False}]),
+        # The road's near edge: a soft shade along the bottom that streams past faster.
+        obj("Plane", [sprite("Props/shadow", ORDER["plane"], alpha=0.35),
+                      {"type": "BackgroundScroller", "scroll_speed": 2.4, "enabled": False}],
+            position=[0, -5.0, 0], scale=[2.5, 1.6]),
+        vehicle(cut=True),
+        ui,
+    ]
+
+
+def machine(name, k):
+    frames = [f"Props/machine_{k}_spray_{i}" for i in (1, 2, 3)]
+    lamps = [f"Props/machine_lamp_{i}" for i in (1, 2, 3)]
+    blink = lambda anim, t: {"type": "BlinkAnimation", "animArray": anim, "time": t, "loop": True, "enabled": False}
+    return obj(name, children=[
+        obj("Spray", children=[obj("Spray_anim", [sprite(None, ORDER["spray"]), blink(frames, 0.12)])],
+            position=[0, 3.1, 0], scale=[0.62, 0.62]),
+        obj("Lamps", children=[obj("Lamp_anim", [sprite(lamps[0], ORDER["lamp"]), blink(lamps, 0.2)])],
+            position=[0, 6.55, 0], scale=[0.55, 0.55]),
+        obj("Frame", [sprite(f"Props/machine_{k}", ORDER["machine"])], position=[0, 2.95, 0], scale=[0.65, 0.65]),
+    ], position=[0, 6.62, 0])
+
+
+def tool(name, picture, position, jet=None):
+    children = []
+    if jet:
+        children.append(obj("Jet", [sprite(jet, ORDER["tool"] - 1, enabled=False)], position=[-0.9, -1.3, 0]))
+    return obj(name, [sprite(picture, ORDER["tool"]), {"type": "BoxCollider", "size": [2.2, 1.6]}],
+               children, position=position)
+
+
+def hand(name, position, rotation=0):
+    return obj(name, [sprite("Props/hand", ORDER["hand"], enabled=False)], position=position,
+               rotation=rotation, scale=[0.7, 0.7])
+
+
+def washing_scene():
+    top = (0.5, 1)
+    ui = canvas("Canvas", 0, [
+        obj("Topbar_ref", [rect(top, (0, -120), (10, 10))]),
+        obj("Topbar_refout", [rect(top, (0, 260), (10, 10))]),
+        obj("TobBar1", [rect(top, (0, 260), (760, 200)), image("UI/tool_bar")], [
+            obj("spong", [rect((0.5, 0.5), (-230, 0), (160, 160)), image("UI/tool_sponge"), button()]),
+            obj("Shower", [rect((0.5, 0.5), (0, 0), (160, 160)), image("UI/tool_shower"), button(enabled=False)]),
+            obj("Brush", [rect((0.5, 0.5), (230, 0), (160, 160)), image("UI/tool_brush"), button(enabled=False)]),
+        ]),
+        obj("TobBar2", [rect(top, (0, 260), (760, 200)), image("UI/custom_bar")], [
+            obj("Paint_btn", [rect((0.5, 0.5), (-230, 0), (160, 160)), image("UI/paint"), button()]),
+            obj("Sticker_btn", [rect((0.5, 0.5), (0, 0), (160, 160)), image("UI/stickers"), button()]),
+            obj("Wheel_btn", [rect((0.5, 0.5), (230, 0), (160, 160)), image("UI/wheels"), button()]),
+        ]),
+        obj("btn_ref", [rect((1, 0), (-230, 110), (10, 10))]),
+        obj("Next_btn", [rect((1, 0), (260, 110), (340, 140)), image("UI/next"),
+                         button("Washing_Scene", "Next_btn")]),
+        obj("Back_btn", [rect((0, 1), (200, -100), (340, 140)), image("UI/back"),
+                         button("Washing_Scene", "Back_btn")]),
+        obj("Dark_screen", [rect((0.5, 0.5), (0, 0), (1920, 1080)), image("UI/dim_screen")], active=False),
+    ])
+    wash = obj("WashScene", children=[
+        obj("Washing BG", [sprite("Backgrounds/washing_bay", ORDER["bg"])]),
+        obj("Tools", children=[
+            tool("Sponge", "Props/sponge", [14.14, 0, 0]),
+            tool("shower", "Props/shower", [14.14, 0, 0], jet="Props/shower_jet_1"),
+            tool("brush", "Props/brush", [14.14, 0, 0]),
+            tool("Sticker star", "Props/sticker_star", [16.51, 0, 0]),
+            tool("Paint brush", "Props/paint_brush", [16.51, 0, 0]),
+        ]),
+        hand("hand", [-2.0, 2.75, 0]),
+        hand("hand (1)", [5.7, 1.0, 0]),
+        hand("hand (2)", [7.45, -2.75, 0], rotation=180),
+        hand("hand (3)", [0.2, 2.75, 0]),
+        hand("hand (4)", [2.5, 2.75, 0]),
+        ui,
+    ])
+    return [
+        camera(), task_handler(), controller(cut=False),
+        vehicle(cut=False),
+        wash,
+        # Outside WashScene: the exit raises them after the washing objects are switched off.
+        obj("Machines", children=[machine("Shower-obj", 1), machine("Shower-obj2", 2)],
+            position=[0, -2.75, 0], scale=[1.3, 1.3]),
+        obj("Particle", [{"type": "ParticleSystem", "playOnAwake": False, "looping": False,
+                          "duration": 1, "startLifetime": [0.6, 1.2], "startSpeed": [3, 6],
+                          "startSize": [0.3, 0.6], "spread": 360, "gravity": 2,
+                          "fadeOverLifetime": True, "bursts": [[0, 40]], "sprite": "Particles/sparkle",
+                          "sortingOrder": ORDER["hand"] - 1, "maxParticles": 80}], position=[0, 0.5, 0]),
+        obj("Btn_sound", [{"type": "AudioSource", "clip": "Sounds/click", "playOnAwake": False}]),
+        obj("Transition_Scene", children=[curtains()]),
+        loading_canvas(),
+    ]
+
+
+def finish_scene():
+    script = {"type": "Finish_script", "Transition_Scene": "Transition_Scene",
+              "Finish_Scene": "Finish_Scene", "Loading_obj": "Loading_Canvas/Loading_Screen"}
+    return [
+        camera(), task_handler(),
+        obj("Finish", [script]),
+        obj("Finish_Scene", children=[
+            obj("BG", [sprite("Backgrounds/road", ORDER["bg"]),
+                       {"type": "BackgroundScroller", "scroll_speed": 1.2, "enabled": False}]),
+        ]),
+        obj("Transition_Scene", children=[
+            obj("Flash", [sprite("Transitions/flash", ORDER["transition"], alpha=0)], scale=[4, 4]),
+            curtains(),
+        ]),
+        loading_canvas(),
+    ]
+
+
+def main():
+    write("cut.json", "Cut scene: the dirty, sad vehicle drives into the bay past a scrolling road,\n"
+          "then the washing scene is loaded (or at once with Skip).", cut_scene())
+    write("washing.json", "Washing scene: the vehicle arrives crying, the tool bar and Next drop in;\n"
+          "the machines rinse it on the first Next, the second sends it to the finish scene.",
+          washing_scene())
+    write("finish.json", "Finish scene: the clean vehicle kept from the washing scene (\"Car_obj\")\n"
+          "drives away; after 7 s the main menu.", finish_scene())
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
