@@ -1,0 +1,80 @@
+#include "game/menu/loading1.h"
+
+#include <algorithm>
+
+#include "engine/core/engine.h"
+#include "engine/core/object.h"
+#include "engine/core/time.h"
+#include "engine/log/log.h"
+#include "engine/platform/application.h"
+#include "engine/settings/player_prefs.h"
+#include "engine/ui/graphic.h"
+#include "game/ads/orvel_sdk.h"
+#include "game/analytics/firebase_manager.h"
+#include "game/core/scenes.h"
+
+namespace {
+// Read when nothing is stored yet; never stored itself.
+constexpr const char* kUnanswered = "-1";
+}  // namespace
+
+void Loading1::CheckForGDPR() {
+  if (cw::PlayerPrefs::GetString(PrefKey::kNpa, kUnanswered) == kUnanswered) {
+    // No ad may be asked for before the player has answered, so nothing starts here.
+    if (cw::GameObject* popup = GDPR_Popup.get())
+      popup->SetActive(true);
+    else
+      cw::Log::Error("Loading1 \"" + gameObject().Path() +
+                     "\": no GDPR_Popup; the consent question cannot be shown");
+    cw::Time::SetTimeScale(0);
+    return;
+  }
+  Initialize();
+  StartGame();
+}
+
+void Loading1::Answer(const char* npa) {
+  cw::PlayerPrefs::SetString(PrefKey::kNpa, npa);
+  if (cw::GameObject* popup = GDPR_Popup.get()) popup->SetActive(false);
+  cw::Time::SetTimeScale(1);
+  Initialize();
+  StartGame();
+}
+
+void Loading1::OnUserClickPrivacyPolicy() {
+  if (privacyPolicyUrl.empty()) {
+    cw::Log::Error("Loading1 \"" + gameObject().Path() +
+                   "\": no privacyPolicyUrl set; no page is opened");
+    return;
+  }
+  cw::Application::OpenURL(privacyPolicyUrl);
+}
+
+void Loading1::Initialize() {
+  // The ad service reads the stored answer at its start, so it goes first.
+  OrvelSDK::Instance()->ServerInitialized();
+  FirebaseManager::Instance()->InstantiateFirebase();
+}
+
+void Loading1::StartGame() {
+  if (cw::GameObject* panel = LoadingPanel.get())
+    panel->SetActive(true);
+  else
+    cw::Log::Error("Loading1 \"" + gameObject().Path() +
+                   "\": no LoadingPanel; the bar is not shown");
+  if (!fillImage)
+    cw::Log::Error("Loading1 \"" + gameObject().Path() + "\": no fillImage; the bar does not fill");
+  StartSequence(WaitBeforeInitialize());
+}
+
+cw::Sequence Loading1::WaitBeforeInitialize() {
+  float t = 0;
+  while (t < loadingDelay) {
+    if (cw::Image* bar = fillImage.get())
+      bar->SetFillAmount(t / std::max(loadingDelay, smallEpsilon));
+    t += cw::Time::deltaTime();
+    co_await cw::WaitSeconds{0.01f};
+  }
+  co_await cw::WaitSeconds{0.2f};
+  cw::Engine::Get().scenes().LoadSceneAsync(SceneIndex::kMainMenu);
+}
