@@ -1,5 +1,6 @@
 // One headless 1280x720 frame with the software renderer: 300 sprites (some rotated), 40 UI
 // images, and two 1024x1024 canvases that each change a 128x128 region every frame.
+// BENCH_SKIP=canvas|sprites|ui leaves one kind out; run under `taskset -c 0` for one core.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include "engine/gfx/sprite_renderer.h"
 #include "engine/log/log.h"
 #include "engine/render/renderer.h"
+#include "engine/render/span_raster.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/graphic.h"
@@ -46,6 +48,10 @@ void BM_HeadlessFrame(benchmark::State& state) {
   auto uiSprite = std::make_shared<Sprite>("b", uiTex.get(), Rect{0, 0, 32, 32});
 
   const std::string skip = std::getenv("BENCH_SKIP") ? std::getenv("BENCH_SKIP") : "";
+  // BENCH_SIMD=scalar|sse2 measures a narrower span loop than the CPU's widest.
+  const std::string simd = std::getenv("BENCH_SIMD") ? std::getenv("BENCH_SIMD") : "";
+  if (simd == "scalar") SetRasterSimd(RasterSimd::kScalar);
+  if (simd == "sse2") SetRasterSimd(RasterSimd::kSse2);
   engine.scenes().LoadSourceNow(
       {"bench", "",
        [&](Scene& s) {

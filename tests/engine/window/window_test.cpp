@@ -194,7 +194,7 @@ TEST_F(WindowTest, ABigSpriteOnTheSoftwareRendererArrivesWhole) {
             << int(got.r) << "," << int(got.g) << "," << int(got.b);
       }
     }
-  for (const auto [x, y] :
+  for (const auto& [x, y] :
        {std::pair{459, 540}, {1460, 540}, {960, 239}, {960, 840}, {5, 5}, {1914, 1074}})
     EXPECT_EQ(at(x, y), background) << x << ", " << y;
 }
