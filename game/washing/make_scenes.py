@@ -81,8 +81,14 @@ def sprite(path, order, alpha=1.0, enabled=True):
     return c
 
 
-def camera():
-    return obj("Main Camera", [{"type": "Camera", "orthographicSize": 5.4}], position=[0, 0, -10])
+def camera(background):
+    # The background colour is the floor's, so a strip the backdrop leaves open does not show.
+    return obj("Main Camera", [{"type": "Camera", "orthographicSize": 5.4, "backgroundColor": background}],
+               position=[0, 0, -10])
+
+
+ASPHALT = "#5a5e72"
+BAY_FLOOR = "#676c83"
 
 
 def task_handler():
@@ -110,7 +116,8 @@ def button(target=None, op=None, enabled=True):
 
 
 def canvas(name, order, children, active=True):
-    return obj(name, [{"type": "Canvas", "sortingOrder": order},
+    # The canvas's own rect is the screen its children are anchored in.
+    return obj(name, [{"type": "RectTransform"}, {"type": "Canvas", "sortingOrder": order},
                       {"type": "CanvasScaler", "referenceResolution": [1920, 1080]}],
                children, active=active)
 
@@ -266,9 +273,11 @@ def cut_scene():
                          button("Washing_Scene", "Skip_btn")]),
     ])
     return [
-        camera(), task_handler(), controller(cut=True),
+        camera(ASPHALT), task_handler(), controller(cut=True),
+        # Raised and enlarged so the vehicle at y -0.5 drives on the asphalt, not the verge.
         obj("BG", [sprite("Backgrounds/road", ORDER["bg"]),
-                   {"type": "BackgroundScroller", "scroll_speed": 1.2, "enabled": False}]),
+                   {"type": "BackgroundScroller", "scroll_speed": 1.2, "enabled": False}],
+            position=[0, 1.48, 0], scale=[1.3, 1.3]),
         # The road's near edge: a soft shade along the bottom that streams past faster.
         obj("Plane", [sprite("Props/shadow", ORDER["plane"], alpha=0.35),
                       {"type": "BackgroundScroller", "scroll_speed": 2.4, "enabled": False}],
@@ -327,7 +336,8 @@ def washing_scene():
         obj("Dark_screen", [rect((0.5, 0.5), (0, 0), (1920, 1080)), image("UI/dim_screen")], active=False),
     ])
     wash = obj("WashScene", children=[
-        obj("Washing BG", [sprite("Backgrounds/washing_bay", ORDER["bg"])]),
+        # Raised so the wheels stand on the wall's base line.
+        obj("Washing BG", [sprite("Backgrounds/washing_bay", ORDER["bg"])], position=[0, 0.5, 0]),
         obj("Tools", children=[
             tool("Sponge", "Props/sponge", [14.14, 0, 0]),
             tool("shower", "Props/shower", [14.14, 0, 0], jet="Props/shower_jet_1"),
@@ -343,7 +353,7 @@ def washing_scene():
         ui,
     ])
     return [
-        camera(), task_handler(), controller(cut=False),
+        camera(BAY_FLOOR), task_handler(), controller(cut=False),
         vehicle(cut=False),
         wash,
         # Outside WashScene: the exit raises them after the washing objects are switched off.
@@ -364,11 +374,12 @@ def finish_scene():
     script = {"type": "Finish_script", "Transition_Scene": "Transition_Scene",
               "Finish_Scene": "Finish_Scene", "Loading_obj": "Loading_Canvas/Loading_Screen"}
     return [
-        camera(), task_handler(),
+        camera(ASPHALT), task_handler(),
         obj("Finish", [script]),
         obj("Finish_Scene", children=[
             obj("BG", [sprite("Backgrounds/road", ORDER["bg"]),
-                       {"type": "BackgroundScroller", "scroll_speed": 1.2, "enabled": False}]),
+                       {"type": "BackgroundScroller", "scroll_speed": 1.2, "enabled": False}],
+                position=[0, 1.48, 0], scale=[1.3, 1.3]),
         ]),
         obj("Transition_Scene", children=[
             obj("Flash", [sprite("Transitions/flash", ORDER["transition"], alpha=0)], scale=[4, 4]),

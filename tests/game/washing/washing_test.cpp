@@ -12,14 +12,19 @@
 #include "engine/anim/animator.h"
 #include "engine/anim/tween_animation.h"
 #include "engine/audio/audio_source.h"
+#include "engine/core/camera.h"
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
 #include "engine/core/physics.h"
 #include "engine/core/time.h"
 #include "engine/gfx/sprite_renderer.h"
+#include "engine/gfx/texture.h"
 #include "engine/harness/harness.h"
+#include "engine/particles/particle_pass.h"
 #include "engine/particles/particle_system.h"
+#include "engine/render/renderer.h"
 #include "engine/settings/player_prefs.h"
+#include "engine/ui/event_system.h"
 #include "engine/ui/selectable.h"
 #include "game/ads/orvel_sdk.h"
 #include "game/canvas/paint_complete_checker.h"
@@ -474,3 +479,61 @@ TEST_F(Washing, ShortArraysAndMissingChildrenSkipOnlyTheirStep) {
 }
 
 }  // namespace
+
+// --- how the scenes look ----------------------------------------------------------------------
+
+// Shots through the real headless renderer, written to the build folder for a look; checked where
+// a broken scene file would show: the vehicle's body colour drawn where the vehicle stands.
+class WashingShots : public Washing {
+ protected:
+  void SetUp() override {
+    cw::RegisterTextureLoader();
+    renderer_ = cw::Renderer::CreateHeadless(cw::kLogicalWidth, cw::kLogicalHeight);
+    ASSERT_TRUE(renderer_);
+    renderer_->Attach(h.engine());
+    cw::InstallParticlePass(*renderer_);
+    ui_ = std::make_unique<cw::EventSystem>(h.engine(), renderer_.get());
+  }
+  void TearDown() override {
+    ui_.reset();
+    Washing::TearDown();
+  }
+  // Pixels in the box (logical pixels, bottom-left origin) within `tolerance` of `colour`.
+  int Count(cw::Color32 colour, int x0, int y0, int x1, int y1, int tolerance = 30) const {
+    int n = 0;
+    for (int y = y0; y < y1; y += 2)
+      for (int x = x0; x < x1; x += 2) {
+        const cw::Color32 c = renderer_->ReadPixel(x, y);
+        if (std::abs(c.r - colour.r) + std::abs(c.g - colour.g) + std::abs(c.b - colour.b) <=
+            tolerance)
+          ++n;
+      }
+    return n;
+  }
+  void Save(const std::string& name) {
+    const fs::path dir = fs::path(CW_BINARY_DIR) / "washing_shots";
+    fs::create_directories(dir);
+    EXPECT_TRUE(renderer_->SavePng((dir / name).string()));
+  }
+  std::unique_ptr<cw::Renderer> renderer_;
+  std::unique_ptr<cw::EventSystem> ui_;
+};
+
+TEST_F(WashingShots, CutSceneShowsTheTaxiOnTheRoadAndTheWashingSceneAfterArrival) {
+  const cw::Color32 taxiYellow{255, 204, 31, 255};
+  Washing_Scene_script* w = Enter(SceneIndex::kCut, "taxi", "Cut");
+  h.StepSeconds(2.5f);
+  Save("cut.png");
+  const Vec2 at = cw::Renderer::WorldToLogical(*cw::Camera::main(),
+                                               {w->vehicle->transform().position().x, -0.5f});
+  EXPECT_GT(Count(taxiYellow, at.x - 250, at.y - 100, at.x + 250, at.y + 150), 2000)
+      << "the taxi where it drives";
+
+  Enter(SceneIndex::kWashing, "taxi", "Washing");
+  h.StepSeconds(0.4f);
+  Save("washing_transition.png");
+  h.StepSeconds(5.0f);
+  Save("washing.png");
+  EXPECT_GT(Count(taxiYellow, 960 - 250, 490 - 100, 960 + 250, 490 + 150), 2000)
+      << "the taxi in the bay";
+}
