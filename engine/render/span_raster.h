@@ -1,8 +1,9 @@
 #pragma once
-// The headless renderer's own triangle rasteriser: draws straight into an ARGB8888 pixel buffer
-// (the offscreen SDL_Surface), one horizontal span per row. SDL's software triangle path reads
-// every texel through its generic per-pixel blitter and is several times too slow for a full
-// frame, so headless frames are drawn here; windows keep SDL_RenderGeometry.
+// The renderer's own triangle rasteriser: draws straight into an ARGB8888 pixel buffer (the
+// offscreen SDL_Surface, or a software window's frame), one horizontal span per row. SDL's
+// software triangle path reads every texel through its generic per-pixel blitter, is several
+// times too slow for a full frame and breaks on big quads, so headless frames and windows on
+// SDL's software renderer are drawn here; GPU windows keep SDL_RenderGeometry.
 //
 // Rules, chosen so the picture matches what SDL and a GPU draw:
 //   - coverage: pixel centres, top-left fill rule, so quads split in two triangles and
