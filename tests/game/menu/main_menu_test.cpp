@@ -225,7 +225,7 @@ TEST_F(MainMenuTest, PressingTheTaxiRoutesCutAndStartsTheLoadingScreen) {
 
 TEST_F(MainMenuTest, AChoiceWithoutAPressedVehicleIsReportedAndStaysInTheMenu) {
   Play();
-  ui.SetSelectedGameObject(nullptr);
+  ui->SetSelectedGameObject(nullptr);
   menu->CarSelection_Working();
   EXPECT_TRUE(h.log().Contains(cw::LogLevel::kError, "no pressed vehicle button"));
   EXPECT_TRUE(GameManager::Instance().Car_Name.empty());

@@ -1,11 +1,12 @@
 #pragma once
 // The game's real scene table with the menu types registered, the scripted SDK backend, a UI
-// system (no drawing) and a link opener that records instead of starting a browser.
+// system (drawing only when asked) and a link opener that records instead of starting a browser.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "engine/core/time.h"
 #include "engine/harness/harness.h"
 #include "engine/platform/application.h"
+#include "engine/render/renderer.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
@@ -44,7 +46,13 @@ inline std::vector<cw::SceneSource> MenuSceneTable() {
 
 class MenuWorld {
  public:
-  MenuWorld() {
+  // With `draw`, a headless renderer draws every frame (for the screenshots of the end-to-end run).
+  explicit MenuWorld(bool draw = false) {
+    if (draw) {
+      renderer = cw::Renderer::CreateHeadless(kShotWidth, kShotHeight);
+      if (renderer) renderer->Attach(h.engine());
+    }
+    ui = std::make_unique<cw::EventSystem>(h.engine(), renderer.get());
     cw::Application::SetUrlOpener([this](const std::string& url) {
       opened.push_back(url);
       return true;
@@ -53,6 +61,7 @@ class MenuWorld {
     ResetRecord();
   }
   ~MenuWorld() {
+    ui.reset();
     cw::Application::SetUrlOpener({});
     cw::Application::ResetQuit();
     cw::Time::SetTimeScale(1);
@@ -98,7 +107,9 @@ class MenuWorld {
   cw::sdk::ScopedScriptedBackend sdk;
   cw::Harness h{{.registrations = {RegisterGameComponents, RegisterMenuComponents},
                  .sceneTable = MenuSceneTable()}};
-  cw::EventSystem ui{h.engine(), nullptr};
+  static constexpr int kShotWidth = 1280, kShotHeight = 720;
+  std::unique_ptr<cw::Renderer> renderer;
+  std::unique_ptr<cw::EventSystem> ui;
   std::vector<std::string> opened;
 };
 
