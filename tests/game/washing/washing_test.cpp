@@ -536,4 +536,8 @@ TEST_F(WashingShots, CutSceneShowsTheTaxiOnTheRoadAndTheWashingSceneAfterArrival
   Save("washing.png");
   EXPECT_GT(Count(taxiYellow, 960 - 250, 490 - 100, 960 + 250, 490 + 150), 2000)
       << "the taxi in the bay";
+
+  ASSERT_TRUE(h.ClickButton("Next_btn"));
+  h.StepSeconds(3.0f);
+  Save("rinse.png");
 }
