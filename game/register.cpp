@@ -13,6 +13,8 @@
 #include "game/core/loading/loading_screens.h"
 #include "game/core/register.h"
 #include "game/effects/register_effects.h"
+#include "game/menu/register_menu.h"
+#include "game/washing/register_washing.h"
 
 void RegisterGameComponents(cw::Registry& r) {
   // The engine's own scene-file types the game's scenes use, then each subsystem's.
@@ -28,4 +30,6 @@ void RegisterGameComponents(cw::Registry& r) {
   cw::RegisterEffectsComponents(r);
   RegisterAdsComponents(r);
   RegisterAnalyticsComponents(r);
+  RegisterMenuComponents(r);
+  RegisterWashingComponents(r);
 }

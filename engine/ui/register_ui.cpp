@@ -80,7 +80,7 @@ void RegisterUiComponents(Registry& r) {
   auto image = r.Add<Image>("Image");
   GraphicFields(image);
   image.Field("sprite", &Image::sprite)
-      .Field("type", &Image::type)
+      .Field("imageType", &Image::type)  // "type" names the component in scene files
       .Field("fillMethod", &Image::fillMethod)
       .Field("fillOrigin", &Image::fillOrigin)
       .Field("fillClockwise", &Image::fillClockwise)

@@ -45,7 +45,13 @@ std::vector<int> VehicleMatches(const Array& sprites, const std::string& carName
   if (carName.empty()) return matches;
   for (size_t i = 0; i < sprites.size(); ++i) {
     const auto* s = sprites[i].get();
-    if (s && s->name() == carName) matches.push_back(static_cast<int>(i));
+    if (!s) continue;
+    // The engine's sprites keep their name as a field; other named things offer name().
+    if constexpr (requires { s->name(); }) {
+      if (s->name() == carName) matches.push_back(static_cast<int>(i));
+    } else {
+      if (s->name == carName) matches.push_back(static_cast<int>(i));
+    }
   }
   return matches;
 }

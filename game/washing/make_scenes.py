@@ -100,10 +100,11 @@ def rect(anchor, pos, size, pivot=(0.5, 0.5)):
             "pivot": list(pivot), "sizeDelta": list(size), "anchoredPosition": list(pos)}
 
 
-def image(path):
-    # An Image's own "type" field (Simple / Filled) collides with the component's "type" key in
-    # scene files, so the loading bar's fill cannot be set to Filled here; it is a Simple image.
-    return {"type": "Image", "sprite": path}
+def image(path, filled=False):
+    c = {"type": "Image", "sprite": path}
+    if filled:  # a bar whose fill amount shows progress
+        c.update({"imageType": "Filled", "fillMethod": "Horizontal", "fillAmount": 0})
+    return c
 
 
 def button(target=None, op=None, enabled=True):
@@ -256,7 +257,7 @@ def loading_canvas():
                                      "LoadingTime": 2}],
                  [obj("Frame", [rect((0.5, 0), (0, 180), (960, 100)), image("UI/loading_frame")]),
                   obj("Fill", [rect((0.5, 0), (0, 180), (900, 52)),
-                               image("UI/loading_fill")])],
+                               image("UI/loading_fill", filled=True)])],
                  active=False)
     return canvas("Loading_Canvas", 50, [screen])
 

@@ -143,16 +143,8 @@ void HideAllHands() {
     SetHandRenderer(hand, false);
 }
 
-// The vehicle lookup: every position whose sprite is named Car_Name, in order. (VehicleMatches
-// of game/core asks its sprites for name(), which cw::Sprite holds as a plain field.)
 std::vector<int> Matches(const std::vector<cw::Handle<cw::Sprite>>& sprites) {
-  std::vector<int> out;
-  const std::string& car = GameManager::Instance().Car_Name;
-  if (car.empty()) return out;
-  for (size_t i = 0; i < sprites.size(); ++i)
-    if (const cw::Sprite* s = sprites[i].get(); s && s->name == car)
-      out.push_back(static_cast<int>(i));
-  return out;
+  return VehicleMatches(sprites, GameManager::Instance().Car_Name);
 }
 
 void LoadWashingSceneNow() {

@@ -1,6 +1,7 @@
 // The game record and one-per-app services.
 #include <gtest/gtest.h>
 
+#include "engine/gfx/sprite.h"
 #include "engine/harness/harness.h"
 #include "engine/settings/player_prefs.h"
 #include "game/core/game_manager.h"
@@ -58,6 +59,12 @@ struct SpriteRef {
   const NamedSprite* s;
   const NamedSprite* get() const { return s; }
 };
+
+TEST(VehicleLookupTest, EngineSpritesMatchByTheirNameField) {
+  cw::Sprite taxi("taxi", nullptr, {}), bus("bus", nullptr, {});
+  std::vector<cw::Handle<cw::Sprite>> arr{&bus, &taxi, nullptr, &taxi};
+  EXPECT_EQ(VehicleMatches(arr, "taxi"), (std::vector<int>{1, 3}));
+}
 
 TEST(VehicleLookupTest, EveryMatchCountsAndNoneMatchesNothing) {
   NamedSprite taxi{"taxi"}, truck{"truck"};
