@@ -8,6 +8,7 @@
 #include "engine/core/tween.h"
 #include "engine/gfx/sprite.h"
 #include "engine/gfx/sprite_renderer.h"
+#include "engine/render/back_actions.h"
 #include "engine/log/log.h"
 #include "engine/platform/application.h"
 #include "engine/ui/event_system.h"
@@ -316,3 +317,9 @@ void MainMenu_Script::OpenLink(const std::string& url, const char* field) {
 void MainMenu_Script::LogEvent(const char* action) {
   FirebaseManager::Instance()->LogFirebaseEvent(kScreen, action, 0);
 }
+
+void MainMenu_Script::OnEnable() {
+  cw::BackActions::Register(*this, [this] { Quit_fun(); });
+}
+
+void MainMenu_Script::OnDisable() { cw::BackActions::Unregister(*this); }
