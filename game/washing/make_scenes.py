@@ -14,6 +14,8 @@ import re
 import sys
 from pathlib import Path
 
+import scene_panels
+
 ROOT = Path(__file__).resolve().parents[2]
 
 
@@ -237,6 +239,7 @@ def controller(cut):
             "Transition_Scene": "Transition_Scene", "WashScene_obj": "WashScene",
             "Loading_obj": "Loading_Canvas/Loading_Screen",
         })
+        c.update(scene_panels.controller_fields(NAMES, "WashScene/Canvas"))
     return obj("Washing_Scene", [c])
 
 
@@ -316,6 +319,7 @@ def hand(name, position, rotation=0):
 
 def washing_scene():
     top = (0.5, 1)
+    car = vehicle(cut=False)
     ui = canvas("Canvas", 0, [
         obj("Topbar_ref", [rect(top, (0, -120), (10, 10))]),
         obj("Topbar_refout", [rect(top, (0, 260), (10, 10))]),
@@ -324,17 +328,15 @@ def washing_scene():
             obj("Shower", [rect((0.5, 0.5), (0, 0), (160, 160)), image("UI/tool_shower"), button(enabled=False)]),
             obj("Brush", [rect((0.5, 0.5), (230, 0), (160, 160)), image("UI/tool_brush"), button(enabled=False)]),
         ]),
-        obj("TobBar2", [rect(top, (0, 260), (760, 200)), image("UI/custom_bar")], [
-            obj("Paint_btn", [rect((0.5, 0.5), (-230, 0), (160, 160)), image("UI/paint"), button()]),
-            obj("Sticker_btn", [rect((0.5, 0.5), (0, 0), (160, 160)), image("UI/stickers"), button()]),
-            obj("Wheel_btn", [rect((0.5, 0.5), (230, 0), (160, 160)), image("UI/wheels"), button()]),
-        ]),
+        obj("TobBar2", [rect(top, (0, 260), (760, 200)), image("UI/custom_bar")],
+            scene_panels.bar_buttons("Washing_Scene")),
         obj("btn_ref", [rect((1, 0), (-230, 110), (10, 10))]),
         obj("Next_btn", [rect((1, 0), (260, 110), (340, 140)), image("UI/next"),
                          button("Washing_Scene", "Next_btn")]),
         obj("Back_btn", [rect((0, 1), (200, -100), (340, 140)), image("UI/back"),
                          button("Washing_Scene", "Back_btn")]),
         obj("Dark_screen", [rect((0.5, 0.5), (0, 0), (1920, 1080)), image("UI/dim_screen")], active=False),
+        *scene_panels.panels(NAMES, "Washing_Scene", car),
     ])
     wash = obj("WashScene", children=[
         # Raised so the wheels stand on the wall's base line.
@@ -355,7 +357,7 @@ def washing_scene():
     ])
     return [
         camera(BAY_FLOOR), task_handler(), controller(cut=False),
-        vehicle(cut=False),
+        car,
         wash,
         # Outside WashScene: the exit raises them after the washing objects are switched off.
         obj("Machines", children=[machine("Shower-obj", 1), machine("Shower-obj2", 2)],

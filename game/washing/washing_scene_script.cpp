@@ -543,5 +543,12 @@ void RegisterWashingScene(cw::Registry& r) {
       .Op("Skip_btn", &W::Skip_btn)
       .Op("Next_btn", &W::Next_btn)
       .Op("Back_btn", &W::Back_btn)
+      .Op("Panelopen_fun", &W::Panelopen_fun)
+      .Op("Sticker_Panel", &W::Sticker_Panel)
+      .Op("Wheel_panel", &W::Wheel_panel)
+      .Op("Wheel_selection", &W::Wheel_selection)
+      .Op("PClose_btn", &W::PClose_btn)
+      .Op("SClose_btn", &W::SClose_btn)
+      .Op("WClose_btn", &W::WClose_btn)
       .Op("wait", &W::StartWait);
 }

@@ -110,6 +110,15 @@ class Washing_Scene_script : public cw::Behaviour {
   void Next_btn();
   // Abandons the wash for the main menu.
   void Back_btn();
+  // Customisation panels (panels.cpp): the paint, sticker and wheel buttons of "TobBar2", the
+  // rim buttons of the wheel panel and the three panels' close buttons.
+  void Panelopen_fun();
+  void Sticker_Panel();
+  void Wheel_panel();
+  void Wheel_selection();
+  void PClose_btn();
+  void SClose_btn();
+  void WClose_btn();
 
   cw::Sequence Finish();
 
