@@ -153,9 +153,35 @@ def painter(canvas_name, source, eraser, show_source, auto_init=True):
                                      "DirtR_canvas": "dirt_r", "TD_canvas": "td"}[canvas_name]]}
 
 
+def earser(canvas_name, enabled=True):
+    # Erases the layer at its tool's point and shows the progress on the shared bar.
+    c = {"type": "EarseController", "proBar": "WashScene/Canvas/Progress/Fill",
+         "proTex": "WashScene/Canvas/Progress/Text",
+         "Offsetobj": f"WashScene/Tools/{pen(canvas_name)['tool']}/Point"}
+    if not enabled:
+        c["enabled"] = False  # the brush's first press switches it on
+    return c
+
+
 def checker(canvas_name):
     return {"type": "PaintCompleteChecker",
             "checkData": pen(canvas_name)["check"].replace("{name}", DEFAULT["name"])}
+
+
+# Where the mud sits on the body (vehicle-local); each splashes once when a tool point touches it.
+MUD_SPOTS = [[-1.9, 0.4], [-0.6, 1.1], [0.8, 0.3], [2.0, 0.9]]
+
+
+def mud(i, position):
+    # Depth 1: behind the tools for the pointer's ray, so a press on a tool never lands on mud.
+    o = obj(f"mud ({i})", [{"type": "BoxCollider", "size": [0.7, 0.6]}], [
+        obj("Splash", [{"type": "ParticleSystem", "playOnAwake": False, "looping": False, "duration": 0.5,
+                        "startLifetime": [0.4, 0.8], "startSpeed": [2, 4], "startSize": [0.25, 0.5],
+                        "spread": 160, "direction": 90, "gravity": 6, "fadeOverLifetime": True,
+                        "bursts": [[0, 14]], "sprite": "Particles/mud", "sortingOrder": ORDER["tool"] - 2,
+                        "maxParticles": 20}])], position=position + [1])
+    o["tag"] = "mud"
+    return o
 
 
 def vehicle(cut):
@@ -186,19 +212,22 @@ def vehicle(cut):
         children += [
             obj("Soap_Canvas", children=[
                 obj("Soap_layer", [painter("Soap_Canvas", sprite_path("VSoap_Array", n), False, False),
-                                   checker("Soap_Canvas")]),
+                                   checker("Soap_Canvas"), earser("Soap_Canvas")]),
                 obj("Soap_foam")]),
             obj("Soap_Rcanvas", [painter("Soap_Rcanvas", sprite_path("VSoap_Array", n), True, True),
-                                 checker("Soap_Rcanvas")], active=False),
+                                 checker("Soap_Rcanvas"), earser("Soap_Rcanvas")], active=False),
             obj("DirtR_canvas", [painter("DirtR_canvas", sprite_path("VDirt_Array", n), True, True),
-                                 checker("DirtR_canvas")],
+                                 checker("DirtR_canvas"), earser("DirtR_canvas")],
                 position=placement(v, "DirtR_pos"), active=False),
             obj("TD_canvas", [painter("TD_canvas", sprite_path("TDirt_Array", n), True, True),
-                              checker("TD_canvas")], position=placement(v, "TC_pos")),
+                              checker("TD_canvas"), earser("TD_canvas", enabled=False)],
+                position=placement(v, "TC_pos")),
             obj("Paint_canvas", children=[obj("Paint_layer"), obj("Paint_stroke")], active=False),
             obj("Sticker_canvas", children=[obj("Sticker_layer"), obj("Sticker_stroke")], active=False),
         ]
     children.append(obj("Faces", children=faces()))
+    if not cut:
+        children.append(obj("Mud", children=[mud(i, p) for i, p in enumerate(MUD_SPOTS)]))
     start = [-10, -0.5, 0] if cut else [-21.24, -0.5, 0]
     return obj("Car_obj", [sprite(f"Vehicles/{n}", ORDER["body"])], children, position=start)
 
@@ -304,12 +333,38 @@ def machine(name, k):
     ], position=[0, 6.62, 0])
 
 
-def tool(name, picture, position, jet=None):
-    children = []
-    if jet:
-        children.append(obj("Jet", [sprite(jet, ORDER["tool"] - 1, enabled=False)], position=[-0.9, -1.3, 0]))
-    return obj(name, [sprite(picture, ORDER["tool"]), {"type": "BoxCollider", "size": [2.2, 1.6]}],
-               children, position=position)
+def tool_particles(picture, rate):
+    return obj("Particles", [{"type": "ParticleSystem", "playOnAwake": False, "looping": True, "duration": 1,
+                              "rateOverTime": rate, "startLifetime": [0.5, 1.0], "startSpeed": [0.5, 1.5],
+                              "startSize": [0.2, 0.45], "spread": 360, "gravity": -0.5,
+                              "fadeOverLifetime": True, "sprite": picture,
+                              "sortingOrder": ORDER["tool"] + 1, "maxParticles": 60}])
+
+
+# Tool point (local): the part of the tool that touches the vehicle; the layers are erased there.
+# Depth 1 keeps its trigger behind the tool for the pointer's ray.
+TOOL_POINT = {"Sponge": [0, -0.2], "shower": [-0.9, -2.6], "brush": [0, -0.7],
+              "Sticker star": [0, 0], "Paint brush": [-1.1, -0.7]}
+WASHING_TOOLS = ("Sponge", "shower", "brush")
+# Attention wobble of the tools, paused while a tool is held.
+TOOL_TWEEN = {"shower": "Sh_ind", "Sticker star": "St_ind", "Paint brush": "p_ind"}
+
+
+def tool(name, picture, position, first):
+    point = [{"type": "BoxCollider", "size": [0.5, 0.5], "isTrigger": True}]
+    if name in WASHING_TOOLS:
+        point.append({"type": "trigger_script"})
+    comps = [sprite(picture, ORDER["tool"]), {"type": "BoxCollider", "size": [2.2, 1.6]}, {"type": "Drag"}]
+    if name in TOOL_TWEEN:
+        comps.append({"type": "TweenAnimation", "tweenType": "LocalRotate", "endValue": 6, "duration": 0.5,
+                      "ease": "InOutSine", "loops": -1, "loopType": "Yoyo", "id": TOOL_TWEEN[name]})
+    return obj(name, comps, [first, obj("Point", point, position=TOOL_POINT[name] + [1])], position=position)
+
+
+def pulse(tween_id, autoplay):
+    # Attention pulse of a tool-bar button.
+    return {"type": "TweenAnimation", "tweenType": "Scale", "endValue": [1.12, 1.12], "duration": 0.45,
+            "ease": "InOutSine", "loops": -1, "loopType": "Yoyo", "id": tween_id, "autoplay": autoplay}
 
 
 def hand(name, position, rotation=0):
@@ -324,13 +379,24 @@ def washing_scene():
         obj("Topbar_ref", [rect(top, (0, -120), (10, 10))]),
         obj("Topbar_refout", [rect(top, (0, 260), (10, 10))]),
         obj("TobBar1", [rect(top, (0, 260), (760, 200)), image("UI/tool_bar")], [
-            obj("spong", [rect((0.5, 0.5), (-230, 0), (160, 160)), image("UI/tool_sponge"), button()]),
-            obj("Shower", [rect((0.5, 0.5), (0, 0), (160, 160)), image("UI/tool_shower"), button(enabled=False)]),
-            obj("Brush", [rect((0.5, 0.5), (230, 0), (160, 160)), image("UI/tool_brush"), button(enabled=False)]),
+            obj("spong", [rect((0.5, 0.5), (-230, 0), (160, 160)), image("UI/tool_sponge"),
+                          button("Washing_Scene", "Spong_fun"), pulse("so_ind", True)]),
+            obj("Shower", [rect((0.5, 0.5), (0, 0), (160, 160)), image("UI/tool_shower"),
+                           button("Washing_Scene", "Shower_fun", enabled=False), pulse("s-ind", False)]),
+            obj("Brush", [rect((0.5, 0.5), (230, 0), (160, 160)), image("UI/tool_brush"),
+                          button("Washing_Scene", "Brush_fun", enabled=False), pulse("b_ind", False)]),
         ]),
         obj("TobBar2", [rect(top, (0, 260), (760, 200)), image("UI/custom_bar")],
             scene_panels.bar_buttons("Washing_Scene")),
         obj("btn_ref", [rect((1, 0), (-230, 110), (10, 10))]),
+        # Washing progress: the fill is 400 wide when the layer is done.
+        obj("Progress", [rect((0, 0), (60, 70), (420, 110), pivot=(0, 0))], [
+            obj("Frame", [rect((0, 0), (0, 0), (420, 50), pivot=(0, 0)), image("UI/loading_frame")]),
+            obj("Fill", [rect((0, 0), (10, 9), (0, 32), pivot=(0, 0)), image("UI/loading_fill")]),
+            obj("Text", [rect((0, 0), (0, 56), (420, 50), pivot=(0, 0)),
+                         {"type": "Text", "text": "Progress:0%", "fontSize": 34, "alignment": "MiddleLeft",
+                          "color": [1, 1, 1, 1]}]),
+        ]),
         obj("Next_btn", [rect((1, 0), (260, 110), (340, 140)), image("UI/next"),
                          button("Washing_Scene", "Next_btn")]),
         obj("Back_btn", [rect((0, 1), (200, -100), (340, 140)), image("UI/back"),
@@ -342,11 +408,14 @@ def washing_scene():
         # Raised so the wheels stand on the wall's base line.
         obj("Washing BG", [sprite("Backgrounds/washing_bay", ORDER["bg"])], position=[0, 0.5, 0]),
         obj("Tools", children=[
-            tool("Sponge", "Props/sponge", [14.14, 0, 0]),
-            tool("shower", "Props/shower", [14.14, 0, 0], jet="Props/shower_jet_1"),
-            tool("brush", "Props/brush", [14.14, 0, 0]),
-            tool("Sticker star", "Props/sticker_star", [16.51, 0, 0]),
-            tool("Paint brush", "Props/paint_brush", [16.51, 0, 0]),
+            tool("Sponge", "Props/sponge", [14.14, 0, 0], tool_particles("Particles/foam", 25)),
+            tool("shower", "Props/shower", [14.14, 0, 0], obj("Jet", [
+                sprite("Props/shower_jet_1", ORDER["tool"] - 1, enabled=False),
+                {"type": "BlinkAnimation", "animArray": [f"Props/shower_jet_{i}" for i in (2, 3, 1)],
+                 "time": 0.08, "loop": True}], position=[-0.9, -1.3, 0])),
+            tool("brush", "Props/brush", [14.14, 0, 0], tool_particles("Particles/bubble", 30)),
+            tool("Sticker star", "Props/sticker_star", [16.51, 0, 0], obj("Sparkle")),
+            tool("Paint brush", "Props/paint_brush", [16.51, 0, 0], obj("Drip")),
         ]),
         hand("hand", [-2.0, 2.75, 0]),
         hand("hand (1)", [5.7, 1.0, 0]),

@@ -1,5 +1,6 @@
 #pragma once
-// Scene-file types of the washing subsystem: Washing_Scene_script and Finish_script.
+// Scene-file types of the washing subsystem: Washing_Scene_script, Finish_script, the tool drags
+// (Drag, Drag1) and the contact behaviours (trigger_script, Trigger_particles, Sound_script).
 
 namespace cw {
 class Registry;

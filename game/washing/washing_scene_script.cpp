@@ -550,5 +550,9 @@ void RegisterWashingScene(cw::Registry& r) {
       .Op("PClose_btn", &W::PClose_btn)
       .Op("SClose_btn", &W::SClose_btn)
       .Op("WClose_btn", &W::WClose_btn)
-      .Op("wait", &W::StartWait);
+      .Op("wait", &W::StartWait)
+      .Op("Spong_fun", &W::Spong_fun)
+      .Op("Shower_fun", &W::Shower_fun)
+      .Op("Brush_fun", &W::Brush_fun)
+      .Op("soap", &W::soap);
 }

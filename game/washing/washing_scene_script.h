@@ -122,6 +122,16 @@ class Washing_Scene_script : public cw::Behaviour {
 
   cw::Sequence Finish();
 
+  // Tool bar buttons: each slides its tool in beside the vehicle (and the previous one out),
+  // records the tool under "TOOL" and logs the press. They do not check the stage: which button
+  // can be pressed is the buttons' enabled state, switched by the stage ends.
+  void Spong_fun();
+  void Shower_fun();
+  void Brush_fun();
+  // The timed end of the soap stage (Soap_wait), for scene data that binds a button to it.
+  void soap();
+  cw::Sequence Soap_wait();
+
   int32_t finishPasses() const { return count; }
   int32_t savedVehicle() const { return save; }
 

@@ -1,0 +1,196 @@
+// The dirt and soap layers on the real washing scene: erasing under the tool point, the progress
+// bar and text, the three stage ends at their thresholds in order, and a look at a half-done wash.
+#include "game/canvas/layers/earse_controller.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "engine/core/camera.h"
+#include "engine/core/physics.h"
+#include "engine/particles/particle_pass.h"
+#include "engine/render/renderer.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "game/canvas/check_data.h"
+#include "game/canvas/controllers/earse2_controller.h"
+#include "game/canvas/paint_complete_checker.h"
+#include "game/canvas/render_texture_painter.h"
+#include "game/washing/drag.h"
+#include "tests/game/washing/tools_fixture.h"
+
+namespace tools_test {
+namespace {
+
+class Layers : public WashingTools {
+ protected:
+  float BarWidth() { return Must("Fill")->GetComponent<cw::RectTransform>()->sizeDelta.x; }
+  std::string BarText() { return Must("Text")->GetComponent<cw::Text>()->text; }
+
+  // Gives the layer `n` check points in a row at world y -1.2, far enough apart that a pass over
+  // one never reaches the next. Returns the world x of each.
+  std::vector<float> RowOfPoints(GameObject* layer, int n) {
+    auto* checker = layer->GetComponent<PaintCompleteChecker>();
+    const cw::Vec2 lerp = checker->lerpSize();
+    const float r = 0.75f * std::min(lerp.x, lerp.y);
+    const float worldR = r * std::fabs(layer->transform().lossyScale().x);
+    data_.push_back(std::make_unique<ScribbleCheckData>());
+    std::vector<float> xs;
+    for (int i = 0; i < n; ++i) {
+      const float x = -6.f + i * 2.2f * worldR;
+      xs.push_back(x);
+      const Vec3 local = layer->transform().InverseTransformPoint({x, -1.2f, 0});
+      data_.back()->checkPoints.push_back({local.x, local.y});
+    }
+    checker->checkData = data_.back().get();
+    checker->Reset();
+    radius_ = worldR;
+    return xs;
+  }
+  std::vector<std::unique_ptr<ScribbleCheckData>> data_;
+  float radius_ = 0;
+};
+
+TEST_F(Layers, DraggingOverTheVehicleErasesUnderTheToolPointAndTheBarFollows) {
+  // The scene's check data is drawn from this vehicle's pictures (the first of the arrays).
+  Arrive("police car");
+  Press("Brush");  // the dirt layer erases, once the brush has been picked up
+  GameObject* td = w->TD_canvas.get();
+  auto* painter = td->GetComponent<RenderTexturePainter>();
+  auto* checker = td->GetComponent<PaintCompleteChecker>();
+  ASSERT_TRUE(painter->renderTexture());
+  auto alphaAt = [&](Vec3 world) {
+    const cw::Vec2 uv = painter->SpriteHitPoint2UV(world);
+    cw::RenderTexture* rt = painter->renderTexture();
+    return rt
+        ->GetPixel(static_cast<int>(uv.x * (rt->width() - 1)),
+                   static_cast<int>(uv.y * (rt->height() - 1)))
+        .a;
+  };
+  // Two spots of dirt (check points lie where the picture is opaque), on rows far apart.
+  const auto points = checker->checkPoints();
+  ASSERT_GT(points.size(), 10u);
+  const Vec3 rubbed = td->transform().TransformPoint({points.front().x, points.front().y, 0});
+  Vec3 untouched{rubbed.x, rubbed.y + 100, 0};  // off the canvas: alpha 0
+  for (const auto& p : points) {
+    const Vec3 q = td->transform().TransformPoint({p.x, p.y, 0});
+    if (std::fabs(q.y - rubbed.y) > 1.5f && alphaAt(q) > alphaAt(untouched)) untouched = q;
+  }
+  ASSERT_GT(std::fabs(untouched.y - rubbed.y), 1.5f);
+  ASSERT_GT(alphaAt(rubbed), 48);
+  const uint8_t untouchedBefore = alphaAt(untouched);
+  ASSERT_GT(untouchedBefore, 48);
+  Rub(Must("brush"), rubbed.y, rubbed.x - 1.0f, rubbed.x + 1.0f);
+  EXPECT_LT(alphaAt(rubbed), 10) << "erased where the point passed";
+  EXPECT_EQ(alphaAt(untouched), untouchedBefore) << "kept where it did not";
+  const float p = checker->Progress();
+  EXPECT_GT(p, 0.f);
+  EXPECT_LT(p, 0.75f);
+  EXPECT_NEAR(BarWidth(), 400 * p, 1e-3);
+  EXPECT_EQ(BarText(), Earse2Controller::ProgressText(p));
+  EXPECT_FALSE(w->Soap_helper) << "the soap stage is first and needs 0.9";
+}
+
+// Each stage on its own layer with a row of check points: one point short does not end it, the
+// last one does. 9 of 10 is the single-precision 0.9 just below 0.9 in double; 3 of 4 is 0.75.
+TEST_F(Layers, TheThreeStagesEndAtTheirThresholdsInOrderThenNextComesIn) {
+  Arrive();
+  GameObject* next = Must("Next_btn");
+  const Vec3 nextRest = Must("btn_ref")->transform().position();
+  next->transform().SetPosition({nextRest.x + 600, nextRest.y, 0});
+
+  struct Stage {
+    const char* button;
+    const char* tool;
+    GameObject* layer;
+    int points, endsAt;     // the stage ends when `endsAt` of `points` are covered
+    const char* shortText;  // the text one point short of it
+    bool* flag;
+  };
+  const Stage stages[] = {
+      {"spong", "Sponge", w->Soap_Canvas->child(0), 10, 10, "Progress:90%", &w->Soap_helper},
+      {"Shower", "shower", w->DirtR_canvas.get(), 4, 4, "Progress:75%", &w->Shower_helper},
+      {"Brush", "brush", w->TD_canvas.get(), 4, 3, "Progress:50%", &w->brush_helper},
+  };
+  for (const Stage& s : stages) {
+    SCOPED_TRACE(s.tool);
+    EXPECT_TRUE(ButtonOn(s.button)) << "lit by the previous stage";
+    ASSERT_TRUE(h.ClickButton(s.button));
+    h.StepSeconds(0.35f);
+    ASSERT_TRUE(s.layer->activeInHierarchy());
+    GameObject* tool = Must(s.tool);
+    const auto xs = RowOfPoints(s.layer, s.points);
+    const float gap = xs[1] - xs[0];
+    Rub(tool, -1.2f, xs.front() - 2 * radius_, xs[s.endsAt - 2] + 0.5f * radius_, 12, false);
+    EXPECT_EQ(BarText(), s.shortText);
+    EXPECT_NEAR(BarWidth(), 400 * ((s.endsAt - 1) / static_cast<float>(s.points)), 1e-3);
+    EXPECT_FALSE(*s.flag) << "one point short";
+    // The last point in one frame, so the end is the last thing this layer saw.
+    Rub(tool, -1.2f, xs[s.endsAt - 1] - 0.5f * gap, xs[s.endsAt - 1] + 0.5f * radius_, 1, false);
+    EXPECT_TRUE(*s.flag);
+    if (*s.button != 'B') {
+      EXPECT_TRUE(RendererOn(&s == &stages[0] ? "hand (3)" : "hand (4)"));
+    }
+    EXPECT_NEAR(s.layer->GetComponent<PaintCompleteChecker>()->Progress(), 0, 1e-6) << "reset";
+    h.Step();
+    EXPECT_EQ(tool->GetComponent<ToolDrag>(), nullptr) << "retired";
+    EXPECT_EQ(tool->GetComponent<cw::BoxCollider>(), nullptr);
+    h.StepSeconds(0.35f);
+    EXPECT_TRUE(Near(tool->transform().localPosition(), {12.82f, 0, 0}));
+  }
+  EXPECT_TRUE(w->Msoap_helper && w->Mshower_helper && w->Mbrush_helper);
+  EXPECT_FALSE(ButtonOn("spong"));
+  EXPECT_FALSE(ButtonOn("Shower"));
+  EXPECT_TRUE(Near(Must("shower")->transform().localScale(), {1, 1, 0}));
+  EXPECT_FALSE(w->TD_canvas->activeSelf());
+  EXPECT_FALSE(w->Soap_Rcanvas->activeSelf());
+  EXPECT_TRUE(RendererOn("hand (2)")) << "the last stage points at Next";
+  h.StepSeconds(0.5f);
+  EXPECT_TRUE(Near(next->transform().position(), nextRest))
+      << "Next comes in after the third stage";
+  EXPECT_TRUE(h.log().Texts(cw::LogLevel::kError).empty())
+      << h.log().Texts(cw::LogLevel::kError).front();
+}
+
+// Whatever layer or tool, the stage that ends is the first unfinished one.
+TEST_F(Layers, ABrushPressedEarlyEndsTheShowerStageNotTheBrushStage) {
+  Arrive();
+  w->Soap_helper = w->Msoap_helper = true;
+  Press("Brush");
+  GameObject* brush = Must("brush");
+  const auto xs = RowOfPoints(w->TD_canvas.get(), 1);
+  Rub(brush, -1.2f, xs[0] - 2 * radius_, xs[0] + 0.5f * radius_, 1, false);
+  EXPECT_TRUE(w->Shower_helper);
+  EXPECT_FALSE(w->brush_helper);
+  EXPECT_FALSE(w->TD_canvas->GetComponent<EarseController>() == nullptr);
+}
+
+TEST_F(Layers, HalfwayThroughTheSoapTheVehicleShowsFoamWhereTheSpongePassed) {
+  cw::RegisterTextureLoader();
+  auto renderer = cw::Renderer::CreateHeadless(cw::kLogicalWidth, cw::kLogicalHeight);
+  ASSERT_TRUE(renderer);
+  renderer->Attach(h.engine());
+  cw::InstallParticlePass(*renderer);
+  ui.reset();  // the drawing one replaces the fixture's, which must go first (it is restored on
+               // destruction)
+  ui = std::make_unique<cw::EventSystem>(h.engine(), renderer.get());
+  Arrive();
+  ASSERT_TRUE(h.ClickButton("spong"));
+  h.StepSeconds(0.35f);
+  for (float y : {0.6f, -0.2f}) Rub(Must("Sponge"), y, -3.0f, 2.0f, 20);
+  h.PressAt({Must("Sponge")->transform().position().x, Must("Sponge")->transform().position().y});
+  h.DragTo({2.2f, 1.2f});
+  const float p = w->Soap_Canvas->child(0)->GetComponent<PaintCompleteChecker>()->Progress();
+  EXPECT_GT(p, 0.1f);
+  EXPECT_LT(p, 0.9f);
+  const auto dir = std::filesystem::path(CW_BINARY_DIR) / "washing_shots";
+  std::filesystem::create_directories(dir);
+  EXPECT_TRUE(renderer->SavePng((dir / "mid_wash.png").string()));
+  h.Release();
+  ui.reset();
+}
+
+}  // namespace
+}  // namespace tools_test
