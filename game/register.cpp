@@ -10,6 +10,7 @@
 #include "game/analytics/firebase_manager.h"
 #include "game/canvas/canvas_registry.h"
 #include "game/canvas/controllers/canvas_controllers_registry.h"
+#include "game/canvas/layers/register_canvas_layers.h"
 #include "game/core/loading/loading_screens.h"
 #include "game/core/register.h"
 #include "game/effects/register_effects.h"
@@ -32,4 +33,5 @@ void RegisterGameComponents(cw::Registry& r) {
   RegisterAnalyticsComponents(r);
   RegisterMenuComponents(r);
   RegisterWashingComponents(r);
+  RegisterCanvasLayerComponents(r);  // the washing scene's layers carry these
 }

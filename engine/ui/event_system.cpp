@@ -12,7 +12,12 @@
 namespace cw {
 
 namespace {
-EventSystem* g_current = nullptr;
+// Live event systems, newest last; the newest is the current one. Kept as a list so that they may be
+// destroyed in any order.
+std::vector<EventSystem*>& Live() {
+  static std::vector<EventSystem*> live;
+  return live;
+}
 
 std::vector<Canvas*> RootCanvases() {
   std::vector<Canvas*> out;
@@ -40,14 +45,19 @@ void Collect(GameObject& o, std::vector<Graphic*>& out) {
 }
 }  // namespace
 
-EventSystem* EventSystem::current() { return g_current; }
+EventSystem* EventSystem::current() { return Live().empty() ? nullptr : Live().back(); }
 
-EventSystem::EventSystem(Engine& engine, Renderer* renderer)
-    : engine_(engine), renderer_(renderer), previous_(g_current) {
-  g_current = this;
+EventSystem::EventSystem(Engine& engine, Renderer* renderer) : engine_(engine), renderer_(renderer) {
+  Live().push_back(this);
   engine_.SetPointerInterceptor([this](const PointerEvent& e) { return HandlePointer(e); });
-  engine_.AddFrameStartHook([] {
-    if (g_current) g_current->LayoutCanvases();
+  // Hooks stay with the engine; each looks up the current system, so one made later (or one already
+  // gone) changes nothing here.
+  engine_.AddFrameStartHook([&engine] {
+    EventSystem* c = current();
+    if (c && &c->engine_ == &engine && c->lastLayoutFrame_ != engine.frame()) {
+      c->lastLayoutFrame_ = engine.frame();
+      c->LayoutCanvases();
+    }
   });
   if (renderer_)
     overlayPass_ = renderer_->AddOverlayPass([this](DrawList& list) {
@@ -57,9 +67,15 @@ EventSystem::EventSystem(Engine& engine, Renderer* renderer)
 }
 
 EventSystem::~EventSystem() {
-  engine_.SetPointerInterceptor(nullptr);
   if (renderer_ && Renderer::current()) renderer_->RemovePass(overlayPass_);
-  if (g_current == this) g_current = previous_;
+  auto& live = Live();
+  live.erase(std::remove(live.begin(), live.end(), this), live.end());
+  // The engine's pointer goes to the newest system left on it, or to nobody.
+  EventSystem* next = nullptr;
+  for (auto it = live.rbegin(); it != live.rend() && !next; ++it)
+    if (&(*it)->engine_ == &engine_) next = *it;
+  if (next) engine_.SetPointerInterceptor([next](const PointerEvent& e) { return next->HandlePointer(e); });
+  else engine_.SetPointerInterceptor(nullptr);
 }
 
 void EventSystem::LayoutCanvases() const {

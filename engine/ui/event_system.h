@@ -7,6 +7,7 @@
 //
 //   EventSystem ui(engine, renderer.get());   // renderer may be null (no drawing)
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/handle.h"
@@ -52,7 +53,7 @@ class EventSystem {
   int overlayPass_ = 0;
   Handle<GameObject> selected_;
   Handle<Selectable> pressed_;
-  EventSystem* previous_ = nullptr;
+  uint64_t lastLayoutFrame_ = static_cast<uint64_t>(-1);
 };
 
 }  // namespace cw

@@ -311,3 +311,25 @@ TEST(RectTransform, AnchorsPivotAndScreenPointToLocalPoint) {
 
 }  // namespace
 }  // namespace cw
+
+namespace cw {
+namespace {
+
+TEST(EventSystemTest, SystemsMayBeDestroyedInAnyOrderAndThePointerFollowsTheNewest) {
+  Harness h;
+  auto first = std::make_unique<EventSystem>(h.engine(), nullptr);
+  auto second = std::make_unique<EventSystem>(h.engine(), nullptr);
+  EXPECT_EQ(EventSystem::current(), second.get());
+  first.reset();  // the older one goes first
+  EXPECT_EQ(EventSystem::current(), second.get());
+  auto third = std::make_unique<EventSystem>(h.engine(), nullptr);
+  third.reset();
+  EXPECT_EQ(EventSystem::current(), second.get());
+  h.Step(2);  // frame-start layout through the current system only
+  second.reset();
+  EXPECT_EQ(EventSystem::current(), nullptr);
+  h.Step(2);  // no system left: the hooks do nothing
+}
+
+}  // namespace
+}  // namespace cw
