@@ -25,8 +25,8 @@ class Presentation {
   // Runs frames until --frames are done, the window closes or the game quits; writes the
   // screenshot if asked. Returns the exit code.
   int Run(cw::Engine& engine, const AppOptions& options);
-  // The headless automatic run: every scene of the table in turn for `secondsPerScene`.
-  int Tour(cw::Engine& engine, float secondsPerScene);
+  // The headless automatic play-through of one wash; 0 when it got back to the menu.
+  int PlayThrough(cw::Engine& engine);
 
  private:
   std::unique_ptr<cw::Window> window_;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "app/autoplay.h"
 #include "app/game_app.h"
 #include "engine/audio/audio.h"
 #include "engine/core/engine.h"
@@ -44,29 +45,32 @@ Presentation::~Presentation() {
   cw::Audio::Close();
 }
 
-int Presentation::Tour(cw::Engine& engine, float secondsPerScene) {
-  // Visits every scene of the table in order, headless at a fixed step, so a whole run of the game's
-  // scenes is exercised end to end; a scene that fails to load fails the run.
+int Presentation::PlayThrough(cw::Engine& engine) {
+  // One whole wash at a fixed step, from the start scene back to the menu.
   constexpr float kFixedFrame = 1.f / 60.f;
-  const int frames = static_cast<int>(std::lround(secondsPerScene / kFixedFrame));
-  for (size_t i = 0; i < engine.scenes().table().size(); ++i) {
-    std::string error;
-    if (!engine.scenes().LoadNow(static_cast<int>(i), &error)) {
-      std::fprintf(stderr, "carwash: autoplay: %s\n", error.c_str());
-      return 1;
+  Autoplay autoplay;
+  for (long frame = 0; frame < 60L * 60 * 10; ++frame) {
+    switch (autoplay.Step(engine)) {
+      case Autoplay::Result::kDone: return 0;
+      case Autoplay::Result::kStuck: return 1;
+      case Autoplay::Result::kRunning: break;
     }
-    for (int f = 0; f < frames && !cw::Application::quitRequested(); ++f) engine.Frame(kFixedFrame);
-    cw::Log::Info("autoplay: scene " + std::to_string(i) + " (" + engine.scenes().table()[i].name + ") ran " +
-                  std::to_string(frames) + " frames");
+    engine.Frame(kFixedFrame);
+    if (cw::Application::quitRequested()) return 0;
   }
-  return 0;
+  cw::Log::Error("autoplay: no end after ten minutes of game time, in \"" + autoplay.phase() + "\"");
+  return 1;
 }
 
 int Presentation::Run(cw::Engine& engine, const AppOptions& options) {
   constexpr float kFixedFrame = 1.f / 60.f;
   if (options.autoplay && !window_ && !options.frames) {
-    const int rc = Tour(engine, 3.f);
-    if (rc != 0 || options.screenshot.empty()) return rc;
+    const int rc = PlayThrough(engine);
+    if (!options.screenshot.empty() && (!renderer_ || !renderer_->SavePng(options.screenshot))) {
+      std::fprintf(stderr, "carwash: could not write the screenshot %s\n", options.screenshot.c_str());
+      return 1;
+    }
+    return rc;
   }
   const long limit = options.frames.value_or(-1);
   using Clock = std::chrono::steady_clock;

@@ -1,0 +1,174 @@
+#include "app/autoplay.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/camera.h"
+#include "engine/core/clickable.h"
+#include "engine/core/engine.h"
+#include "engine/core/input.h"
+#include "engine/core/time.h"
+#include "engine/gfx/sprite.h"
+#include "engine/gfx/sprite_renderer.h"
+#include "engine/log/log.h"
+#include "engine/ui/selectable.h"
+#include "game/core/scenes.h"
+#include "sdk/backend.h"
+#include "sdk/simulated_backend.h"
+#include "game/washing/washing_scene_script.h"
+
+namespace {
+double Now() { return cw::Time::unscaledTimeAsDouble(); }
+int SceneIndexNow(cw::Engine& e) {
+  cw::Scene* s = e.scenes().activeScene();
+  return s ? s->buildIndex() : -1;
+}
+Washing_Scene_script* Controller() { return cw::GameObject::FindObjectOfType<Washing_Scene_script>(); }
+}  // namespace
+
+void Autoplay::Enter(const std::string& phase, float seconds) {
+  phase_ = phase;
+  phaseStart_ = Now();
+  limit_ = seconds;
+  lastAction_ = Now();
+  cw::Log::Info("autoplay: " + phase);
+}
+
+bool Autoplay::Expired() const { return Now() - phaseStart_ > limit_; }
+
+bool Autoplay::Click(const std::string& objectName) {
+  cw::GameObject* o = cw::GameObject::Find(objectName);
+  if (!o) return false;
+  for (const auto& c : o->components()) {
+    if (auto* button = dynamic_cast<cw::Selectable*>(c.get()); button && !button->IsInteractable()) return false;
+    if (auto* clickable = dynamic_cast<cw::Clickable*>(c.get())) return clickable->Click();
+  }
+  return false;
+}
+
+bool Autoplay::PressOnTool() {
+  Washing_Scene_script* w = Controller();
+  cw::Camera* cam = cw::Camera::main();
+  if (!w || !cam) return false;
+  cw::GameObject* tools[] = {w->Clean_obj.get(), w->Clean_obj2.get(), w->Clean_obj3.get()};
+  cw::GameObject* tool = tools[tool_];
+  if (!tool || !tool->activeInHierarchy()) return false;
+  const cw::Vec3 screen = cam->WorldToScreenPoint(tool->transform().position());
+  cw::Input::FeedPointer(true, screen.xy());
+  return true;
+}
+
+void Autoplay::Scrub(float t) {
+  Washing_Scene_script* w = Controller();
+  cw::Camera* cam = cw::Camera::main();
+  if (!w || !w->vehicle || !cam) return;
+  // Sweep the tool's point (not the finger) row by row over the body, back and forth, as a careful
+  // player would: the finger holds the tool, and the point sits at an offset from it.
+  cw::GameObject* tools[] = {w->Clean_obj.get(), w->Clean_obj2.get(), w->Clean_obj3.get()};
+  cw::GameObject* tool = tools[tool_];
+  cw::GameObject* point = tool ? tool->FindChild("Point") : nullptr;
+  const cw::Vec3 finger = cam->ScreenToWorldPoint(cw::Input::mousePosition());
+  const cw::Vec3 offset = point ? point->transform().position() - finger : cw::Vec3{};
+  cw::Vec2 half{3.2f, 1.2f};
+  if (auto* body = w->vehicle->GetComponent<cw::SpriteRenderer>(); body && body->sprite) {
+    const cw::Vec2 size = body->sprite->worldSize();
+    const cw::Vec3 scale = w->vehicle->transform().lossyScale();
+    half = {size.x * std::fabs(scale.x) * 0.5f, size.y * std::fabs(scale.y) * 0.5f};
+  }
+  const cw::Vec3 c = w->vehicle->transform().position();
+  constexpr float kRow = 0.35f, kSpeed = 14.f;
+  const int rows = std::max(2, static_cast<int>(std::ceil(2 * half.y / kRow)) + 1);
+  const float width = 2 * half.x;
+  const float along = std::fmod(t * kSpeed, width * rows);
+  const int row = static_cast<int>(along / width);
+  float x = std::fmod(along, width);
+  if (row % 2) x = width - x;
+  const cw::Vec3 target{c.x - half.x + x, c.y + half.y - row * (2 * half.y / (rows - 1)), 0};
+  const cw::Vec3 screen = cam->WorldToScreenPoint(target - cw::Vec3{offset.x, offset.y, 0});
+  cw::Input::FeedPointer(true, screen.xy());
+}
+
+bool Autoplay::CloseFullScreenAd() {
+  // A player closes a full-screen ad with its X before anything else can be pressed.
+  auto* simulated = dynamic_cast<cw::sdk::SimulatedBackend*>(&cw::sdk::CurrentBackend());
+  if (tapping_) {
+    cw::Input::FeedPointer(false, cw::Input::mousePosition().xy());
+    tapping_ = false;
+    return true;
+  }
+  if (!simulated || !simulated->fullScreenAdShowing()) return false;
+  for (const auto& o : simulated->Overlays()) {
+    if (!o.fullScreen || o.closeSize <= 0) continue;
+    cw::Input::FeedPointer(true, {o.closeX + o.closeSize / 2, o.closeY + o.closeSize / 2});
+    tapping_ = true;
+    cw::Log::Info("autoplay: closing the ad \"" + o.label + "\"");
+  }
+  return true;
+}
+
+Autoplay::Result Autoplay::Step(cw::Engine& engine) {
+  if (phaseStart_ < 0) Enter("consent", 20);
+  const int scene = SceneIndexNow(engine);
+  if (!pressing_ && CloseFullScreenAd()) return Result::kRunning;
+  if (Expired()) {
+    cw::Log::Error("autoplay: stuck in \"" + phase_ + "\" for " + std::to_string(static_cast<int>(limit_)) + " s");
+    return Result::kStuck;
+  }
+  const bool waited = Now() - lastAction_ > 0.6;  // let tweens and popups settle between presses
+  if (phase_ == "consent") {
+    if (scene == SceneIndex::kMainMenu) Enter("menu", 30);
+    else if (waited && Click("Accept_btn")) lastAction_ = Now();
+  } else if (phase_ == "menu") {
+    if (scene == SceneIndex::kCut) return Enter("cut scene", 30), Result::kRunning;
+    if (!waited) return Result::kRunning;
+    // Play, then the first vehicle of the carousel.
+    if (menuStep_ == 0 && Click("play button")) ++menuStep_, lastAction_ = Now();
+    else if (menuStep_ == 1 && Now() - lastAction_ > 1.5 && Click("Car1")) ++menuStep_, lastAction_ = Now();
+  } else if (phase_ == "cut scene") {
+    if (scene == SceneIndex::kWashing) Enter("washing: arrival", 20);
+  } else if (phase_.rfind("washing", 0) == 0) {
+    Washing_Scene_script* w = Controller();
+    if (!w) return Result::kRunning;
+    static const char* kButtons[] = {"spong", "Shower", "Brush"};
+    const bool stageDone[] = {w->Msoap_helper, w->Mshower_helper, w->Mbrush_helper};
+    if (phase_ == "washing: arrival") {
+      if (waited && Now() - phaseStart_ > 5.5) Enter("washing: tool 1", 90), tool_ = 0;
+    } else if (phase_.rfind("washing: tool", 0) == 0) {
+      if (stageDone[tool_]) {
+        cw::Input::FeedPointer(false, cw::Input::mousePosition().xy());
+        pressing_ = false;
+        toolCalled_ = false;
+        if (++tool_ == 3) return Enter("washing: rinse", 60), Result::kRunning;
+        Enter("washing: tool " + std::to_string(tool_ + 1), 90);
+      } else if (!toolCalled_) {
+        if (waited && Click(kButtons[tool_])) {
+          lastAction_ = Now();
+          toolCalled_ = true;
+        }
+      } else if (!pressing_) {
+        // Once the tool has slid in, put the finger on it.
+        if (waited && PressOnTool()) {
+          pressing_ = true;
+          lastAction_ = Now();
+        }
+      } else if (Now() - lastAction_ > 0.1) {
+        Scrub(static_cast<float>(Now() - lastAction_));
+      }
+    } else if (phase_ == "washing: rinse") {
+      // The first Next runs the machines; the second drives the clean vehicle out.
+      if (waited && Now() - lastAction_ > 2 && Click("Next_btn")) {
+        lastAction_ = Now();
+        if (++nextPresses_ == 2) Enter("finish", 40);
+      }
+    }
+    if (scene == SceneIndex::kFinish) Enter("finish", 40);
+  } else if (phase_ == "finish") {
+    if (scene == SceneIndex::kFinish) phase_ = "finish scene";
+  } else if (phase_ == "finish scene") {
+    if (scene == SceneIndex::kMainMenu) {
+      cw::Log::Info("autoplay: the clean vehicle drove away and the menu is back");
+      return Result::kDone;
+    }
+  }
+  return Result::kRunning;
+}

@@ -1,0 +1,44 @@
+#pragma once
+// The automatic play-through: plays one whole wash the way a player would, by pressing the game's own
+// buttons (through the same click path a finger takes) and dragging each tool over the vehicle with
+// the primary pointer. Used by `script/run` on a machine without a display.
+//
+// It is a small state machine stepped once before every frame; each step has a time limit, and a step
+// that runs out ends the run with one error line naming it.
+
+#include <string>
+
+namespace cw {
+class Engine;
+}
+
+class Autoplay {
+ public:
+  enum class Result { kRunning, kDone, kStuck };
+
+  // Called before each frame; returns kDone once the wash is over and the menu is back.
+  Result Step(cw::Engine& engine);
+  const std::string& phase() const { return phase_; }
+
+ private:
+  void Enter(const std::string& phase, float seconds);
+  bool Expired() const;
+  bool Click(const std::string& objectName);
+  // Taps the X of a full-screen ad that is up; true while it is busy with that.
+  bool CloseFullScreenAd();
+  // Presses the finger on the current tool; false while it is not there yet.
+  bool PressOnTool();
+  // Moves the held pointer so the tool's point sweeps the vehicle row by row.
+  void Scrub(float t);
+
+  std::string phase_ = "consent";
+  double phaseStart_ = -1;
+  float limit_ = 30;
+  int tool_ = 0;        // 0 sponge, 1 shower, 2 brush
+  int nextPresses_ = 0;
+  int menuStep_ = 0;
+  bool pressing_ = false;
+  bool toolCalled_ = false;
+  bool tapping_ = false;
+  double lastAction_ = 0;
+};
