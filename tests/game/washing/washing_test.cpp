@@ -3,6 +3,8 @@
 // the names and resources the code relies on.
 #include <gtest/gtest.h>
 
+#include "engine/render/back_actions.h"
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -437,6 +439,18 @@ TEST_F(Washing, BackAbandonsTheWashForTheMenuWithoutKeepingTheVehicle) {
   EXPECT_FALSE(w->vehicle->activeSelf());
   EXPECT_NE(w->vehicle->scene(), &h.engine().scenes().persistentScene());
   EXPECT_FALSE(w->WashScene_obj->activeSelf());
+  EXPECT_TRUE(w->Loading_obj->activeInHierarchy());
+}
+
+TEST_F(Washing, TheBackKeyPressesBackInTheWashingSceneAndDoesNothingInTheCutScene) {
+  Enter(SceneIndex::kCut, "taxi", "Cut");
+  h.Step();
+  EXPECT_FALSE(cw::BackActions::Invoke()) << "the cut scene has no back action";
+  Washing_Scene_script* w = Enter(SceneIndex::kWashing, "taxi", "Washing");
+  h.StepSeconds(5.3f);
+  ASSERT_TRUE(cw::BackActions::Invoke());
+  h.Step();
+  EXPECT_EQ(GameManager::Instance().Scene_Name, "MainMenu");
   EXPECT_TRUE(w->Loading_obj->activeInHierarchy());
 }
 
