@@ -3,8 +3,6 @@
 // the names and resources the code relies on.
 #include <gtest/gtest.h>
 
-#include "engine/render/back_actions.h"
-
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -24,6 +22,7 @@
 #include "engine/harness/harness.h"
 #include "engine/particles/particle_pass.h"
 #include "engine/particles/particle_system.h"
+#include "engine/render/back_actions.h"
 #include "engine/render/renderer.h"
 #include "engine/settings/player_prefs.h"
 #include "engine/ui/event_system.h"
