@@ -20,6 +20,7 @@
 #include "game/analytics/firebase_manager.h"
 #include "game/core/game_manager.h"
 #include "game/core/scenes.h"
+#include "game/washing/scene_steps.h"
 #include "game/washing/washing_scene_script.h"
 
 using cw::GameObject;
@@ -43,43 +44,7 @@ void Close(GameObject* panel) {
 
 namespace {
 
-void Fail(const std::string& message) { cw::Log::Error("Washing_Scene_script: " + message); }
-
-GameObject* Named(std::string_view name, std::string_view step) {
-  GameObject* o = GameObject::Find(name);
-  if (!o) Fail("no scene object \"" + std::string(name) + "\"; " + std::string(step) + " skipped");
-  return o;
-}
-
-GameObject* Field(const cw::Handle<GameObject>& h, const char* field, std::string_view step) {
-  GameObject* o = h.get();
-  if (!o) Fail(std::string(field) + " is not set; " + std::string(step) + " skipped");
-  return o;
-}
-
-template <class T>
-const T* At(const std::vector<T>& array, int i, const char* field) {
-  if (i >= 0 && static_cast<size_t>(i) < array.size()) return &array[i];
-  Fail(std::string(field) + " has no entry " + std::to_string(i) + " (it holds " +
-       std::to_string(array.size()) + "); that step is skipped");
-  return nullptr;
-}
-
-GameObject* ObjectAt(const std::vector<cw::Handle<GameObject>>& array, int i, const char* field) {
-  const auto* h = At(array, i, field);
-  if (!h) return nullptr;
-  if (!h->get())
-    Fail(std::string(field) + "[" + std::to_string(i) + "] is none; that step is skipped");
-  return h->get();
-}
-
-template <class C>
-C* ComponentOf(GameObject* o, const char* type, std::string_view step) {
-  if (!o) return nullptr;
-  C* c = o->GetComponent<C>();
-  if (!c) Fail("\"" + o->Path() + "\" has no " + type + "; " + std::string(step) + " skipped");
-  return c;
-}
+using namespace washing::controller;
 
 void SetActive(const cw::Handle<GameObject>& h, const char* field, bool on) {
   if (GameObject* o = Field(h, field, on ? "showing it" : "hiding it")) o->SetActive(on);

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/object.h"
 #include "engine/log/log.h"
@@ -32,6 +33,34 @@ inline cw::GameObject* ChildOf(std::string_view who, cw::GameObject* parent, int
   return c;
 }
 
+// A reference field of the behaviour, or nullptr with an error line.
+inline cw::GameObject* Field(std::string_view who, const cw::Handle<cw::GameObject>& h,
+                             const char* field, std::string_view step) {
+  cw::GameObject* o = h.get();
+  if (!o) Fail(who, std::string(field) + " is not set; " + std::string(step) + " skipped");
+  return o;
+}
+
+// array[i], or nullptr with an error line when the array is too short.
+template <class T>
+const T* At(std::string_view who, const std::vector<T>& array, int i, const char* field) {
+  if (i >= 0 && static_cast<size_t>(i) < array.size()) return &array[static_cast<size_t>(i)];
+  Fail(who, std::string(field) + " has no entry " + std::to_string(i) + " (it holds " +
+                std::to_string(array.size()) + "); that step is skipped");
+  return nullptr;
+}
+
+// The object at array[i], or nullptr with an error line.
+inline cw::GameObject* ObjectAt(std::string_view who,
+                                const std::vector<cw::Handle<cw::GameObject>>& array, int i,
+                                const char* field) {
+  const auto* h = At(who, array, i, field);
+  if (!h) return nullptr;
+  if (!h->get())
+    Fail(who, std::string(field) + "[" + std::to_string(i) + "] is none; that step is skipped");
+  return h->get();
+}
+
 template <class C>
 C* ComponentOf(std::string_view who, cw::GameObject* o, const char* type, std::string_view step) {
   if (!o) return nullptr;
@@ -51,5 +80,33 @@ void SetToolButton(std::string_view who, std::string_view name, float r, float g
                    bool enabled);
 // The analytics event of a washing-scene press: ("Washingcar_", action, 0).
 void LogWashing(const std::string& action);
+
+// The same lookups on behalf of the washing controller, for its own files.
+namespace controller {
+inline constexpr std::string_view kWho = "Washing_Scene_script";
+inline void Fail(const std::string& message) { washing::Fail(kWho, message); }
+inline cw::GameObject* Named(std::string_view name, std::string_view step) {
+  return washing::Named(kWho, name, step);
+}
+inline cw::GameObject* Field(const cw::Handle<cw::GameObject>& h, const char* field,
+                             std::string_view step) {
+  return washing::Field(kWho, h, field, step);
+}
+inline cw::GameObject* ChildOf(cw::GameObject* parent, int i, std::string_view step) {
+  return washing::ChildOf(kWho, parent, i, step);
+}
+template <class T>
+const T* At(const std::vector<T>& array, int i, const char* field) {
+  return washing::At(kWho, array, i, field);
+}
+inline cw::GameObject* ObjectAt(const std::vector<cw::Handle<cw::GameObject>>& array, int i,
+                                const char* field) {
+  return washing::ObjectAt(kWho, array, i, field);
+}
+template <class C>
+C* ComponentOf(cw::GameObject* o, const char* type, std::string_view step) {
+  return washing::ComponentOf<C>(kWho, o, type, step);
+}
+}  // namespace controller
 
 }  // namespace washing

@@ -24,6 +24,7 @@
 #include "game/core/scenes.h"
 #include "game/effects/blink_animation.h"
 #include "game/effects/scrollers.h"
+#include "game/washing/scene_steps.h"
 
 using cw::GameObject;
 using cw::Vec2;
@@ -35,55 +36,9 @@ namespace {
 constexpr Vec3 kMachineUp{0, 6.62f, 0};
 constexpr Vec3 kMachineDown{0, 0, 0};
 
-void Fail(const std::string& message) { cw::Log::Error("Washing_Scene_script: " + message); }
+using namespace washing::controller;
 
 Vec3 V3(Vec2 v) { return {v.x, v.y, 0}; }
-
-GameObject* Named(std::string_view name, std::string_view step) {
-  GameObject* o = GameObject::Find(name);
-  if (!o) Fail("no scene object \"" + std::string(name) + "\"; " + std::string(step) + " skipped");
-  return o;
-}
-
-GameObject* Field(const cw::Handle<GameObject>& h, const char* field, std::string_view step) {
-  GameObject* o = h.get();
-  if (!o) Fail(std::string(field) + " is not set; " + std::string(step) + " skipped");
-  return o;
-}
-
-GameObject* ChildOf(GameObject* parent, int i, std::string_view step) {
-  if (!parent) return nullptr;
-  GameObject* c = parent->child(i);
-  if (!c)
-    Fail("\"" + parent->Path() + "\" has no child " + std::to_string(i) + "; " + std::string(step) +
-         " skipped");
-  return c;
-}
-
-template <class T>
-const T* At(const std::vector<T>& array, int i, const char* field) {
-  if (i >= 0 && static_cast<size_t>(i) < array.size()) return &array[i];
-  Fail(std::string(field) + " has no entry " + std::to_string(i) + " (it holds " +
-       std::to_string(array.size()) + "); that step is skipped");
-  return nullptr;
-}
-
-// The object at array[i], or nullptr with an error line.
-GameObject* ObjectAt(const std::vector<cw::Handle<GameObject>>& array, int i, const char* field) {
-  const auto* h = At(array, i, field);
-  if (!h) return nullptr;
-  if (!h->get())
-    Fail(std::string(field) + "[" + std::to_string(i) + "] is none; that step is skipped");
-  return h->get();
-}
-
-template <class C>
-C* ComponentOf(GameObject* o, const char* type, std::string_view step) {
-  if (!o) return nullptr;
-  C* c = o->GetComponent<C>();
-  if (!c) Fail("\"" + o->Path() + "\" has no " + type + "; " + std::string(step) + " skipped");
-  return c;
-}
 
 void SetRendererEnabled(GameObject* o, bool on, std::string_view step) {
   if (auto* r = ComponentOf<cw::SpriteRenderer>(o, "SpriteRenderer", step)) r->SetEnabled(on);
