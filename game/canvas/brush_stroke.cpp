@@ -70,4 +70,22 @@ bool VectorGraphicDraw(cw::Vec3 current, cw::Vec3 prev, const Band& band) {
   return true;
 }
 
+void SetPenBlend(cw::Material& pen, bool erase, bool line, std::optional<int> paintDst) {
+  using namespace cw;
+  pen.SetFloat("_Cutoff", 0);
+  if (erase) {
+    pen.SetFloat("_BlendSrc", kBlendZero);
+    pen.SetFloat("_BlendDst", kBlendOneMinusSrcAlpha);
+    if (line) pen.SetFloat("_FactorA", 0);
+    return;
+  }
+  pen.SetFloat("_BlendSrc", kBlendSrcAlpha);
+  if (line) {
+    pen.SetFloat("_BlendDst", kBlendOneMinusSrcAlpha);
+    pen.SetFloat("_FactorA", 1);
+  } else if (paintDst) {
+    pen.SetFloat("_BlendDst", static_cast<float>(*paintDst));
+  }
+}
+
 }  // namespace brush

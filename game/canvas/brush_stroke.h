@@ -3,6 +3,8 @@
 // Painter: a row of pen stamps (LerpDraw) or a round-capped band (VectorGraphicDraw). The caller
 // has made the target active under a pixel projection of the canvas size.
 
+#include <optional>
+
 #include "engine/core/math.h"
 #include "engine/gfx/material.h"
 #include "engine/gfx/texture.h"
@@ -40,5 +42,11 @@ struct Band {
 // A band from prev to current with round caps, radius brushScale x pen width x 0.5. Returns false
 // when nothing was drawn.
 bool VectorGraphicDraw(cw::Vec3 current, cw::Vec3 prev, const Band& band);
+
+// The pen material's blend for erasing or painting, shared by both canvases. Erasing takes alpha away
+// (zero times the source, one minus source alpha of what is there); line strokes also switch their
+// alpha factor. Painting: lines blend over, anything else gets `paintDst` as its destination factor,
+// or keeps the one it has when none is given.
+void SetPenBlend(cw::Material& pen, bool erase, bool line, std::optional<int> paintDst);
 
 }  // namespace brush

@@ -271,23 +271,8 @@ void Painter::SetIsErase(bool erase) {
   m_isEraser = erase;
   cw::Material* pen = penMat.get();
   if (!m_inited || !pen) return;
-  using namespace cw;
-  pen->SetFloat("_Cutoff", 0);
-  if (erase) {
-    pen->SetFloat("_BlendSrc", kBlendZero);
-    pen->SetFloat("_BlendDst", kBlendOneMinusSrcAlpha);
-    if (IsLine(paintType)) pen->SetFloat("_FactorA", 0);
-  } else {
-    pen->SetFloat("_BlendSrc", kBlendSrcAlpha);
-    if (IsLine(paintType)) {
-      pen->SetFloat("_BlendDst", kBlendOneMinusSrcAlpha);
-      pen->SetFloat("_FactorA", 1);
-    } else if (paintType == PaintType::None) {
-      pen->SetFloat("_BlendDst", kBlendSrcAlpha);
-    } else {
-      pen->SetFloat("_BlendDst", kBlendOne);
-    }
-  }
+  brush::SetPenBlend(*pen, erase, IsLine(paintType),
+                     paintType == PaintType::None ? cw::kBlendSrcAlpha : cw::kBlendOne);
 }
 
 void Painter::SetSourceTex(cw::Texture* t) {

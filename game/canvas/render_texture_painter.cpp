@@ -260,23 +260,10 @@ void RenderTexturePainter::SetIsErase(bool erase) {
   if (erase == m_isEraser) return;
   m_isEraser = erase;
   if (!m_inited || !m_penMat) return;
-  using namespace cw;
-  m_penMat->SetFloat("_Cutoff", 0);
-  if (erase) {
-    m_penMat->SetFloat("_BlendSrc", kBlendZero);
-    m_penMat->SetFloat("_BlendDst", kBlendOneMinusSrcAlpha);
-    if (IsLine(paintType)) m_penMat->SetFloat("_FactorA", 0);
-  } else {
-    m_penMat->SetFloat("_BlendSrc", kBlendSrcAlpha);
-    if (IsLine(paintType)) {
-      m_penMat->SetFloat("_BlendDst", kBlendOneMinusSrcAlpha);
-      m_penMat->SetFloat("_FactorA", 1);
-    } else if (paintType == PaintType::None) {
-      m_penMat->SetFloat("_BlendDst", kBlendSrcAlpha);
-    } else if (paintType == PaintType::Scribble) {
-      m_penMat->SetFloat("_BlendDst", kBlendOne);
-    }
-  }
+  std::optional<int> paintDst;
+  if (paintType == PaintType::None) paintDst = cw::kBlendSrcAlpha;
+  else if (paintType == PaintType::Scribble) paintDst = cw::kBlendOne;
+  brush::SetPenBlend(*m_penMat, erase, IsLine(paintType), paintDst);
 }
 
 void RenderTexturePainter::SetSourceTexture(cw::Texture* t) {
