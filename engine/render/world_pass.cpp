@@ -1,9 +1,14 @@
 #include "engine/render/world_pass.h"
 
+#include <algorithm>
+#include <memory>
+#include <vector>
+
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
 #include "engine/gfx/material.h"
 #include "engine/gfx/mesh.h"
+#include "engine/gfx/shader.h"
 #include "engine/gfx/sprite_renderer.h"
 #include "engine/render/texture_offset.h"
 
@@ -20,6 +25,68 @@ Color MaterialTint(const Material& m) {
 }
 
 namespace {
+
+// A scribble material shows its source picture where its render texture holds paint (and its mask
+// allows). The screen draws plain textures, so the picture is composed here on the CPU, once per
+// change of any of the three textures, into a texture of the render texture's size.
+struct ScribbleView {
+  Handle<Material> material;
+  std::unique_ptr<Texture> shown;
+  uint64_t source = 0, paint = 0, mask = 0;  // serial * 2^20 + version of what was composed
+};
+
+uint64_t Stamp(const Texture* t) { return t ? (t->serial() << 20) ^ t->version() : 0; }
+
+// Nearest texel of `t` at the centre of cell (x, y) of a w × h grid (rows from the bottom).
+const uint8_t* TexelAt(const Texture& t, int x, int y, int w, int h) {
+  const int tx = std::min(t.width() - 1, x * t.width() / w);
+  const int ty = std::min(t.height() - 1, y * t.height() / h);
+  return t.row(ty) + 4 * tx;
+}
+
+const Texture* ScribbleShown(const Material& mat) {
+  static std::vector<ScribbleView> views;
+  std::erase_if(views, [](const ScribbleView& v) { return !v.material; });
+  const Texture* source = mat.GetTexture("_SourceTex");
+  const Texture* paint = mat.GetTexture("_RenderTex");
+  const Texture* mask = mat.GetTexture("_MaskTex");
+  if (!source || !paint || paint->width() <= 0 || paint->height() <= 0) return nullptr;
+  auto it = std::find_if(views.begin(), views.end(), [&](const ScribbleView& v) { return v.material == &mat; });
+  if (it == views.end()) {
+    views.push_back({Handle<Material>(const_cast<Material*>(&mat)), nullptr});
+    it = views.end() - 1;
+  }
+  const int w = paint->width(), h = paint->height();
+  if (!it->shown || it->shown->width() != w || it->shown->height() != h)
+    it->shown = std::make_unique<Texture>(mat.name() + " (shown)", w, h), it->source = it->paint = it->mask = ~0ull;
+  if (it->source == Stamp(source) && it->paint == Stamp(paint) && it->mask == Stamp(mask)) return it->shown.get();
+  auto out = it->shown->mutableRawData();
+  for (int y = 0; y < h; ++y) {
+    const uint8_t* r = paint->row(y);
+    for (int x = 0; x < w; ++x) {
+      uint8_t* o = out.data() + (static_cast<size_t>(y) * w + x) * 4;
+      unsigned a = r[4 * x + 3];
+      if (mask) a = a * TexelAt(*mask, x, y, w, h)[3] / 255;
+      if (a == 0) {
+        o[0] = o[1] = o[2] = o[3] = 0;
+        continue;
+      }
+      const uint8_t* s = TexelAt(*source, x, y, w, h);
+      o[0] = s[0], o[1] = s[1], o[2] = s[2];
+      o[3] = static_cast<uint8_t>(s[3] * a / 255);
+    }
+  }
+  it->source = Stamp(source), it->paint = Stamp(paint), it->mask = Stamp(mask);
+  return it->shown.get();
+}
+
+// What a material puts on screen: its main texture, or the composed picture of a scribble.
+const Texture* ShownTexture(const Material& mat) {
+  if (mat.shader() && mat.shader()->kind() == ShaderKind::kScribble && !mat.mainTexture())
+    return ScribbleShown(mat);
+  return mat.mainTexture();
+}
+
 void AddMesh(DrawList& list, GameObject& o, const MeshRenderer& r) {
   auto* filter = o.GetComponent<MeshFilter>();
   const Mesh* mesh = filter ? filter->mesh.get() : nullptr;
@@ -36,7 +103,9 @@ void AddMesh(DrawList& list, GameObject& o, const MeshRenderer& r) {
                 {uv.x * scale.x + offset.x, uv.y * scale.y + offset.y},
                 tint};
   }
-  list.AddTriangles(mat->mainTexture(), verts, mesh->triangles,
+  const Texture* shown = ShownTexture(*mat);
+  if (!shown && mat->shader() && mat->shader()->kind() == ShaderKind::kScribble) return;  // nothing painted yet
+  list.AddTriangles(shown, verts, mesh->triangles,
                     SortingLayers::ValueOf(r.sortingLayerName), r.sortingOrder);
 }
 void AddSprite(DrawList& list, GameObject& o, const SpriteRenderer& r) {
@@ -53,7 +122,7 @@ void AddSprite(DrawList& list, GameObject& o, const SpriteRenderer& r) {
   if (mat) {
     // A material with its own main texture (a painter's render texture) shows that over the
     // sprite's rectangle; the tiling offset scrolls whichever texture is shown.
-    if (const Texture* main = mat->mainTexture(); main && main != tex) {
+    if (const Texture* main = ShownTexture(*mat); main && main != tex) {
       tex = main;
       uv = {0, 0, 1, 1};
     }
