@@ -50,7 +50,10 @@ def pen(canvas):
 
 # Sorting orders, back to front.
 ORDER = dict(bg=-10, plane=-9, machine_back=-2, body=0, wheel=1, dirt=2, td=3, dirt_r=4, soap=5,
-             water=6, face=7, machine=10, spray=11, lamp=12, tool=20, hand=30, transition=100)
+             water=6, paint=6, sticker=6, face=7, machine=10, spray=11, lamp=12, tool=20, hand=30,
+             transition=100)
+# paint and sticker share 6 with the water layer: it is faded out before customising, and equal
+# orders draw in scene order (water, paint, stickers).
 
 DEFAULT = VEHICLES[0]  # what the scene shows when Car_Name matches nothing
 
@@ -184,6 +187,29 @@ def mud(i, position):
     return o
 
 
+# Paint and sticker canvases: the layer keeps what was painted, the stroke canvas holds one frame's
+# stroke. Both are sized from the vehicle-sized first choice and sit centred on the body, so the
+# layer's full-size redraw through the stroke canvas covers the layer exactly. Children 0 and 1 are
+# the layer and the stroke (the panels scale both). Stickers go over paint, faces over both.
+SCRIBBLE_BRUSH = {"Paint": 1.0, "Sticker": 1.5}
+
+
+def scribble_canvas(canvas_name, kind, tool_name, pictures, vehicle_name):
+    first = pictures.replace("{name}", vehicle_name).replace("{k}", "1")
+    order = ORDER[kind.lower()]
+
+    def rtp(paint_type):
+        return {"type": "RenderTexturePainter", "paintType": paint_type, "penTex": PENS["pen"],
+                "m_sourceTex": first, "brushScale": SCRIBBLE_BRUSH[kind], "isAutoInit": True,
+                "m_SortingOrder": order}
+
+    stroke = f"Car_obj/{canvas_name}/{kind}_stroke"
+    layer = obj(f"{kind}_layer", [rtp("None"),
+                                  {"type": "ScribbleImageController", "tempPainter": stroke,
+                                   "Obj": f"WashScene/Tools/{tool_name}/Point"}])
+    return obj(canvas_name, children=[layer, obj(f"{kind}_stroke", [rtp("Scribble")])], active=False)
+
+
 def vehicle(cut):
     v = DEFAULT
     n = v["name"]
@@ -222,8 +248,8 @@ def vehicle(cut):
             obj("TD_canvas", [painter("TD_canvas", sprite_path("TDirt_Array", n), True, True),
                               checker("TD_canvas"), earser("TD_canvas", enabled=False)],
                 position=placement(v, "TC_pos")),
-            obj("Paint_canvas", children=[obj("Paint_layer"), obj("Paint_stroke")], active=False),
-            obj("Sticker_canvas", children=[obj("Sticker_layer"), obj("Sticker_stroke")], active=False),
+            scribble_canvas("Paint_canvas", "Paint", "Paint brush", ART["sprites"]["paints"], n),
+            scribble_canvas("Sticker_canvas", "Sticker", "Sticker star", ART["sprites"]["stickers"], n),
         ]
     children.append(obj("Faces", children=faces()))
     if not cut:
