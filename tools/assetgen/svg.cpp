@@ -115,4 +115,28 @@ std::string Text(const std::string& s, double x, double y, double size, const st
          "\" fill=\"" + fill + "\" " + extra + ">" + s + "</text>";
 }
 
+namespace el {
+std::string St(double w) {
+  return std::string(" stroke=\"") + kInk + "\" stroke-width=\"" + N(w) +
+         "\" stroke-linejoin=\"round\" stroke-linecap=\"round\"";
+}
+std::string Path(const std::string& d, const std::string& fill, double w, const std::string& extra) {
+  return "<path d=\"" + d + "\" fill=\"" + fill + "\"" + (w > 0 ? St(w) : "") + extra + "/>";
+}
+std::string Circ(double x, double y, double r, const std::string& fill, double w, const std::string& extra) {
+  return "<circle cx=\"" + N(x) + "\" cy=\"" + N(y) + "\" r=\"" + N(r) + "\" fill=\"" + fill + "\"" +
+         (w > 0 ? St(w) : "") + extra + "/>";
+}
+std::string Ell(double x, double y, double rx, double ry, const std::string& fill, double w,
+                const std::string& extra) {
+  return "<ellipse cx=\"" + N(x) + "\" cy=\"" + N(y) + "\" rx=\"" + N(rx) + "\" ry=\"" + N(ry) +
+         "\" fill=\"" + fill + "\"" + (w > 0 ? St(w) : "") + extra + "/>";
+}
+std::string Rect(double x, double y, double w, double h, double r, const std::string& fill, double sw,
+                 const std::string& extra) {
+  return "<rect x=\"" + N(x) + "\" y=\"" + N(y) + "\" width=\"" + N(w) + "\" height=\"" + N(h) +
+         "\" rx=\"" + N(r) + "\" fill=\"" + fill + "\"" + (sw > 0 ? St(sw) : "") + extra + "/>";
+}
+}  // namespace el
+
 }  // namespace cw::assetgen

@@ -31,6 +31,19 @@ std::string RoundedPolyPath(const std::vector<std::array<double, 3>>& pts);
 // Smooth closed path through the points (Catmull-Rom turned into cubic Beziers).
 std::string SmoothClosedPath(const std::vector<Pt>& pts);
 
+// SVG elements outlined in the shared ink (stroke width 0: no outline), with round joins and caps.
+namespace el {
+std::string St(double w = kLineThin);
+std::string Path(const std::string& d, const std::string& fill, double w = kLineThin,
+                 const std::string& extra = "");
+std::string Circ(double x, double y, double r, const std::string& fill, double w = 0,
+                 const std::string& extra = "");
+std::string Ell(double x, double y, double rx, double ry, const std::string& fill, double w = 0,
+                const std::string& extra = "");
+std::string Rect(double x, double y, double w, double h, double r, const std::string& fill,
+                 double sw = 0, const std::string& extra = "");
+}  // namespace el
+
 // Regular star with n points.
 std::string StarPath(double cx, double cy, double r_out, double r_in, int n, double rot_deg = -90);
 

@@ -10,25 +10,9 @@
 namespace cw::assetgen {
 namespace {
 
+using namespace el;
+
 const std::string kI = kInk;
-std::string St(double w = kLineThin) {
-  return " stroke=\"" + kI + "\" stroke-width=\"" + N(w) +
-         "\" stroke-linejoin=\"round\" stroke-linecap=\"round\"";
-}
-std::string Path(const std::string& d, const std::string& fill, double w = kLineThin,
-                 const std::string& extra = "") {
-  return "<path d=\"" + d + "\" fill=\"" + fill + "\"" + (w > 0 ? St(w) : "") + extra + "/>";
-}
-std::string Circ(double x, double y, double r, const std::string& fill, double w = 0,
-                 const std::string& extra = "") {
-  return "<circle cx=\"" + N(x) + "\" cy=\"" + N(y) + "\" r=\"" + N(r) + "\" fill=\"" + fill +
-         "\"" + (w > 0 ? St(w) : "") + extra + "/>";
-}
-std::string Rect(double x, double y, double w, double h, double r, const std::string& fill,
-                 double sw = 0, const std::string& extra = "") {
-  return "<rect x=\"" + N(x) + "\" y=\"" + N(y) + "\" width=\"" + N(w) + "\" height=\"" + N(h) +
-         "\" rx=\"" + N(r) + "\" fill=\"" + fill + "\"" + (sw > 0 ? St(sw) : "") + extra + "/>";
-}
 // Word with an ink rim drawn behind it, so it stays readable on any colour.
 std::string Label(const std::string& s, double x, double y, double size,
                   const std::string& fill = "#ffffff") {
