@@ -5,6 +5,8 @@
 #include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
 
+#include "tests/tools/asset_files.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -22,14 +24,9 @@ using nlohmann::json;
 
 namespace {
 
-const fs::path kAssets = fs::path(CW_BINARY_DIR) / "assets";
+using asset_files::kAssets;
 
-json ReadJson(const fs::path& p) {
-  std::ifstream in(p);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return json::parse(ss.str(), nullptr, true, true);
-}
+using asset_files::ReadJson;
 
 struct SurfaceDeleter {
   void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }

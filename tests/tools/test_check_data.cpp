@@ -2,6 +2,8 @@
 // made with the pen the data file names, and exactly the grid of opaque pixels of its picture.
 #include <gtest/gtest.h>
 
+#include "tests/tools/asset_files.h"
+
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -19,15 +21,10 @@ using nlohmann::json;
 
 namespace {
 
-const fs::path kAssets = fs::path(CW_BINARY_DIR) / "assets";
-const fs::path kSource = fs::path(CW_SOURCE_DIR) / "assets";
+using asset_files::kAssets;
+using asset_files::kSource;
 
-json ReadJson(const fs::path& p) {
-  std::ifstream in(p);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return json::parse(ss.str(), nullptr, true, true);
-}
+using asset_files::ReadJson;
 
 class CheckData : public ::testing::Test {
  protected:

@@ -3,6 +3,8 @@
 // files from the source assets.
 #include <gtest/gtest.h>
 
+#include "tests/tools/asset_files.h"
+
 #include <cctype>
 #include <filesystem>
 #include <fstream>
@@ -29,15 +31,10 @@ using nlohmann::json;
 
 namespace {
 
-const fs::path kAssets = fs::path(CW_BINARY_DIR) / "assets";
-const fs::path kSource = fs::path(CW_SOURCE_DIR) / "assets";
+using asset_files::kAssets;
+using asset_files::kSource;
 
-json ReadJson(const fs::path& p) {
-  std::ifstream in(p);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return json::parse(ss.str(), nullptr, true, true);
-}
+using asset_files::ReadJson;
 
 enum class Kind { kImage, kSound, kCheckData };
 

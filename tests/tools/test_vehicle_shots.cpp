@@ -3,6 +3,8 @@
 // face is drawn where the placement data puts it.
 #include <gtest/gtest.h>
 
+#include "tests/tools/asset_files.h"
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -24,7 +26,7 @@ using cw::vehicle_shots::Look;
 
 namespace {
 
-const fs::path kAssets = fs::path(CW_BINARY_DIR) / "assets";
+using asset_files::kAssets;
 constexpr int kW = cw::kLogicalWidth, kH = cw::kLogicalHeight;  // 1 px = 0.01 world units
 
 // Mud of the dirt layers: mid browns, red over green over blue by clear steps. Nothing on the
