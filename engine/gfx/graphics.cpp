@@ -98,7 +98,11 @@ inline Color Mul(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.
 bool Fragment(const Shade& s, float u, float v, const Color* vertexColor, Color& c) {
   switch (s.kind) {
     case ShaderKind::kPaint:
-      c = Mul(ToColor(Sample(s.main, u, v, kWhite32)), vertexColor ? *vertexColor : s.color);
+      if (vertexColor) {
+        c = Mul(ToColor(Sample(s.main, u, v, kWhite32)), *vertexColor);
+      } else {
+        c = Mul(ToColor(Sample(s.main, u, v, kWhite32)), {s.color.r, s.color.g, s.color.b, 1});
+      }
       c.r *= s.factorA;
       c.g *= s.factorA;
       c.b *= s.factorA;

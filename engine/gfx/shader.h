@@ -4,9 +4,11 @@
 // white for
 // "_MainTex" and "_MaskTex", transparent for "_SourceTex" and "_RenderTex"):
 //
-//   "Carwash/Paint"    c = tex(_MainTex) * _Color; c.rgb *= _FactorA; c.a *= _Alpha.
-//                      Immediate geometry (strips, quads) uses the vertex colour in place of
-//                      _Color.
+//   "Carwash/Paint"    c = (tex(_MainTex).rgb * _Color.rgb * _FactorA, tex(_MainTex).a * _Alpha):
+//                      "_Alpha" is the opacity; "_Color"'s alpha is a canvas's reset colour,
+//                      already baked into its pixels, so it is not applied again.
+//                      Immediate geometry (strips, quads) uses the vertex colour, alpha
+//                      included, in place of _Color.
 //   "Carwash/Scribble" r = tex(_RenderTex).a * tex(_MaskTex).a; s = tex(_SourceTex);
 //                      without _MainTex: c = (s.rgb, s.a * r), the source shown where paint is;
 //                      with _MainTex (drawing a texture through it): c = lerp(tex(_MainTex), s, r);

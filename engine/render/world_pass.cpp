@@ -16,7 +16,11 @@ namespace cw {
 
 Color MaterialTint(const Material& m) {
   Color c = m.GetColor("_Color");
-  const float f = m.GetFloat("_FactorA", 1.f);
+  // Paint and scribble take their opacity from "_Alpha" alone (see shader.h): a canvas's colour
+  // alpha is its reset colour, which would otherwise hide every canvas that resets transparent.
+  const ShaderKind kind = m.shader() ? m.shader()->kind() : ShaderKind::kPaint;
+  if (kind != ShaderKind::kMerge) c.a = 1;
+  const float f = kind == ShaderKind::kScribble ? 1.f : m.GetFloat("_FactorA", 1.f);
   c.r *= f;
   c.g *= f;
   c.b *= f;

@@ -1,7 +1,8 @@
 #pragma once
 // The built-in world pass: every enabled SpriteRenderer and MeshRenderer (and its MeshFilter's mesh) on an active
 // object of the loaded scenes, shaded on the way as the material's built-in shader says for what
-// a screen can show: "_MainTex" (with its tiling offset) times "_Color", "_FactorA" and "_Alpha".
+// a screen can show: "_MainTex" (with its tiling offset) times "_Color"'s rgb, "_FactorA" and
+// "_Alpha" (shader.h).
 
 #include "engine/render/draw_list.h"
 
