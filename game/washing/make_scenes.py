@@ -171,6 +171,21 @@ def checker(canvas_name):
             "checkData": pen(canvas_name)["check"].replace("{name}", DEFAULT["name"])}
 
 
+def layer_check_data(canvas_name):
+    # Every vehicle's picture with its own check data, so the progress is measured over the shape
+    # the player sees; listed ahead of the layer's controller so a new picture is measured from
+    # its first stroke.
+    p = pen(canvas_name)
+    return {"type": "LayerCheckData", "sources": [p["picture"].replace("{name}", n) for n in NAMES],
+            "checks": [p["check"].replace("{name}", n) for n in NAMES]}
+
+
+def measured(canvas_name, source, enabled=True):
+    # A washing layer: erased (or foamed) under its tool's point and measured as it goes.
+    return [painter(canvas_name, source, canvas_name != "Soap_Canvas", canvas_name != "Soap_Canvas"),
+            checker(canvas_name), layer_check_data(canvas_name), earser(canvas_name, enabled)]
+
+
 # Where the mud sits on the body (vehicle-local); each splashes once when a tool point touches it.
 MUD_SPOTS = [[-1.9, 0.4], [-0.6, 1.1], [0.8, 0.3], [2.0, 0.9]]
 
@@ -237,16 +252,12 @@ def vehicle(cut):
     else:
         children += [
             obj("Soap_Canvas", children=[
-                obj("Soap_layer", [painter("Soap_Canvas", sprite_path("VSoap_Array", n), False, False),
-                                   checker("Soap_Canvas"), earser("Soap_Canvas")]),
+                obj("Soap_layer", measured("Soap_Canvas", sprite_path("VSoap_Array", n))),
                 obj("Soap_foam")]),
-            obj("Soap_Rcanvas", [painter("Soap_Rcanvas", sprite_path("VSoap_Array", n), True, True),
-                                 checker("Soap_Rcanvas"), earser("Soap_Rcanvas")], active=False),
-            obj("DirtR_canvas", [painter("DirtR_canvas", sprite_path("VDirt_Array", n), True, True),
-                                 checker("DirtR_canvas"), earser("DirtR_canvas")],
+            obj("Soap_Rcanvas", measured("Soap_Rcanvas", sprite_path("VSoap_Array", n)), active=False),
+            obj("DirtR_canvas", measured("DirtR_canvas", sprite_path("VDirt_Array", n)),
                 position=placement(v, "DirtR_pos"), active=False),
-            obj("TD_canvas", [painter("TD_canvas", sprite_path("TDirt_Array", n), True, True),
-                              checker("TD_canvas"), earser("TD_canvas", enabled=False)],
+            obj("TD_canvas", measured("TD_canvas", sprite_path("TDirt_Array", n), enabled=False),
                 position=placement(v, "TC_pos")),
             scribble_canvas("Paint_canvas", "Paint", "Paint brush", ART["sprites"]["paints"], n),
             scribble_canvas("Sticker_canvas", "Sticker", "Sticker star", ART["sprites"]["stickers"], n),
