@@ -380,7 +380,12 @@ def tool_particles(picture, rate):
 
 # Tool point (local): the part of the tool that touches the vehicle; the layers are erased there.
 # Depth 1 keeps its trigger behind the tool for the pointer's ray.
-TOOL_POINT = {"Sponge": [0, -0.2], "shower": [-0.9, -2.6], "brush": [0, -0.7],
+# The shower's water leaves the nozzle (centre (-0.16, -0.62)) as a 1.56 tall column; its point
+# sits 60 % of the way down, so the cleaned band fills the lower part of the spray.
+SHOWER_NOZZLE = [-0.16, -0.62]
+JET_HEIGHT = 1.56
+TOOL_POINT = {"Sponge": [0, -0.2], "shower": [SHOWER_NOZZLE[0], SHOWER_NOZZLE[1] - 0.6 * JET_HEIGHT],
+              "brush": [0, -0.7],
               "Sticker star": [0, 0], "Paint brush": [-1.1, -0.7]}
 WASHING_TOOLS = ("Sponge", "shower", "brush")
 # Attention wobble of the tools, paused while a tool is held.
@@ -449,7 +454,7 @@ def washing_scene():
             tool("shower", "Props/shower", [14.14, 0, 0], obj("Jet", [
                 sprite("Props/shower_jet_1", ORDER["tool"] - 1, enabled=False),
                 {"type": "BlinkAnimation", "animArray": [f"Props/shower_jet_{i}" for i in (2, 3, 1)],
-                 "time": 0.08, "loop": True}], position=[-0.9, -1.3, 0])),
+                 "time": 0.08, "loop": True}], position=[SHOWER_NOZZLE[0], SHOWER_NOZZLE[1] - JET_HEIGHT / 2, 0])),
             tool("brush", "Props/brush", [14.14, 0, 0], tool_particles("Particles/bubble", 30)),
             tool("Sticker star", "Props/sticker_star", [16.51, 0, 0], obj("Sparkle")),
             tool("Paint brush", "Props/paint_brush", [16.51, 0, 0], obj("Drip")),

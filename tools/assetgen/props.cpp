@@ -70,21 +70,23 @@ std::string Shower() {
   return SvgCentred(240, 200, s);
 }
 
+// The shower's water: a column that leaves the nozzle 120 px wide and lands 150 px wide, as wide
+// as the band the shower cleans at its scale while held (see assets/art/washing_pens.json).
 std::string Jet(int frame) {
   Rng rng("jet" + std::to_string(frame));
-  std::string s = Path("M-60,-150 L60,-150 L120,150 L-120,150Z", "#8fdcff", 0, " opacity=\"0.45\"");
+  std::string s = Path("M-60,-78 L60,-78 L75,78 L-75,78Z", "#8fdcff", 0, " opacity=\"0.45\"");
   s += "<g stroke=\"#e8f8ff\" stroke-width=\"7\" stroke-linecap=\"round\" opacity=\"0.9\">";
   for (int i = 0; i < 7; ++i) {
     double t = (i - 3) / 3.0;
-    double x0 = t * 50, x1 = t * 110, y0 = -150 + rng.Range(0, 40) + frame * 12;
-    s += "<path d=\"M" + P(x0 + (x1 - x0) * (y0 + 150) / 300, y0) + " L" +
-         P(x1, 140 - rng.Range(0, 60)) + "\"/>";
+    double x0 = t * 48, x1 = t * 66, y0 = -78 + rng.Range(0, 24) + frame * 8;
+    s += "<path d=\"M" + P(x0 + (x1 - x0) * (y0 + 78) / 156, y0) + " L" +
+         P(x1, 72 - rng.Range(0, 30)) + "\"/>";
   }
   s += "</g>";
-  for (int i = 0; i < 12; ++i)
-    s += Circ(rng.Range(-110, 110), rng.Range(-100, 150), rng.Range(4, 9), "#ffffff", 0,
+  for (int i = 0; i < 10; ++i)
+    s += Circ(rng.Range(-68, 68), rng.Range(-50, 76), rng.Range(4, 8), "#ffffff", 0,
               " opacity=\"0.85\"");
-  return SvgCentred(260, 320, s);
+  return SvgCentred(170, 160, s);
 }
 
 std::string Brush() {
@@ -215,7 +217,7 @@ void AddProps(AssetList& out) {
   out.Add("Props/sponge", "prop", 220, Sponge());
   out.Add("Props/shower", "prop", 240, Shower());
   for (int f = 1; f <= 3; ++f)
-    out.Add("Props/shower_jet_" + std::to_string(f), "prop", 260, Jet(f));
+    out.Add("Props/shower_jet_" + std::to_string(f), "prop", 170, Jet(f));
   out.Add("Props/brush", "prop", 240, Brush());
   out.Add("Props/paint_brush", "prop", 300, PaintBrush());
   out.Add("Props/sticker_star", "prop", 200, StickerStar());

@@ -206,5 +206,39 @@ TEST_F(WashingTools, EveryVehicleIsMeasuredOverItsOwnPictures) {
   }
 }
 
+// Each tool cleans where it visibly touches the vehicle: while held, its point lies on the part
+// of its picture that meets the car (the sponge's pad, the shower's water, the brush's bristles).
+TEST_F(WashingTools, EachToolPointSitsOnWhatTouchesTheVehicle) {
+  struct Case {
+    const char* button;
+    const char* tool;
+    int picture;       // -1 the tool's own sprite, else that child's
+    float lo, hi;      // the point's height in the picture, as a fraction from its bottom
+  };
+  Arrive();
+  for (const Case& c : {Case{"spong", "Sponge", -1, 0.1f, 0.7f},
+                        // in the water, not at its far end
+                        Case{"Shower", "shower", 0, 0.2f, 0.8f},
+                        Case{"Brush", "brush", -1, 0.05f, 0.5f}}) {
+    SCOPED_TRACE(c.tool);
+    Press(c.button);
+    GameObject* tool = Must(c.tool);
+    h.PressAt({tool->transform().position().x, tool->transform().position().y});
+    h.DragTo({0.5f, 1.5f});
+    GameObject* shown = c.picture < 0 ? tool : tool->child(c.picture);
+    auto* r = shown->GetComponent<cw::SpriteRenderer>();
+    ASSERT_TRUE(r && r->enabled() && r->sprite);
+    const Vec2 size = r->sprite->worldSize();
+    const Vec3 s = shown->transform().lossyScale(), at = shown->transform().position();
+    const float hx = size.x * std::fabs(s.x) / 2, hy = size.y * std::fabs(s.y) / 2;
+    const Vec3 p = tool->FindChild("Point")->transform().position();
+    EXPECT_GT(p.x, at.x - hx);
+    EXPECT_LT(p.x, at.x + hx);
+    EXPECT_GT(p.y, at.y - hy + 2 * hy * c.lo);
+    EXPECT_LT(p.y, at.y - hy + 2 * hy * c.hi);
+    h.Release();
+  }
+}
+
 }  // namespace
 }  // namespace tools_test
