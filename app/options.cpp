@@ -11,7 +11,7 @@ const char* const kUsage =
     "  --data-dir DIR       keep settings and logs in DIR\n"
     "  --development-build  behave as a development build\n"
     "  --screenshot PATH    write the last frame as PNG (with --frames)\n"
-    "  --autoplay           play one whole wash by itself (headless)\n";
+    "  --autoplay           play one whole wash by itself (in the window, or headless)\n";
 
 bool ParseOptions(const std::vector<std::string>& args, AppOptions& out, std::string& error) {
   for (size_t i = 0; i < args.size(); ++i) {

@@ -49,13 +49,18 @@ int Presentation::PlayThrough(cw::Engine& engine) {
   // One whole wash at a fixed step, from the start scene back to the menu.
   constexpr float kFixedFrame = 1.f / 60.f;
   Autoplay autoplay;
+  if (window_) window_->SetPointerInput(false);
   for (long frame = 0; frame < 60L * 60 * 10; ++frame) {
+    // In a window the play is shown as it goes, at the same fixed steps, so it plays the same,
+    // with the autoplay's finger as the only pointer.
+    if (window_ && !window_->PollEvents()) return 0;
     switch (autoplay.Step(engine)) {
       case Autoplay::Result::kDone: return 0;
       case Autoplay::Result::kStuck: return 1;
       case Autoplay::Result::kRunning: break;
     }
     engine.Frame(kFixedFrame);
+    if (window_) window_->Present();
     if (cw::Application::quitRequested()) return 0;
   }
   cw::Log::Error("autoplay: no end after ten minutes of game time, in \"" + autoplay.phase() + "\"");
@@ -64,7 +69,7 @@ int Presentation::PlayThrough(cw::Engine& engine) {
 
 int Presentation::Run(cw::Engine& engine, const AppOptions& options) {
   constexpr float kFixedFrame = 1.f / 60.f;
-  if (options.autoplay && !window_ && !options.frames) {
+  if (options.autoplay && !options.frames) {
     const int rc = PlayThrough(engine);
     if (!options.screenshot.empty() && (!renderer_ || !renderer_->SavePng(options.screenshot))) {
       std::fprintf(stderr, "carwash: could not write the screenshot %s\n", options.screenshot.c_str());

@@ -138,7 +138,7 @@ bool Window::PollEvents() {
     current_ = pending_.front();
     pending_.pop_front();
   }
-  if (Engine::TryGet()) Input::FeedPointer(current_.down, current_.position);
+  if (pointerInput_ && Engine::TryGet()) Input::FeedPointer(current_.down, current_.position);
   return keepRunning;
 }
 

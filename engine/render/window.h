@@ -40,6 +40,9 @@ class Window {
   // Handles pending events and feeds the pointer for the coming frame; false once the user
   // closed the window (or the platform quit flag is set by the caller's loop).
   bool PollEvents();
+  // Off: the window's mouse and touches no longer drive the engine's pointer (an automatic play
+  // feeds its own finger; the desk's mouse must not lift it every frame).
+  void SetPointerInput(bool on) { pointerInput_ = on; }
   // Shows the frame the renderer drew.
   void Present();
   void ToggleFullscreen();
@@ -65,6 +68,7 @@ class Window {
   SDL_Renderer* sdlRenderer_ = nullptr;
   std::unique_ptr<Renderer> renderer_;
   bool fullscreen_ = false;
+  bool pointerInput_ = true;
   bool focused_ = true;
   // Pointer transitions not yet seen by a frame: each is held for one frame, so a press and release
   // that both arrive between two frames still give a click.
