@@ -13,6 +13,7 @@
 #include "engine/settings/settings_store.h"
 #include "game/register.h"
 #include "game/core/scenes.h"
+#include "game/menu/sound_toggle.h"
 
 #ifndef CW_SOURCE_DIR
 #define CW_SOURCE_DIR "."
@@ -64,6 +65,7 @@ int RunGame(const AppOptions& options, const std::string& argv0) {
   if (!options.dataDir.empty()) cw::SetDataDirOverride(options.dataDir);
   if (options.developmentBuild) cw::Application::SetDevelopmentBuild(true);
   cw::SettingsStore::Install(cw::SettingsStore::OpenDefault());
+  ApplySoundSetting();  // the player's mute from the last run
 
   const fs::path assets = FindAssetsDir(argv0);
   int exitCode = 0;

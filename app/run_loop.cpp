@@ -1,6 +1,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include "app/autoplay.h"
@@ -33,8 +34,11 @@ Presentation::Presentation(cw::Engine& engine, const AppOptions& options) {
     renderer_->Attach(engine);
     cw::InstallParticlePass(*renderer_);
   }
-  // Headless runs (tests, CI, the autoplay) never open a sound device.
-  if (!window_) cw::Audio::OpenSilent("headless run");
+  // Headless runs (tests, CI, the autoplay) open no sound device unless one is asked for by name
+  // (SDL_AUDIODRIVER=disk captures what a player would hear to a file).
+  if (!window_ && !std::getenv("SDL_AUDIODRIVER")) cw::Audio::OpenSilent("headless run");
+  // Focus loss and full-screen ads pause every frame the same way, windowed or headless.
+  engine.SetPauseQuery([] { return cw::AppPause::paused(); });
   ui_ = std::make_unique<cw::EventSystem>(engine, renderer_);
   // While a full-screen ad is up, it takes every press before the UI and the world see it.
   engine.AddPointerFilter([](const cw::PointerEvent& e) { return cw::sdk::InterceptPointerForAds(e); });
@@ -87,7 +91,7 @@ int Presentation::Run(cw::Engine& engine, const AppOptions& options) {
       float dt = std::chrono::duration<float>(now - last).count();
       last = now;
       if (dt > 0.1f) dt = 0.1f;  // a stall (dragging the window) is not a leap in game time
-      engine.Frame(cw::AppPause::FrameDelta(dt));
+      engine.Frame(dt);
       window_->Present();
     } else {
       engine.Frame(kFixedFrame);

@@ -1,6 +1,7 @@
 #include "sdk/backend.h"
 
 #include "engine/log/log.h"
+#include "engine/render/app_pause.h"
 #include "sdk/simulated_backend.h"
 
 namespace cw::sdk {
@@ -94,6 +95,23 @@ bool SdkCall::HasArg(std::string_view key) const {
   return false;
 }
 
+Backend::~Backend() {
+  if (pausing_) AppPause::Set(AppPause::Reason::kFullScreenAd, false);
+}
+
+bool Backend::fullScreenAdUp() const {
+  for (const auto& ad : ads_)
+    if (IsFullScreen(ad.format) && ad.state == AdState::kShowing) return true;
+  return false;
+}
+
+void Backend::UpdateAdPause() {
+  const bool up = fullScreenAdUp();
+  if (up == pausing_) return;
+  pausing_ = up;
+  AppPause::Set(AppPause::Reason::kFullScreenAd, up);
+}
+
 uint64_t Backend::RegisterAd(Network network, AdFormat format, std::string unit,
                              std::weak_ptr<AdSink> sink, std::shared_ptr<AdSink> keepAlive) {
   LiveAd ad;
@@ -161,6 +179,7 @@ void Backend::Show(uint64_t id) {
   ad->hiddenByCall = false;
   if (!IsFullScreen(ad->format) && ad->state == AdState::kLoaded) ad->visible = true;
   OnShow(*ad);
+  UpdateAdPause();
 }
 
 void Backend::Hide(uint64_t id) {
@@ -178,6 +197,7 @@ void Backend::Destroy(uint64_t id) {
   ad->visible = false;
   ad->keepAlive.reset();
   OnDestroy(*ad);
+  UpdateAdPause();
 }
 
 std::shared_ptr<AdSink> Backend::SinkOf(uint64_t id) {
@@ -215,6 +235,7 @@ bool Backend::DeliverPresented(uint64_t id) {
   auto sink = SinkOf(id);
   if (!sink) return false;
   FindMutable(id)->state = AdState::kShowing;
+  UpdateAdPause();
   sink->OnPresented();
   return true;
 }
@@ -248,9 +269,15 @@ bool Backend::DeliverEarnedReward(uint64_t id) {
 }
 
 bool Backend::DeliverDismissed(uint64_t id) {
+  // Closed is closed, whether or not its SDK object is still there to hear it: the game resumes.
+  if (LiveAd* ad = FindMutable(id); ad && ad->state == AdState::kShowing) {
+    ad->state = AdState::kUsed;
+    UpdateAdPause();
+  }
   auto sink = SinkOf(id);
   if (!sink) return false;
   FindMutable(id)->state = AdState::kUsed;
+  UpdateAdPause();
   sink->OnDismissed();
   return true;
 }
@@ -260,6 +287,7 @@ bool Backend::DeliverShowFailed(uint64_t id, AdError error) {
   if (!sink) return false;
   LiveAd* ad = FindMutable(id);
   if (ad->state == AdState::kShowing) ad->state = AdState::kUsed;
+  UpdateAdPause();
   sink->OnShowFailed(error);
   return true;
 }

@@ -115,7 +115,8 @@ bool ParseDependencyStatus(std::string_view name, DependencyStatus* out);
 class Backend {
  public:
   Backend() = default;
-  virtual ~Backend() = default;
+  // A backend that goes while its ad is up does not leave the game paused.
+  virtual ~Backend();
   Backend(const Backend&) = delete;
   Backend& operator=(const Backend&) = delete;
 
@@ -149,6 +150,9 @@ class Backend {
   const LiveAd* Find(uint64_t id) const;
   // Every ad of that network and format in registration order (destroyed ones included).
   std::vector<const LiveAd*> AdsOf(Network network, AdFormat format) const;
+  // A full-screen ad is on screen (shown and not yet closed or failed). While one is, the app is
+  // paused as it is on a phone under an ad's activity (AppPause::Reason::kFullScreenAd).
+  bool fullScreenAdUp() const;
   // The one registered last of that network and format, or nullptr.
   const LiveAd* Latest(Network network, AdFormat format) const;
   // The ad of that network, format and unit registered last (the second network keeps one per
@@ -177,9 +181,12 @@ class Backend {
   LiveAd* FindMutable(uint64_t id);
   // The sink of a live ad, or nullptr.
   std::shared_ptr<AdSink> SinkOf(uint64_t id);
+  // Sets the app pause from fullScreenAdUp(); run after every change of an ad's state.
+  void UpdateAdPause();
 
  private:
   std::vector<LiveAd> ads_;
+  bool pausing_ = false;
 };
 
 // The current backend; a simulated one is made on first use when none was installed.

@@ -148,9 +148,10 @@ SimulatedBackend::SimulatedBackend(SimulationConfig config)
 
 SimulatedBackend::~SimulatedBackend() = default;
 
+// Real time: a full-screen ad pauses the game under it, while its own countdown runs on.
 double SimulatedBackend::Now() const {
   Engine* e = Engine::TryGet();
-  return e ? e->clock().unscaledTime : 0;
+  return e ? e->clock().realTime : 0;
 }
 
 void SimulatedBackend::AttachToEngine() {
@@ -160,7 +161,7 @@ void SimulatedBackend::AttachToEngine() {
   std::weak_ptr<SimulatedBackend*> weak = self_;
   e->AddFrameStartHook([weak, e] {
     auto self = weak.lock();
-    if (self && (*self)->attachedEngine_ == e) (*self)->Tick(e->clock().unscaledTime);
+    if (self && (*self)->attachedEngine_ == e) (*self)->Tick(e->clock().realTime);
   });
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// The desktop backend: ads load by themselves after a short delay (unscaled time, so a paused game
-// still loads), with the fill rate and failures of a config file, and appear as clearly labelled
+// The desktop backend: ads load by themselves after a short delay (real time, so a game paused by
+// its time scale, its focus or a full-screen ad still loads), with the fill rate and failures of a config file, and appear as clearly labelled
 // placeholder overlays: a strip for a banner or MREC at its position, a full-screen panel with a
 // close button for interstitials and app-open ads, and for rewarded formats a countdown that grants
 // the reward only when it has run to the end. They are drawn by a canvas of their own in the
@@ -72,7 +72,7 @@ class SimulatedBackend : public Backend {
   void MessagingSubscribed() override;
   bool InterceptPointer(const PointerEvent& event) override;
 
-  // Runs what is due at unscaled time `now`. Called from the engine's frame-start hook.
+  // Runs what is due at real time `now` (Engine::Clock::realTime). Called from the engine's frame-start hook.
   void Tick(double now);
   // What is on screen now, banners first, the full-screen ad last.
   std::vector<AdOverlay> Overlays() const;

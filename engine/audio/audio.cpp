@@ -4,10 +4,12 @@
 #include <SDL2/SDL_mixer.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <vector>
 
 #include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_record.h"
 #include "engine/log/log.h"
 #include "engine/render/app_pause.h"
 
@@ -32,6 +34,9 @@ struct State {
   uint64_t nextSerial = 1;
   std::vector<Channel> channels;
   std::vector<AudioClip*> clips;
+  AudioRecord record;
+  int rate = 0, frameBytes = 0;
+  std::atomic<uint64_t> mixedFrames{0};  // written by the device's thread
 };
 
 State& S() {
@@ -43,6 +48,12 @@ int MixerVolume(float volume) {
   const State& s = S();
   if (s.muted || !std::isfinite(volume)) return 0;
   return static_cast<int>(std::lround(std::clamp(volume, 0.f, 1.f) * s.master * MIX_MAX_VOLUME));
+}
+
+// Counts what the device has been given, so a captured stream can be lined up with game events.
+void CountMixed(void*, Uint8*, int bytes) {
+  State& s = S();
+  if (s.frameBytes > 0) s.mixedFrames += static_cast<uint64_t>(bytes / s.frameBytes);
 }
 
 void GoSilent(const std::string& reason) {
@@ -74,6 +85,14 @@ bool Open() {
     return false;
   }
   s.device = true;
+  int freq = 0, channels = 0;
+  Uint16 format = 0;
+  if (Mix_QuerySpec(&freq, &format, &channels)) {
+    s.rate = freq;
+    s.frameBytes = channels * static_cast<int>(SDL_AUDIO_BITSIZE(format) / 8);
+  }
+  s.mixedFrames = 0;
+  Mix_SetPostMix(CountMixed, nullptr);
   s.channels.assign(Mix_AllocateChannels(kStartChannels), Channel{});
   s.pauseListener = AppPause::AddListener([](bool paused) {
     if (!S().device) return;
@@ -96,6 +115,7 @@ void OpenSilent(std::string_view reason) {
 void Close() {
   State& s = S();
   if (s.device) {
+    Mix_SetPostMix(nullptr, nullptr);
     Mix_HaltChannel(-1);
     for (AudioClip* c : std::vector<AudioClip*>(s.clips)) c->ReleaseChunk();
     Mix_CloseAudio();
@@ -107,6 +127,7 @@ void Close() {
   s.channels.clear();
   s.device = false;
   s.tried = false;
+  s.rate = s.frameBytes = 0;
 }
 
 bool silent() { return S().tried && !S().device; }
@@ -114,6 +135,7 @@ bool deviceOpen() { return S().device; }
 
 void SetMuted(bool m) {
   State& s = S();
+  if (s.muted != m) s.record.muteChanges.push_back({m, AudioNow()});
   s.muted = m;
   if (!s.device) return;
   for (size_t i = 0; i < s.channels.size(); ++i)
@@ -126,6 +148,10 @@ void SetMasterVolume(float v) {
   SetMuted(S().muted);  // re-applies every channel's volume
 }
 float masterVolume() { return S().master; }
+
+AudioRecord& record() { return S().record; }
+uint64_t streamFrames() { return S().mixedFrames.load(); }
+int streamRate() { return S().rate; }
 
 }  // namespace Audio
 

@@ -34,6 +34,11 @@ bool muted();
 void SetMasterVolume(float volume);
 float masterVolume();
 
+// Sample frames the device has mixed since it opened (0 when silent), and its rate in frames per
+// second: a stream captured from the device (SDL's disk driver) lines up with game events by them.
+uint64_t streamFrames();
+int streamRate();
+
 }  // namespace Audio
 
 namespace audio_detail {

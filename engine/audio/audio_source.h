@@ -9,9 +9,13 @@
 // deactivating its object stops it (one-shots too); enabling it again plays it when `playOnAwake`
 // is set. With no device the source plays "in silence": isPlaying holds for the clip's length in
 // unscaled time (looping: until stopped), standing still while the app is paused.
+// Every play goes into the audio record (audio_record.h) with its start and its stop.
+
+#include <vector>
 
 #include "engine/audio/audio.h"
 #include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_record.h"
 #include "engine/core/behaviour.h"
 #include "engine/core/handle.h"
 #include "engine/core/reflect.h"
@@ -40,14 +44,23 @@ class AudioSource : public Behaviour {
   void Update() override;
 
  private:
+  struct OneShot {
+    size_t record = AudioRecord::kNone;
+    audio_detail::ChannelClaim claim;
+    double remaining = 0;  // silent runs: unscaled seconds left
+  };
   float EffectiveVolume(float scale = 1.f) const;
+  size_t Record(const AudioClip& c, bool oneShot, float volumeScale) const;
+  void EndOneShots();
   audio_detail::ChannelClaim claim_;
+  size_t record_ = AudioRecord::kNone;
+  std::vector<OneShot> oneShots_;
   float claimVolume_ = -1;
   bool silentPlaying_ = false;
   double silentRemaining_ = 0;
 };
 
-// Registers "AudioSource" for scene files and the clip loader.
+// Registers "AudioSource", the behaviours of audio_triggers.h and the clip loader.
 void RegisterAudioComponents(Registry& r);
 
 }  // namespace cw

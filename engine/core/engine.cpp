@@ -109,6 +109,8 @@ void Engine::ForEachBehaviour(F&& f) {
 
 void Engine::Frame(float unscaledDelta) {
   if (!(unscaledDelta >= 0)) unscaledDelta = 0;
+  clock_.realTime += unscaledDelta;
+  if (pauseQuery_ && pauseQuery_()) unscaledDelta = 0;
   ++frame_;
   clock_.unscaledDelta = unscaledDelta;
   clock_.delta = unscaledDelta * clock_.scale;

@@ -41,8 +41,11 @@ class Engine {
   static Engine& Get();
   static Engine* TryGet();
 
-  // One whole frame of `unscaledDelta` seconds.
+  // One whole frame of `unscaledDelta` seconds; of none while the pause query says the app is
+  // paused (the real-time clock still advances by it).
   void Frame(float unscaledDelta);
+  // Asked at the start of every frame (the platform layer's app pause: focus, full-screen ads).
+  void SetPauseQuery(std::function<bool()> query) { pauseQuery_ = std::move(query); }
   FramePhase phase() const { return phase_; }
   uint64_t frame() const { return frame_; }
 
@@ -70,6 +73,8 @@ class Engine {
   // Clock (Time reads these).
   struct Clock {
     double time = 0, unscaledTime = 0;
+    // Seconds of frames, paused or not: what an ad overlay over a paused game counts in.
+    double realTime = 0;
     float delta = 0, unscaledDelta = 0, scale = 1;
     double fixedAccumulator = 0;
     float fixedDelta = 0.02f;
@@ -172,6 +177,7 @@ class Engine {
   size_t pointerFilter_ = 0;  // index of the filter that took the press
   std::vector<std::function<bool(const PointerEvent&)>> pointerFilters_;
   std::function<void()> renderHook_;
+  std::function<bool()> pauseQuery_;
   std::function<bool(const PointerEvent&)> pointerInterceptor_;
   std::vector<std::function<void()>> frameStartHooks_;
 

@@ -4,12 +4,14 @@
 
 #include <random>
 
+#include "engine/audio/audio.h"
 #include "engine/core/assets.h"
 #include "engine/core/camera.h"
 #include "engine/core/clickable.h"
 #include "engine/core/input.h"
 #include "engine/core/reflect.h"
 #include "engine/platform/paths.h"
+#include "engine/render/app_pause.h"
 #include "engine/scene/scene_loader.h"
 #include "engine/settings/settings_store.h"
 
@@ -38,6 +40,8 @@ Harness::Harness(Options options) {
   SettingsStore::Install(SettingsStore::Open(dataDir_ / "settings.db"));
 
   engine_ = std::make_unique<Engine>();
+  engine_->SetPauseQuery([] { return AppPause::paused(); });
+  Audio::record().Clear();
   RegisterCoreComponents(Registry::Get());
   for (auto& reg : options.registrations) reg(Registry::Get());
   SceneLoader::Install(engine_->scenes());
@@ -77,8 +81,8 @@ void Harness::Step(int frames) {
 }
 
 void Harness::StepSeconds(float seconds) {
-  const double until = engine_->clock().unscaledTime + seconds - 1e-6;
-  while (engine_->clock().unscaledTime < until) engine_->Frame(kFrame);
+  const double until = engine_->clock().realTime + seconds - 1e-6;
+  while (engine_->clock().realTime < until) engine_->Frame(kFrame);
 }
 
 bool Harness::StepUntil(const std::function<bool()>& predicate, int maxFrames) {
@@ -88,6 +92,8 @@ bool Harness::StepUntil(const std::function<bool()>& predicate, int maxFrames) {
   }
   return predicate();
 }
+
+AudioRecord& Harness::audio() { return Audio::record(); }
 
 Vec2 Harness::WorldToScreen(Vec2 world) const {
   if (Camera* cam = Camera::main()) return cam->WorldToScreenPoint({world.x, world.y, 0}).xy();

@@ -8,12 +8,16 @@
 //   h.PressAt({0, 0}); h.DragTo({1, 0}); h.Release();
 //   h.ClickButton("Next_btn");
 //   EXPECT_TRUE(h.log().Contains("..."));
+//   EXPECT_EQ(h.audio().Count("click"), 1u);
+//
+// Frames follow the app pause (app_pause.h) as the game's do: while it holds they have no delta.
 
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "engine/audio/audio_record.h"
 #include "engine/core/engine.h"
 #include "engine/core/reflect.h"
 #include "engine/log/log.h"
@@ -40,6 +44,8 @@ class Harness {
 
   Engine& engine() { return *engine_; }
   LogCapture& log() { return log_; }
+  // What every audio source played since this harness was made (audio_record.h).
+  AudioRecord& audio();
   const std::filesystem::path& dataDir() const { return dataDir_; }
 
   // Builds a scene in code and makes it the active one; its objects wake at once.
@@ -51,7 +57,7 @@ class Harness {
 
   static constexpr float kFrame = 1.f / 60.f;
   void Step(int frames = 1);
-  // Steps whole frames until `seconds` of unscaled time have passed.
+  // Steps whole frames until `seconds` of real time have passed (paused frames count).
   void StepSeconds(float seconds);
   // Steps until the predicate holds or `maxFrames` pass; true if it held.
   bool StepUntil(const std::function<bool()>& predicate, int maxFrames = 6000);

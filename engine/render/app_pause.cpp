@@ -5,21 +5,26 @@
 
 namespace cw::AppPause {
 namespace {
-bool g_paused = false;
+unsigned g_reasons = 0;
 int g_nextId = 1;
 std::vector<std::pair<int, std::function<void(bool)>>> g_listeners;
+unsigned Bit(Reason r) { return 1u << static_cast<unsigned>(r); }
 }  // namespace
 
-bool paused() { return g_paused; }
+bool paused() { return g_reasons != 0; }
+bool paused(Reason r) { return (g_reasons & Bit(r)) != 0; }
 
-void Set(bool p) {
-  if (p == g_paused) return;
-  g_paused = p;
+void Set(bool p) { Set(Reason::kFocus, p); }
+
+void Set(Reason reason, bool p) {
+  const bool before = paused();
+  g_reasons = p ? (g_reasons | Bit(reason)) : (g_reasons & ~Bit(reason));
+  if (paused() == before) return;
   auto listeners = g_listeners;  // a listener may remove itself
-  for (auto& [_, fn] : listeners) fn(p);
+  for (auto& [_, fn] : listeners) fn(paused());
 }
 
-float FrameDelta(float delta) { return g_paused ? 0.f : delta; }
+float FrameDelta(float delta) { return paused() ? 0.f : delta; }
 
 int AddListener(std::function<void(bool)> listener) {
   g_listeners.emplace_back(g_nextId, std::move(listener));

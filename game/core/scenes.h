@@ -31,6 +31,7 @@ inline constexpr const char* kNpa = "npa";      // text: "0" accepted personalis
 inline constexpr const char* kHand = "Hand";    // integer: guidance-hand stage, 0 on a fresh install
 inline constexpr const char* kHand2 = "Hand2";  // integer: only logged by the paint panel
 inline constexpr const char* kTool = "TOOL";    // integer: last tool or choice, written only
+inline constexpr const char* kSound = "Sound";  // integer: 1 sound on (also when absent), 0 muted
 }  // namespace PrefKey
 
 // The five scenes by index, read from `<scenesDir>/<file>`; names: "Start", "MainMenu", "Cut",

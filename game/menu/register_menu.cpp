@@ -4,8 +4,10 @@
 #include "engine/ui/graphic.h"
 #include "game/menu/loading1.h"
 #include "game/menu/main_menu_script.h"
+#include "game/menu/sound_toggle.h"
 
 void RegisterMenuComponents(cw::Registry& r) {
+  RegisterSoundToggle(r);
   r.Add<Loading1>("Loading1")
       .Field("loadingDelay", &Loading1::loadingDelay)
       .Field("GDPR_Popup", &Loading1::GDPR_Popup)

@@ -14,6 +14,7 @@ import re
 import sys
 from pathlib import Path
 
+import scene_audio
 import scene_panels
 
 ROOT = Path(__file__).resolve().parents[2]
@@ -505,12 +506,12 @@ def finish_scene():
 
 def main():
     write("cut.json", "Cut scene: the dirty, sad vehicle drives into the bay past a scrolling road,\n"
-          "then the washing scene is loaded (or at once with Skip).", cut_scene())
+          "then the washing scene is loaded (or at once with Skip).", scene_audio.dress_cut(cut_scene()))
     write("washing.json", "Washing scene: the vehicle arrives crying, the tool bar and Next drop in;\n"
           "the machines rinse it on the first Next, the second sends it to the finish scene.",
-          washing_scene())
+          scene_audio.dress_washing(washing_scene()))
     write("finish.json", "Finish scene: the clean vehicle kept from the washing scene (\"Car_obj\")\n"
-          "drives away; after 7 s the main menu.", finish_scene())
+          "drives away; after 7 s the main menu.", scene_audio.dress_finish(finish_scene()))
     return 0
 
 

@@ -1,5 +1,6 @@
 #include "game/washing/scene_steps.h"
 
+#include "engine/audio/audio_source.h"
 #include "engine/gfx/sprite_renderer.h"
 #include "engine/particles/particle_system.h"
 #include "engine/ui/graphic.h"
@@ -14,6 +15,10 @@ void SetRendererOf(std::string_view who, cw::GameObject* o, bool on, std::string
 
 void SetNamedRenderer(std::string_view who, std::string_view name, bool on) {
   SetRendererOf(who, Named(who, name, name), on, name);
+}
+
+void PlaySoundOf(std::string_view who, std::string_view name, std::string_view step) {
+  if (auto* a = ComponentOf<cw::AudioSource>(who, Named(who, name, step), "AudioSource", step)) a->Play();
 }
 
 void PlayParticlesOf(std::string_view who, cw::GameObject* o, std::string_view step) {

@@ -72,6 +72,8 @@ C* ComponentOf(std::string_view who, cw::GameObject* o, const char* type, std::s
 // Sprite renderer of a named object on or off (the guidance hands, the shower's jet).
 void SetRendererOf(std::string_view who, cw::GameObject* o, bool on, std::string_view step);
 void SetNamedRenderer(std::string_view who, std::string_view name, bool on);
+// The audio source of a named object plays (a stage's sparkle).
+void PlaySoundOf(std::string_view who, std::string_view name, std::string_view step);
 // Particle system of an object: play or stop.
 void PlayParticlesOf(std::string_view who, cw::GameObject* o, std::string_view step);
 void StopParticlesOf(std::string_view who, cw::GameObject* o, std::string_view step);

@@ -136,7 +136,7 @@ TEST_F(Assets, EveryManifestEntryLoadsAtItsListedSizeAndAllStayUnder30MB) {
 }
 
 TEST_F(Assets, CatalogueHasTheNamesTheGameAndScenesUse) {
-  for (const char* s : {"click", "water", "foam", "scrub", "machine", "horn", "music"}) {
+  for (const char* s : {"click", "water", "foam", "scrub", "machine", "horn", "sparkle", "music", "music_wash"}) {
     bool found = false;
     for (const auto& snd : (*manifest_)["sounds"])
       found |= snd["resource"] == std::string("Sounds/") + s;
@@ -170,6 +170,8 @@ TEST_F(Assets, CatalogueHasTheNamesTheGameAndScenesUse) {
                         "UI/more_games",
                         "UI/privacy",
                         "UI/remove_ads",
+                        "UI/sound_on",
+                        "UI/sound_off",
                         "UI/tool_bar",
                         "UI/custom_bar",
                         "UI/panel",

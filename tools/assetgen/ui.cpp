@@ -212,6 +212,20 @@ void AddUi(AssetList& out) {
                                    "\" stroke-width=\"14\" stroke-linecap=\"round\"") +
                           Path("M-40,-40 L40,40", "none", 0,
                                " stroke=\"#ff4d5a\" stroke-width=\"8\" stroke-linecap=\"round\"")));
+  // The mute button: a speaker with sound waves, and the same speaker crossed out.
+  auto speaker = [&](bool on) {
+    std::string s = Path("M-44,-16 L-22,-16 L4,-40 L4,40 L-22,16 L-44,16Z", kWhite, 5);
+    const std::string stroke = " stroke=\"#ffffff\" stroke-width=\"10\" stroke-linecap=\"round\"";
+    if (on)
+      s += Path("M18,-18 Q30,0 18,18", "none", 0, stroke) +
+           Path("M30,-32 Q50,0 30,32", "none", 0, stroke);
+    else
+      s += Path("M18,-20 L46,20 M46,-20 L18,20", "none", 0,
+                " stroke=\"" + red + "\" stroke-width=\"12\" stroke-linecap=\"round\"");
+    return RoundButton(120, blue, bdark, "<g transform=\"translate(4,0)\">" + s + "</g>");
+  };
+  out.Add("UI/sound_on", "ui", 120, speaker(true));
+  out.Add("UI/sound_off", "ui", 120, speaker(false));
   out.Add("UI/privacy_link", "ui", 400,
           SvgCentred(400, 70,
                      Text("Privacy policy", 0, 14, 38, "#2358b8", true, "middle",

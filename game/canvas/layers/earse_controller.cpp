@@ -119,7 +119,11 @@ void EarseController::Retire(const char* name) {
 }
 
 namespace {
+// Every stage end rings the sparkle, the rinse's too (which has no burst).
+constexpr const char* kStageSound = "Stage_sound";
+
 void HandOver(const std::string& who, const char* from, const char* to) {
+  washing::PlaySoundOf(who, kStageSound, "the stage's sparkle");
   washing::PlayParticlesOf(who, washing::Named(who, "Particle", "the particle burst"),
                            "the particle burst");
   washing::SetToolButton(who, to, 22, 255, 255, 255, true);
@@ -189,6 +193,7 @@ void EarseController::BrushStageEnd(Washing_Scene_script& w) {
   w.Mbrush_helper = true;
   Retire("brush");
   SetActive(w.Soap_Rcanvas, false);
+  washing::PlaySoundOf(Who(), kStageSound, "the stage's sparkle");
   washing::PlayParticlesOf(Who(), washing::Named(Who(), "Particle", "the particle burst"),
                            "the particle burst");
   SetActive(w.TD_canvas, false);

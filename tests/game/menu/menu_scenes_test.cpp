@@ -47,14 +47,15 @@ TEST_F(MenuScenesTest, StartSceneCarriesWhatItsControllerNeeds) {
   EXPECT_FALSE(start->LoadingPanel->activeSelf());
   EXPECT_EQ(start->loadingDelay, 2.f);
   EXPECT_TRUE(WebLink(start->privacyPolicyUrl)) << start->privacyPolicyUrl;
-  // The three popup buttons are bound to the controller.
+  // The three popup buttons are bound to the controller; the answers click first, the privacy
+  // link (like the menu's) plays no click.
   start->GDPR_Popup->SetActive(true);
-  for (const char* b : {"Accept_btn", "Decline_btn", "Privacy_btn"}) {
+  for (auto [b, bindings] : {std::pair{"Accept_btn", 2u}, {"Decline_btn", 2u}, {"Privacy_btn", 1u}}) {
     cw::GameObject* o = Named(b);
     ASSERT_NE(o, nullptr);
     auto* button = o->GetComponent<cw::Button>();
     ASSERT_NE(button, nullptr) << b;
-    EXPECT_EQ(button->onClick.persistent.size(), 1u) << b;
+    EXPECT_EQ(button->onClick.persistent.size(), bindings) << b;
   }
 }
 
@@ -97,7 +98,7 @@ TEST_F(MenuScenesTest, MainMenuCarriesEveryNameAndArrayTheControllerUses) {
     ASSERT_TRUE(image && image->sprite) << i;
     sprites.insert(image->sprite->name);
     ASSERT_NE(car->GetComponent<cw::Button>(), nullptr);
-    EXPECT_EQ(car->GetComponent<cw::Button>()->onClick.persistent.size(), 1u);
+    EXPECT_EQ(car->GetComponent<cw::Button>()->onClick.persistent.size(), 2u) << "click, choice";
   }
   EXPECT_EQ(sprites,
             (std::set<std::string>{"police car", "sports car", "taxi", "firetruck", "truck", "bus",

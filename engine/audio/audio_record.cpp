@@ -1,0 +1,48 @@
+#include "engine/audio/audio_record.h"
+
+#include "engine/core/time.h"
+
+namespace cw {
+
+size_t AudioRecord::Start(AudioPlay play) {
+  play.start = AudioNow();
+  play.stopped = false;
+  plays.push_back(std::move(play));
+  return plays.size() - 1;
+}
+
+void AudioRecord::Stop(size_t id) {
+  if (id >= plays.size() || plays[id].stopped) return;
+  plays[id].stopped = true;
+  plays[id].stop = AudioNow();
+}
+
+std::vector<const AudioPlay*> AudioRecord::Of(std::string_view clip) const {
+  std::vector<const AudioPlay*> out;
+  for (const auto& p : plays)
+    if (clip.empty() || p.clip == clip) out.push_back(&p);
+  return out;
+}
+
+bool AudioRecord::PlayingAt(std::string_view clip, uint64_t frame) const {
+  for (const AudioPlay* p : Of(clip))
+    if (p->SoundingAt(frame)) return true;
+  return false;
+}
+
+bool AudioRecord::PlayingNow(std::string_view clip) const {
+  for (const AudioPlay* p : Of(clip))
+    if (!p->stopped) return true;
+  return false;
+}
+
+void AudioRecord::Clear() {
+  plays.clear();
+  muteChanges.clear();
+}
+
+AudioStamp AudioNow() {
+  return {Time::timeAsDouble(), Time::unscaledTimeAsDouble(), Time::frameCount()};
+}
+
+}  // namespace cw
