@@ -135,13 +135,14 @@ TEST_F(MenuScenesTest, MainMenuCarriesEveryNameAndArrayTheControllerUses) {
   EXPECT_TRUE(WebLink(menu->privacyPolicyUrl));
   EXPECT_NE(menu->gameStoreUrl, menu->moreGamesUrl);
 
-  // Every button of the menu is bound to something.
-  for (const char* b : {"Quit_btn", "Privacy_btn", "RemoveAds_btn", "Rate_btn", "MoreGames_btn",
-                        "No_btn", "Yes_btn", "Rate_Now_btn", "Close_btn", "Star1", "Star5"}) {
+  // Every button of the menu is bound to something; the stars play the click before their choice.
+  for (auto [b, bindings] : {std::pair{"Quit_btn", 1u}, {"Privacy_btn", 1u}, {"RemoveAds_btn", 1u},
+                             {"Rate_btn", 1u}, {"MoreGames_btn", 1u}, {"No_btn", 1u}, {"Yes_btn", 1u},
+                             {"Rate_Now_btn", 1u}, {"Close_btn", 1u}, {"Star1", 2u}, {"Star5", 2u}}) {
     cw::GameObject* o = Named(b);
     ASSERT_NE(o, nullptr);
     ASSERT_NE(o->GetComponent<cw::Button>(), nullptr) << b;
-    EXPECT_EQ(o->GetComponent<cw::Button>()->onClick.persistent.size(), 1u) << b;
+    EXPECT_EQ(o->GetComponent<cw::Button>()->onClick.persistent.size(), bindings) << b;
   }
 
   // Tween identifiers the controller plays and pauses: the tyres (waiting for play) and the two
