@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/audio/audio.h"
 #include "engine/core/camera.h"
 #include "engine/core/clickable.h"
 #include "engine/core/engine.h"
@@ -24,6 +25,8 @@ int SceneIndexNow(cw::Engine& e) {
   return s ? s->buildIndex() : -1;
 }
 Washing_Scene_script* Controller() { return cw::GameObject::FindObjectOfType<Washing_Scene_script>(); }
+// Where the sound device's stream is, so a captured stream can be lined up with the drag.
+std::string AudioFrame() { return "audio frame " + std::to_string(cw::Audio::streamFrames()); }
 }  // namespace
 
 void Autoplay::Enter(const std::string& phase, float seconds) {
@@ -136,6 +139,7 @@ Autoplay::Result Autoplay::Step(cw::Engine& engine) {
     } else if (phase_.rfind("washing: tool", 0) == 0) {
       if (stageDone[tool_]) {
         cw::Input::FeedPointer(false, cw::Input::mousePosition().xy());
+        if (pressing_) cw::Log::Info("autoplay: tool " + std::to_string(tool_ + 1) + " let go at " + AudioFrame());
         pressing_ = false;
         toolCalled_ = false;
         if (++tool_ == 3) return Enter("washing: rinse", 60), Result::kRunning;
@@ -150,6 +154,7 @@ Autoplay::Result Autoplay::Step(cw::Engine& engine) {
         if (waited && PressOnTool()) {
           pressing_ = true;
           lastAction_ = Now();
+          cw::Log::Info("autoplay: tool " + std::to_string(tool_ + 1) + " held at " + AudioFrame());
         }
       } else if (Now() - lastAction_ > 0.1) {
         Scrub(static_cast<float>(Now() - lastAction_));

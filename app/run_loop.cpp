@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <thread>
 
 #include "app/autoplay.h"
 #include "app/game_app.h"
@@ -49,15 +50,42 @@ Presentation::~Presentation() {
   cw::Audio::Close();
 }
 
+namespace {
+// With a sound device open (SDL_AUDIODRIVER=disk), frames keep pace with its stream, so what is
+// captured is what a player would hear, at the time they would hear it. A stalled device is not
+// waited for more than a moment a frame.
+class AudioPace {
+ public:
+  void BeforeFrame() {
+    if (!cw::Audio::deviceOpen() || cw::Audio::streamRate() <= 0) return;
+    if (frames_ == 0) {
+      start_ = cw::Audio::streamFrames();
+      cw::Log::Info("autoplay: sound at " + std::to_string(cw::Audio::streamRate()) +
+                    " frames a second; the play keeps its pace from audio frame " + std::to_string(start_));
+    }
+    const uint64_t due = start_ + frames_ * static_cast<uint64_t>(cw::Audio::streamRate()) / 60;
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(250);
+    while (cw::Audio::streamFrames() < due && std::chrono::steady_clock::now() < giveUp)
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ++frames_;
+  }
+
+ private:
+  uint64_t start_ = 0, frames_ = 0;
+};
+}  // namespace
+
 int Presentation::PlayThrough(cw::Engine& engine) {
   // One whole wash at a fixed step, from the start scene back to the menu.
   constexpr float kFixedFrame = 1.f / 60.f;
   Autoplay autoplay;
+  AudioPace pace;
   if (window_) window_->SetPointerInput(false);
   for (long frame = 0; frame < 60L * 60 * 10; ++frame) {
     // In a window the play is shown as it goes, at the same fixed steps, so it plays the same,
     // with the autoplay's finger as the only pointer.
     if (window_ && !window_->PollEvents()) return 0;
+    pace.BeforeFrame();
     switch (autoplay.Step(engine)) {
       case Autoplay::Result::kDone: return 0;
       case Autoplay::Result::kStuck: return 1;

@@ -89,7 +89,7 @@ def dress_washing(objects):
     for machine in ("Shower-obj", "Shower-obj2"):
         path, spray = find(find(objects, machine)[1]["children"], "Spray_anim")
         path = find(objects, machine)[0] + "/" + path
-        spray["components"] += [source("Sounds/machine", loop=True, volume=0.8),
+        spray["components"] += [source("Sounds/machine", loop=True, volume=0.5),
                                 {"type": "AudioWhileEnabled",
                                  "watch": {"object": path, "component": "BlinkAnimation"}}]
     canvas_path, canvas = find(objects, "Canvas")
