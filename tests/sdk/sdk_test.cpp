@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 
 #include "engine/core/engine.h"
 #include "engine/harness/harness.h"
+#include "engine/render/app_pause.h"
 #include "sdk/admob.h"
 #include "sdk/applovin_max.h"
 #include "sdk/firebase.h"
@@ -118,6 +120,56 @@ TEST(SimulatedBackendTest, RewardOnlyWhenWatchedToTheEndAndInputTakenWhileUp) {
     EXPECT_FALSE(sdk::InterceptPointerForAds({PointerEvent::Kind::kDown, {10, 10}}));
   }
   sdk::InstallBackend(nullptr);
+}
+
+// A full-screen ad pauses the app as an ad's activity does on a phone, from the moment it is up
+// until it is gone however it goes; banners never do.
+TEST(ScriptedBackendTest, AFullScreenAdPausesTheAppUntilItIsClosedFailsOrIsDestroyed) {
+  Harness h;
+  sdk::ScopedScriptedBackend sdk;
+  auto banner = admob::BannerView::Create(
+      "b", admob::AdSize::CurrentOrientationAnchoredAdaptiveBanner(admob::AdSize::kFullWidth),
+      admob::AdPosition::kBottom);
+  banner->LoadAd({});
+  sdk->DeliverLoaded(sdk->Latest(sdk::Network::kAdMob, sdk::AdFormat::kBanner)->id);
+  banner->Show();
+  EXPECT_FALSE(AppPause::paused());
+
+  using Ending = std::function<void(uint64_t)>;
+  const std::pair<const char*, Ending> endings[] = {
+      {"closed", [&](uint64_t id) { sdk->DeliverDismissed(id); }},
+      {"failed", [&](uint64_t id) { sdk->DeliverShowFailed(id, {"gone", 1}); }},
+      {"destroyed", [&](uint64_t id) { sdk->Destroy(id); }},
+  };
+  for (const auto& [how, end] : endings) {
+    SCOPED_TRACE(how);
+    auto ad = admob::InterstitialAd::Create("i");
+    ad->LoadAd({});
+    const uint64_t id = sdk->Latest(sdk::Network::kAdMob, sdk::AdFormat::kInterstitial)->id;
+    sdk->DeliverLoaded(id);
+    ad->Show();
+    sdk->DeliverPresented(id);
+    EXPECT_TRUE(AppPause::paused(AppPause::Reason::kFullScreenAd));
+    const double before = h.engine().clock().unscaledTime;
+    h.Step(30);
+    EXPECT_EQ(h.engine().clock().unscaledTime, before) << "frames under the ad have no time";
+    end(id);
+    EXPECT_FALSE(AppPause::paused());
+    h.Step();
+    EXPECT_GT(h.engine().clock().unscaledTime, before);
+  }
+  // Focus lost and regained under an ad leaves the ad's pause in place.
+  auto ad = admob::InterstitialAd::Create("i");
+  ad->LoadAd({});
+  const uint64_t id = sdk->Latest(sdk::Network::kAdMob, sdk::AdFormat::kInterstitial)->id;
+  sdk->DeliverLoaded(id);
+  ad->Show();
+  sdk->DeliverPresented(id);
+  AppPause::Set(true);
+  AppPause::Set(false);
+  EXPECT_TRUE(AppPause::paused());
+  sdk->DeliverDismissed(id);
+  EXPECT_FALSE(AppPause::paused());
 }
 
 TEST(SimulatedBackendTest, EventLogAndConfigErrors) {

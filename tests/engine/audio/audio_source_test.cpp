@@ -8,7 +8,10 @@
 #include <fstream>
 #include <thread>
 
+#include "engine/audio/audio_triggers.h"
 #include "engine/core/assets.h"
+#include "engine/core/camera.h"
+#include "engine/core/physics.h"
 #include "engine/core/time.h"
 #include "engine/harness/harness.h"
 #include "engine/render/app_pause.h"
@@ -159,6 +162,116 @@ TEST_F(AudioFixture, SceneSourcesPlayOnEnableStopOnDisableAndBadClipsNameTheFiel
   EXPECT_NE(error.find("Sounds/missing"), std::string::npos) << error;
 }
 
+TEST_F(AudioFixture, TheRecordHoldsEveryPlayFromItsStartToItsStop) {
+  AudioSource* beep = Source("Sounds/beep");
+  AudioSource* music = h.scene().CreateObject("Music")->AddComponent<AudioSource>();
+  music->playOnAwake = false;
+  music->clip = Resources::Load<AudioClip>("Sounds/loop");
+  music->loop = true;
+  const AudioRecord& rec = h.audio();
+
+  h.Step();
+  const uint64_t first = Time::frameCount();
+  beep->Play();
+  music->Play();
+  beep->PlayOneShot(Resources::Load<AudioClip>("Sounds/loop"), 0.5f);
+  ASSERT_EQ(rec.plays.size(), 3u);
+  EXPECT_EQ(rec.plays[0].source, "Btn_sound");
+  EXPECT_EQ(rec.plays[0].clip, "beep");
+  EXPECT_EQ(rec.plays[0].start.frame, first);
+  EXPECT_TRUE(rec.plays[1].loop);
+  EXPECT_TRUE(rec.plays[2].oneShot);
+  EXPECT_FLOAT_EQ(rec.plays[2].volume, 0.5f);
+
+  h.StepSeconds(0.3f);  // the beep (0.25 s) has run out; the one-shot (1 s) and the loop have not
+  EXPECT_TRUE(rec.plays[0].stopped);
+  EXPECT_NEAR(rec.plays[0].stop.unscaled - rec.plays[0].start.unscaled, 0.25, 1.5 * Harness::kFrame);
+  EXPECT_FALSE(rec.plays[2].stopped);
+  h.StepSeconds(0.8f);
+  EXPECT_TRUE(rec.plays[2].stopped) << "a one-shot ends with its clip";
+  EXPECT_FALSE(rec.plays[1].stopped);
+  EXPECT_TRUE(rec.PlayingNow("loop"));
+
+  beep->Play();
+  beep->Play();  // a restart closes the first play and opens another
+  ASSERT_EQ(rec.Count("beep"), 3u);
+  EXPECT_TRUE(rec.Of("beep")[1]->stopped);
+  music->gameObject().SetActive(false);
+  EXPECT_TRUE(rec.plays[1].stopped) << "a deactivated source stops";
+  EXPECT_EQ(rec.plays[1].stop.frame, Time::frameCount());
+  EXPECT_TRUE(rec.PlayingAt("loop", first)) << "and the record still says when it sounded";
+  EXPECT_FALSE(rec.PlayingAt("loop", Time::frameCount()));
+
+  Audio::SetMuted(true);
+  beep->Play();
+  EXPECT_TRUE(rec.Of("beep").back()->muted);
+  ASSERT_EQ(rec.muteChanges.size(), 1u);
+  EXPECT_TRUE(rec.muteChanges[0].muted);
+  AppPause::Set(true);
+  beep->Play();
+  EXPECT_TRUE(rec.Of("beep").back()->appPaused);
+}
+
+TEST_F(AudioFixture, AHeldObjectSoundsUntilLetGoOrUntilItLosesItsCollider) {
+  AudioSource* src = Source("Sounds/loop", /*loop=*/true);
+  GameObject* cam = h.scene().CreateObject("Main Camera");
+  cam->transform().SetPosition({0, 0, -10});
+  cam->AddComponent<Camera>();
+  GameObject& tool = src->gameObject();
+  tool.AddComponent<BoxCollider>()->size = {2, 2, 0};
+  tool.AddComponent<AudioWhileHeld>();
+  const AudioRecord& rec = h.audio();
+
+  h.PressAt({0, 0});
+  ASSERT_EQ(rec.Count("loop"), 1u);
+  h.DragTo({3, 3});  // off the collider: a drag is still a hold
+  EXPECT_TRUE(src->isPlaying());
+  h.Release();
+  EXPECT_FALSE(src->isPlaying());
+  EXPECT_TRUE(rec.plays[0].stopped);
+
+  h.PressAt({4, 4});  // a press elsewhere is not a hold of the tool
+  EXPECT_EQ(rec.Count("loop"), 1u);
+  h.Release();
+
+  h.PressAt({0, 0});
+  ASSERT_TRUE(src->isPlaying());
+  GameObject::Destroy(tool.GetComponent<BoxCollider>());  // a finished tool loses its collider
+  h.Step(2);
+  EXPECT_FALSE(src->isPlaying()) << "the release never reaches it, the sound stops all the same";
+  h.Release();
+}
+
+TEST_F(AudioFixture, AWatchingSourcePlaysWhileItsBehaviourRunsAndStopsWhenItGoes) {
+  AudioSource* hum = Source("Sounds/loop", /*loop=*/true);
+  auto* lights = hum->gameObject().AddComponent<AudioWhileHeld>();  // any behaviour will do
+  lights->SetEnabled(false);
+  hum->gameObject().AddComponent<AudioWhileEnabled>()->watch = lights;
+  h.Step();
+  EXPECT_FALSE(hum->isPlaying());
+  lights->SetEnabled(true);
+  h.Step();
+  EXPECT_TRUE(hum->isPlaying());
+  lights->SetEnabled(false);
+  h.Step();
+  EXPECT_FALSE(hum->isPlaying());
+  lights->SetEnabled(true);
+  h.Step();
+  GameObject::Destroy(lights);
+  h.Step(2);
+  EXPECT_FALSE(hum->isPlaying());
+  EXPECT_EQ(h.audio().Count("loop"), 2u);
+
+  // Without a source to drive, one error line and silence.
+  GameObject* bare = h.scene().CreateObject("Bare");
+  bare->AddComponent<AudioWhileEnabled>()->watch = bare->AddComponent<AudioWhileHeld>();
+  auto* player = bare->AddComponent<MusicPlayer>();
+  h.Step(3);
+  player->Switch(nullptr);
+  EXPECT_EQ(h.log().Count(LogLevel::kError), 3u) << "no track at wake-up, no source, no track";
+  EXPECT_TRUE(h.log().Contains(LogLevel::kError, "AudioWhileEnabled \"Bare\": no AudioSource"));
+}
+
 // The dummy driver is a real device that plays into nothing, in real time.
 struct DeviceAudioFixture : AudioFixture {
   DeviceAudioFixture() : AudioFixture("dummy") {}
@@ -205,6 +318,9 @@ TEST_F(DeviceAudioFixture, AClipThatEndsIsNoLongerPlayingAndItsChannelCanBeReuse
   while (beep->isPlaying() && std::chrono::steady_clock::now() < until)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   EXPECT_FALSE(beep->isPlaying());
+  h.Step();
+  ASSERT_EQ(h.audio().Count("beep"), 1u);
+  EXPECT_TRUE(h.audio().plays[0].stopped) << "the record hears the device's end of the clip";
 
   // Another source on the same channel must not make the first one read as playing.
   AudioSource* other = h.scene().CreateObject("Other")->AddComponent<AudioSource>();
