@@ -221,6 +221,8 @@ void AddUi(AssetList& out) {
            Path("M30,-32 Q50,0 30,32", "none", 0, stroke);
     else
       s += Path("M18,-20 L46,20 M46,-20 L18,20", "none", 0,
+                " stroke=\"" + kI + "\" stroke-width=\"20\" stroke-linecap=\"round\"") +
+           Path("M18,-20 L46,20 M46,-20 L18,20", "none", 0,
                 " stroke=\"" + red + "\" stroke-width=\"12\" stroke-linecap=\"round\"");
     return RoundButton(120, blue, bdark, "<g transform=\"translate(4,0)\">" + s + "</g>");
   };

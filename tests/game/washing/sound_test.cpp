@@ -3,12 +3,15 @@
 // click, the music across scenes, the mute, and the pause under a full-screen ad.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 
 #include "engine/audio/audio.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
 #include "engine/gfx/sprite.h"
+#include "engine/gfx/texture.h"
+#include "engine/render/renderer.h"
 #include "engine/render/app_pause.h"
 #include "engine/settings/player_prefs.h"
 #include "engine/ui/graphic.h"
@@ -268,6 +271,59 @@ TEST_F(WashingSound, AnInterstitialOnTheWayToTheFinishPausesTheGameUntilItCloses
   EXPECT_FALSE(horn->isPlaying());
   ASSERT_TRUE(h.StepUntil([&] { return !car; }, 30));
   EXPECT_EQ(GameManager::Instance().Scene_Name, "MainMenu");
+}
+
+// The speaker button through the real renderer: where it sits in each scene, and its crossed-out
+// face while muted. Screenshots go to build/sound_shots.
+class SpeakerShots : public WashingSound {
+ protected:
+  void SetUp() override {
+    cw::RegisterTextureLoader();
+    renderer = cw::Renderer::CreateHeadless(cw::kLogicalWidth, cw::kLogicalHeight);
+    ASSERT_TRUE(renderer);
+    renderer->Attach(h.engine());
+    ui = std::make_unique<cw::EventSystem>(h.engine(), renderer.get());
+  }
+  // Pixels near `colour` in the 120-pixel square around the centre (logical, bottom-left origin).
+  int Count(cw::Color32 colour, Vec2 centre) const {
+    int n = 0;
+    for (int y = static_cast<int>(centre.y) - 60; y < centre.y + 60; y += 2)
+      for (int x = static_cast<int>(centre.x) - 60; x < centre.x + 60; x += 2) {
+        const cw::Color32 c = renderer->ReadPixel(x, y);
+        n += std::abs(c.r - colour.r) + std::abs(c.g - colour.g) + std::abs(c.b - colour.b) <= 40;
+      }
+    return n;
+  }
+  void Save(const std::string& name) {
+    const std::filesystem::path dir = std::filesystem::path(CW_BINARY_DIR) / "sound_shots";
+    std::filesystem::create_directories(dir);
+    EXPECT_TRUE(renderer->SavePng((dir / name).string()));
+  }
+  std::unique_ptr<cw::Renderer> renderer;
+};
+
+TEST_F(SpeakerShots, TheSpeakerSitsInItsCornerAndShowsTheMute) {
+  const cw::Color32 blue{61, 139, 255, 255}, red{255, 77, 90, 255};
+  const Vec2 menuSpot{960 - 860, 540 + 120}, washSpot{1920 - 100, 1080 - 100};
+  ASSERT_TRUE(h.LoadScene(SceneIndex::kMainMenu));
+  h.Step(2);
+  Save("menu_sound_on.png");
+  EXPECT_GT(Count(blue, menuSpot), 600) << "the speaker under the privacy button";
+  EXPECT_EQ(Count(red, menuSpot), 0) << "no cross while sound plays";
+  ASSERT_TRUE(h.ClickButton("Sound_btn"));
+  h.Step();
+  Save("menu_sound_off.png");
+  EXPECT_GT(Count(red, menuSpot), 40) << "crossed out while muted";
+  EXPECT_GT(Count(blue, menuSpot), 600);
+
+  Arrive();
+  Save("washing_sound_off.png");
+  EXPECT_GT(Count(blue, washSpot), 600) << "the speaker in the top right corner";
+  EXPECT_GT(Count(red, washSpot), 40) << "still muted in the next scene";
+  ASSERT_TRUE(h.ClickButton("Sound_btn"));
+  h.Step();
+  Save("washing_sound_on.png");
+  EXPECT_EQ(Count(red, washSpot), 0);
 }
 
 }  // namespace
