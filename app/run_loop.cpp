@@ -51,9 +51,9 @@ Presentation::~Presentation() {
 }
 
 namespace {
-// With a sound device open (SDL_AUDIODRIVER=disk), frames keep pace with its stream, so what is
+// A headless play with a sound device (SDL_AUDIODRIVER=disk) keeps pace with its stream, so what is
 // captured is what a player would hear, at the time they would hear it. A stalled device is not
-// waited for more than a moment a frame.
+// waited for more than a moment a frame. (In a window the play runs at its fixed steps as before.)
 class AudioPace {
  public:
   void BeforeFrame() {
@@ -85,7 +85,7 @@ int Presentation::PlayThrough(cw::Engine& engine) {
     // In a window the play is shown as it goes, at the same fixed steps, so it plays the same,
     // with the autoplay's finger as the only pointer.
     if (window_ && !window_->PollEvents()) return 0;
-    pace.BeforeFrame();
+    if (!window_) pace.BeforeFrame();
     switch (autoplay.Step(engine)) {
       case Autoplay::Result::kDone: return 0;
       case Autoplay::Result::kStuck: return 1;

@@ -5,16 +5,23 @@
 namespace cw {
 
 size_t AudioRecord::Start(AudioPlay play) {
+  if (plays.size() >= kMaxPlays) {
+    const size_t drop = plays.size() / 2;
+    plays.erase(plays.begin(), plays.begin() + static_cast<std::ptrdiff_t>(drop));
+    dropped_ += drop;
+  }
   play.start = AudioNow();
   play.stopped = false;
   plays.push_back(std::move(play));
-  return plays.size() - 1;
+  return dropped_ + plays.size() - 1;
 }
 
 void AudioRecord::Stop(size_t id) {
-  if (id >= plays.size() || plays[id].stopped) return;
-  plays[id].stopped = true;
-  plays[id].stop = AudioNow();
+  if (id == kNone || id < dropped_ || id - dropped_ >= plays.size()) return;
+  AudioPlay& p = plays[id - dropped_];
+  if (p.stopped) return;
+  p.stopped = true;
+  p.stop = AudioNow();
 }
 
 std::vector<const AudioPlay*> AudioRecord::Of(std::string_view clip) const {
@@ -37,6 +44,7 @@ bool AudioRecord::PlayingNow(std::string_view clip) const {
 }
 
 void AudioRecord::Clear() {
+  dropped_ += plays.size();  // ids handed out before stay unknown
   plays.clear();
   muteChanges.clear();
 }

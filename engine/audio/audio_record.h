@@ -49,10 +49,13 @@ struct AudioMuteChange {
 
 class AudioRecord {
  public:
+  // A long session keeps only its latest plays: past this many, the older half is dropped.
+  static constexpr size_t kMaxPlays = 20000;
   std::vector<AudioPlay> plays;
   std::vector<AudioMuteChange> muteChanges;
 
-  // Engine side: opens a play and returns its id; Stop closes it (an unknown or closed id is ignored).
+  // Engine side: opens a play and returns its id; Stop closes it (an unknown, dropped or closed id
+  // is ignored).
   size_t Start(AudioPlay play);
   void Stop(size_t id);
   static constexpr size_t kNone = static_cast<size_t>(-1);
@@ -65,6 +68,9 @@ class AudioRecord {
   // A play of the clip that has not stopped.
   bool PlayingNow(std::string_view clip) const;
   void Clear();
+
+ private:
+  size_t dropped_ = 0;  // ids below this were dropped
 };
 
 // The stamp of this moment.

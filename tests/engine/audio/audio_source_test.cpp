@@ -212,6 +212,18 @@ TEST_F(AudioFixture, TheRecordHoldsEveryPlayFromItsStartToItsStop) {
   EXPECT_TRUE(rec.Of("beep").back()->appPaused);
 }
 
+TEST_F(AudioFixture, ALongSessionKeepsItsLatestPlaysAndStillClosesTheOpenOne) {
+  AudioSource* beep = Source("Sounds/beep");
+  for (size_t i = 0; i <= AudioRecord::kMaxPlays; ++i) beep->Play();
+  const AudioRecord& rec = h.audio();
+  EXPECT_LE(rec.plays.size(), AudioRecord::kMaxPlays);
+  EXPECT_GT(rec.plays.size(), AudioRecord::kMaxPlays / 2 - 1);
+  ASSERT_FALSE(rec.plays.back().stopped);
+  for (size_t i = 0; i + 1 < rec.plays.size(); ++i) ASSERT_TRUE(rec.plays[i].stopped) << i;
+  beep->Stop();
+  EXPECT_TRUE(rec.plays.back().stopped) << "the newest play is still found by its id";
+}
+
 TEST_F(AudioFixture, AHeldObjectSoundsUntilLetGoOrUntilItLosesItsCollider) {
   AudioSource* src = Source("Sounds/loop", /*loop=*/true);
   GameObject* cam = h.scene().CreateObject("Main Camera");
