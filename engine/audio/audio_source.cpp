@@ -1,10 +1,9 @@
 #include "engine/audio/audio_source.h"
 
-#include "engine/audio/audio_triggers.h"
-
 #include <algorithm>
 #include <cmath>
 
+#include "engine/audio/audio_triggers.h"
 #include "engine/core/time.h"
 #include "engine/log/log.h"
 #include "engine/render/app_pause.h"

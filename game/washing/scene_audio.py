@@ -49,8 +49,9 @@ def walk(objects, path=""):
 
 
 def find(objects, name):
+    """The first object of that name, or of that path ("WashScene/Canvas"), with its path."""
     for p, o in walk(objects):
-        if o["name"] == name:
+        if o["name"] == name or p == name:
             return p, o
     raise KeyError(name)
 
@@ -92,7 +93,7 @@ def dress_washing(objects):
         spray["components"] += [source("Sounds/machine", loop=True, volume=0.5),
                                 {"type": "AudioWhileEnabled",
                                  "watch": {"object": path, "component": "BlinkAnimation"}}]
-    canvas_path, canvas = find(objects, "Canvas")
+    canvas_path, canvas = find(objects, "WashScene/Canvas")
     canvas["children"].append(sound_button(canvas_path + "/Sound_btn"))
     objects += [{"name": "Stage_sound", "components": [source("Sounds/sparkle")]}, music(MUSIC_WASH)]
     add_clicks(objects)
