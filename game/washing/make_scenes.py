@@ -87,10 +87,32 @@ def sprite(path, order, alpha=1.0, enabled=True):
     return c
 
 
-def camera(background):
+def camera(background, x=0):
     # The background colour is the floor's, so a strip the backdrop leaves open does not show.
     return obj("Main Camera", [{"type": "Camera", "orthographicSize": 5.4, "backgroundColor": background}],
-               position=[0, 0, -10])
+               position=[x, 0, -10])
+
+
+# The simulated bottom banner is as wide as the screen and at most 90 px tall at the 1920 x 1080
+# logical size (an anchored adaptive banner: 15 % of the short side, 50 to 90 px). Every control
+# near the bottom keeps clear of it, with a margin.
+BANNER_HEIGHT = 90
+BOTTOM_ROW = 190  # centre height of the bottom buttons (140 tall: from 120 up)
+
+# The road scenes are framed on where the drive spends its time: the cut scene's vehicle slows
+# towards x 13.4 and stops short of it when the washing scene loads, the finish scene's vehicle is
+# near x 12 when the menu takes over. With the camera shifted right the whole vehicle, the fire
+# truck included, stays in the picture for the second half of each drive.
+CUT_CAMERA_X = 8.4
+FINISH_CAMERA_X = 7.0
+
+
+def road(x):
+    # Scale 1 at the camera: the picture is one screen, its kerb behind the bodies, the wheels on
+    # the asphalt (tools/assetgen/scenery.cpp, Road).
+    return obj("BG", [sprite("Backgrounds/road", ORDER["bg"]),
+                      {"type": "BackgroundScroller", "scroll_speed": 1.2, "enabled": False}],
+               position=[x, 0, 0])
 
 
 ASPHALT = "#5a5e72"
@@ -129,12 +151,16 @@ def canvas(name, order, children, active=True):
                children, active=active)
 
 
+def spin(tween_id, autoplay, seconds=0.8):
+    return {"type": "TweenAnimation", "tweenType": "LocalRotate", "endValue": -360,
+            "duration": seconds, "ease": "Linear", "loops": -1, "loopType": "Incremental",
+            "relative": True, "id": tween_id, "autoplay": autoplay}
+
+
 def wheel(name, v, key, tween_id, autoplay):
     comps = [sprite(ART["wheel_sprite"], ORDER["wheel"])]
     if tween_id:
-        comps.append({"type": "TweenAnimation", "tweenType": "LocalRotate", "endValue": -360,
-                      "duration": 0.8, "ease": "Linear", "loops": -1, "loopType": "Incremental",
-                      "relative": True, "id": tween_id, "autoplay": autoplay})
+        comps.append(spin(tween_id, autoplay))
     return obj(name, comps, position=placement(v, key))
 
 
@@ -232,7 +258,10 @@ def vehicle(cut):
     children = [
         wheel("Wheel1", v, "Wheel1_pos", "w1_ind", autoplay=not cut),
         wheel("Wheel2", v, "Wheel2_pos", "w2_ind", autoplay=not cut),
-        obj("Wheel3", [sprite(ART["wheel_sprite"], ORDER["wheel"], enabled=False)],
+        # The third wheel turns with the rear wheel's tween (same id, so it starts and stops with
+        # it), faster as it is smaller: it rolls along instead of sliding.
+        obj("Wheel3", [sprite(ART["wheel_sprite"], ORDER["wheel"], enabled=False),
+                       spin("w1_ind", not cut, 0.8 * ART["third_wheel_scale"])],
             scale=[ART["third_wheel_scale"]] * 2),
         # Dirt: fades in while the vehicle drives in the cut scene, dirty on arrival for the wash.
         obj("Dirt", [sprite(sprite_path("Vdirt_Array", n), ORDER["dirt"], alpha=0 if cut else 1)],
@@ -340,19 +369,16 @@ def write(name, comment, objects):
 
 def cut_scene():
     ui = canvas("Canvas", 0, [
-        obj("Skip_btn", [rect((1, 0), (-230, 110), (340, 140)), image("UI/skip"),
+        obj("Skip_btn", [rect((1, 0), (-230, BOTTOM_ROW), (340, 140)), image("UI/skip"),
                          button("Washing_Scene", "Skip_btn")]),
     ])
     return [
-        camera(ASPHALT), task_handler(), controller(cut=True),
-        # Raised and enlarged so the vehicle at y -0.5 drives on the asphalt, not the verge.
-        obj("BG", [sprite("Backgrounds/road", ORDER["bg"]),
-                   {"type": "BackgroundScroller", "scroll_speed": 1.2, "enabled": False}],
-            position=[0, 1.48, 0], scale=[1.3, 1.3]),
+        camera(ASPHALT, CUT_CAMERA_X), task_handler(), controller(cut=True),
+        road(CUT_CAMERA_X),
         # The road's near edge: a soft shade along the bottom that streams past faster.
         obj("Plane", [sprite("Props/shadow", ORDER["plane"], alpha=0.35),
                       {"type": "BackgroundScroller", "scroll_speed": 2.4, "enabled": False}],
-            position=[0, -5.0, 0], scale=[2.5, 1.6]),
+            position=[CUT_CAMERA_X, -5.0, 0], scale=[2.5, 1.6]),
         vehicle(cut=True),
         ui,
     ]
@@ -410,37 +436,141 @@ def pulse(tween_id, autoplay):
             "ease": "InOutSine", "loops": -1, "loopType": "Yoyo", "id": tween_id, "autoplay": autoplay}
 
 
-def hand(name, position, rotation=0):
-    return obj(name, [sprite("Props/hand", ORDER["hand"], enabled=False)], position=position,
-               rotation=rotation, scale=[0.7, 0.7])
+# Where the guidance hand's fingertip is, relative to its origin, at the scale 0.7 the hands are
+# drawn at (Props/hand points up and to the left); a hand turned 180 degrees points down.
+HAND_SCALE = 0.7
+HAND_TIP = (-0.26, 0.68)
+# How far inside the edge of what it points at the fingertip goes (under a UI button it is hidden,
+# so the finger seems to press the edge).
+HAND_REACH = 0.25
+
+# The tool bars rest top centre with their buttons in a row; the customisation bar's buttons sit
+# where the tool bar's were, so a hand on a tool button is on the matching customisation button.
+BAR_REST_Y = -120
+BAR_BUTTON_X = (-230, 0, 230)
+BUTTON_SIZE = 160
+NEXT_REST_X = -230
+NEXT_SIZE = (340, 140)
+
+
+def ui_to_world(x, y):
+    # The washing scene's camera is at the origin; the UI is 1920 x 1080 logical pixels.
+    return (x - 960) / 100, (y - 540) / 100
+
+
+def hand_over_bar_button(k):
+    """Hand origin for the fingertip on the lower edge of bar button k (pointing up)."""
+    x, y = ui_to_world(960 + BAR_BUTTON_X[k], 1080 + BAR_REST_Y - BUTTON_SIZE / 2)
+    return [round(x - HAND_TIP[0], 3), round(y + HAND_REACH - HAND_TIP[1], 3), 0]
+
+
+def hand_over_next():
+    """Hand origin, turned 180 degrees, for the fingertip on the upper edge of Next at rest."""
+    x, y = ui_to_world(1920 + NEXT_REST_X, BOTTOM_ROW + NEXT_SIZE[1] / 2)
+    return [round(x + HAND_TIP[0], 3), round(y - HAND_REACH + HAND_TIP[1], 3), 0]
+
+
+# "hand" is moved by the sponge button to this local position and shown again after the rinse,
+# pointing at the paint button; its parent puts that spot on the first bar button.
+HAND_MOVED_TO = (-0.26, 3.363)
+# "hand (1)" rides on whichever washing tool has been brought in, its fingertip on the tool.
+TOOL_HAND_TIP = (0.2, -0.2)
+
+
+def hand(name, position, rotation=0, components=()):
+    return obj(name, [sprite("Props/hand", ORDER["hand"], enabled=False), *components],
+               position=position, rotation=rotation, scale=[HAND_SCALE, HAND_SCALE])
+
+
+def hands():
+    first = hand_over_bar_button(0)
+    anchor = [round(first[0] - HAND_MOVED_TO[0], 3), round(first[1] - HAND_MOVED_TO[1], 3), 0]
+    tool_offset = [round(TOOL_HAND_TIP[0] - HAND_TIP[0], 3), round(TOOL_HAND_TIP[1] - HAND_TIP[1], 3)]
+    sponge_rest = (5.29, 2.4)
+    return [
+        # "hand": the sponge button on arrival, the paint button after the rinse.
+        obj("Bar hand", children=[hand("hand", list(HAND_MOVED_TO) + [0])], position=anchor),
+        hand("hand (1)", [sponge_rest[0] + tool_offset[0], sponge_rest[1] + tool_offset[1], 0],
+             components=[{"type": "GuideHand", "offset": tool_offset,
+                          "targets": [f"WashScene/Tools/{t}" for t in WASHING_TOOLS]}]),
+        # Next, after the last stage and after a rim choice.
+        hand("hand (2)", hand_over_next(), rotation=180),
+        # The second and third bar buttons: shower / stickers, brush / wheels.
+        hand("hand (3)", hand_over_bar_button(1)),
+        hand("hand (4)", hand_over_bar_button(2)),
+    ]
+
+
+def done_mark():
+    # Switched on by the reward when the button's stage has ended (StageReward).
+    return obj("Done", [rect((1, 1), (-12, -12), (72, 72)),
+                        {"type": "Image", "sprite": "UI/done", "raycastTarget": False}], active=False)
+
+
+def burst(name, position, picture, count, colour, direction=90, spread=120, speed=(4, 8), size=(0.22, 0.4),
+          radius=0.0):
+    c = {"type": "ParticleSystem", "playOnAwake": False, "looping": False, "duration": 0.5,
+         "startLifetime": [1.2, 1.9], "startSpeed": list(speed), "startSize": list(size),
+         "direction": direction, "spread": spread, "radius": radius, "gravity": 5,
+         "fadeOverLifetime": True, "bursts": [[0, count]], "sprite": picture,
+         "startColor": colour, "sortingOrder": ORDER["hand"] - 2, "maxParticles": count}
+    return obj(name, [c], position=position)
+
+
+CONFETTI = {"pink": [1, 0.37, 0.64, 1], "yellow": [1, 0.83, 0.25, 1], "blue": [0.31, 0.72, 1, 1],
+            "green": [0.36, 0.86, 0.45, 1]}
+
+
+def reward():
+    """The reward moments: a burst over the vehicle at each stage end, a bigger one when it is
+    clean, and the done marks on the tool buttons."""
+    stage = [burst(f"Confetti ({k})", [0, 1.2], "Particles/confetti", 14, c)
+             for k, c in CONFETTI.items()]
+    stage.append(burst("Stars", [0, 1.2], "Particles/star", 10, [1, 1, 1, 1], spread=360,
+                       speed=(3, 6), size=(0.35, 0.6)))
+    clean = []
+    for side, x, direction in (("left", -4.2, 65), ("right", 4.2, 115)):
+        clean += [burst(f"Confetti {side} ({k})", [x, -1.6], "Particles/confetti", 16, c,
+                        direction=direction, spread=40, speed=(7, 11)) for k, c in CONFETTI.items()]
+    clean.append(burst("Stars", [0, 0.6], "Particles/star", 24, [1, 1, 1, 1], spread=360,
+                       speed=(2, 5), size=(0.4, 0.7), radius=2.5))
+    bar = "WashScene/Canvas/TobBar1"
+    return obj("Reward", [{"type": "StageReward", "controller": "Washing_Scene",
+                           "doneMarks": [f"{bar}/{b}/Done" for b in ("spong", "Shower", "Brush")],
+                           "stageBurst": "WashScene/Reward/Stage burst",
+                           "cleanBurst": "WashScene/Reward/Clean burst"}],
+               [obj("Stage burst", children=stage), obj("Clean burst", children=clean)])
 
 
 def washing_scene():
     top = (0.5, 1)
     car = vehicle(cut=False)
     ui = canvas("Canvas", 0, [
-        obj("Topbar_ref", [rect(top, (0, -120), (10, 10))]),
+        obj("Topbar_ref", [rect(top, (0, BAR_REST_Y), (10, 10))]),
         obj("Topbar_refout", [rect(top, (0, 260), (10, 10))]),
         obj("TobBar1", [rect(top, (0, 260), (760, 200)), image("UI/tool_bar")], [
-            obj("spong", [rect((0.5, 0.5), (-230, 0), (160, 160)), image("UI/tool_sponge"),
-                          button("Washing_Scene", "Spong_fun"), pulse("so_ind", True)]),
-            obj("Shower", [rect((0.5, 0.5), (0, 0), (160, 160)), image("UI/tool_shower"),
-                           button("Washing_Scene", "Shower_fun", enabled=False), pulse("s-ind", False)]),
-            obj("Brush", [rect((0.5, 0.5), (230, 0), (160, 160)), image("UI/tool_brush"),
-                          button("Washing_Scene", "Brush_fun", enabled=False), pulse("b_ind", False)]),
+            obj("spong", [rect((0.5, 0.5), (BAR_BUTTON_X[0], 0), (BUTTON_SIZE, BUTTON_SIZE)),
+                          image("UI/tool_sponge"), button("Washing_Scene", "Spong_fun"),
+                          pulse("so_ind", True)], [done_mark()]),
+            obj("Shower", [rect((0.5, 0.5), (BAR_BUTTON_X[1], 0), (BUTTON_SIZE, BUTTON_SIZE)),
+                           image("UI/tool_shower"), button("Washing_Scene", "Shower_fun", enabled=False),
+                           pulse("s-ind", False)], [done_mark()]),
+            obj("Brush", [rect((0.5, 0.5), (BAR_BUTTON_X[2], 0), (BUTTON_SIZE, BUTTON_SIZE)),
+                          image("UI/tool_brush"), button("Washing_Scene", "Brush_fun", enabled=False),
+                          pulse("b_ind", False)], [done_mark()]),
         ]),
         obj("TobBar2", [rect(top, (0, 260), (760, 200)), image("UI/custom_bar")],
             scene_panels.bar_buttons("Washing_Scene")),
-        obj("btn_ref", [rect((1, 0), (-230, 110), (10, 10))]),
-        # Washing progress: the fill is 400 wide when the layer is done.
-        obj("Progress", [rect((0, 0), (60, 70), (420, 110), pivot=(0, 0))], [
+        obj("btn_ref", [rect((1, 0), (NEXT_REST_X, BOTTOM_ROW), (10, 10))]),
+        # Washing progress: the fill is 400 wide when the layer is done. Above the banner.
+        obj("Progress", [rect((0, 0), (60, BANNER_HEIGHT + 30), (420, 110), pivot=(0, 0))], [
             obj("Frame", [rect((0, 0), (0, 0), (420, 50), pivot=(0, 0)), image("UI/loading_frame")]),
             obj("Fill", [rect((0, 0), (10, 9), (0, 32), pivot=(0, 0)), image("UI/loading_fill")]),
             obj("Text", [rect((0, 0), (0, 56), (420, 50), pivot=(0, 0)),
                          {"type": "Text", "text": "Progress:0%", "fontSize": 34, "alignment": "MiddleLeft",
                           "color": [1, 1, 1, 1]}]),
         ]),
-        obj("Next_btn", [rect((1, 0), (260, 110), (340, 140)), image("UI/next"),
+        obj("Next_btn", [rect((1, 0), (260, BOTTOM_ROW), NEXT_SIZE), image("UI/next"),
                          button("Washing_Scene", "Next_btn")]),
         obj("Back_btn", [rect((0, 1), (200, -100), (340, 140)), image("UI/back"),
                          button("Washing_Scene", "Back_btn")]),
@@ -460,11 +590,8 @@ def washing_scene():
             tool("Sticker star", "Props/sticker_star", [16.51, 0, 0], obj("Sparkle")),
             tool("Paint brush", "Props/paint_brush", [16.51, 0, 0], obj("Drip")),
         ]),
-        hand("hand", [-2.0, 2.75, 0]),
-        hand("hand (1)", [5.7, 1.0, 0]),
-        hand("hand (2)", [7.45, -2.75, 0], rotation=180),
-        hand("hand (3)", [0.2, 2.75, 0]),
-        hand("hand (4)", [2.5, 2.75, 0]),
+        *hands(),
+        reward(),
         ui,
     ])
     return [
@@ -489,17 +616,14 @@ def finish_scene():
     script = {"type": "Finish_script", "Transition_Scene": "Transition_Scene",
               "Finish_Scene": "Finish_Scene", "Loading_obj": "Loading_Canvas/Loading_Screen"}
     return [
-        camera(ASPHALT), task_handler(),
+        camera(ASPHALT, FINISH_CAMERA_X), task_handler(),
         obj("Finish", [script]),
-        obj("Finish_Scene", children=[
-            obj("BG", [sprite("Backgrounds/road", ORDER["bg"]),
-                       {"type": "BackgroundScroller", "scroll_speed": 1.2, "enabled": False}],
-                position=[0, 1.48, 0], scale=[1.3, 1.3]),
-        ]),
+        obj("Finish_Scene", children=[road(FINISH_CAMERA_X)]),
+        # Centred on the camera, as the curtains open over the whole screen.
         obj("Transition_Scene", children=[
             obj("Flash", [sprite("Transitions/flash", ORDER["transition"], alpha=0)], scale=[4, 4]),
             curtains(),
-        ]),
+        ], position=[FINISH_CAMERA_X, 0, 0]),
         loading_canvas(),
     ]
 

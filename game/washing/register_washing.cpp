@@ -3,6 +3,8 @@
 #include "game/washing/contacts.h"
 #include "game/washing/drag.h"
 #include "game/washing/finish_script.h"
+#include "game/washing/guide_hand.h"
+#include "game/washing/stage_reward.h"
 #include "game/washing/washing_scene_script.h"
 
 void RegisterWashingComponents(cw::Registry& r) {
@@ -10,4 +12,6 @@ void RegisterWashingComponents(cw::Registry& r) {
   RegisterFinishScript(r);
   RegisterDrag(r);
   RegisterContacts(r);
+  RegisterGuideHand(r);
+  RegisterStageReward(r);
 }

@@ -345,6 +345,20 @@ TEST_F(Assets, RoadTilesWhenScrolledSideways) {
   double seam = column_diff(road->w - 1, 0);
   double inner = std::max(column_diff(road->w / 2 - 1, road->w / 2), 1.0);
   EXPECT_LT(seam, 2 * inner + 1.0) << "seam " << seam << " vs inner " << inner;
+  // Nor may an outline run down either edge (a shape closed along it): that shows as a line
+  // across the hills each time the picture wraps. An edge column is no darker than the column
+  // a little way in.
+  auto dark_rows = [&](int x) {
+    int n = 0;
+    for (int y = 0; y < road->h; ++y) {
+      const uint8_t* px = static_cast<const uint8_t*>(road->pixels) + y * road->pitch + x * 4;
+      n += px[0] + px[1] + px[2] < 200;
+    }
+    return n;
+  };
+  for (const auto& [edge, in] : {std::pair{0, 12}, std::pair{1, 12}, std::pair{road->w - 1, road->w - 13},
+                                 std::pair{road->w - 2, road->w - 13}})
+    EXPECT_LE(dark_rows(edge), dark_rows(in) + 6) << "an outline runs down column " << edge;
 }
 
 }  // namespace

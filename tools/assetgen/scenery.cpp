@@ -40,12 +40,13 @@ std::string Cloud(double x, double y, double s) {
                   P(40 * s, 70 * s) + "Z";
   return Path(d, "#ffffff", 5);
 }
-// Wave of the given period across [0, 1920]; a whole number of periods keeps it seamless.
+// Wave of the given period across [0, 1920]; a whole number of periods keeps it seamless. The
+// outline starts and ends past both edges, so no side of it is drawn where the picture wraps.
 std::string Hills(double base, double amp, int periods, const std::string& fill, double phase = 0) {
-  std::string d = "M0,1080 L0," + N(base + amp * std::sin(phase));
-  for (int x = 0; x <= 1920; x += 16)
-    d += " L" + P(x, base + amp * std::sin(phase + 2 * kPi * periods * x / 1920.0));
-  return Path(d + " L1920,1080Z", fill, 5);
+  auto y = [&](double x) { return base + amp * std::sin(phase + 2 * kPi * periods * x / 1920.0); };
+  std::string d = "M-32,1110 L-32," + N(y(-32));
+  for (int x = -16; x <= 1952; x += 16) d += " L" + P(x, y(x));
+  return Path(d + " L1952,1110Z", fill, 5);
 }
 std::string Tree(double x, double y, double s) {
   return Rect(x - 10 * s, y - 50 * s, 20 * s, 60 * s, 6 * s, "#a0673a", 4) +
@@ -53,21 +54,24 @@ std::string Tree(double x, double y, double s) {
          Circ(x - 16 * s, y - 106 * s, 16 * s, "#7fe08e");
 }
 
+// The road the cut and finish scenes drive on, one screen at 100 px per unit, shown at scale 1
+// centred on the camera. The vehicles' centres are at world y -0.5 (picture y 590), their
+// wheels touch down between picture y 735 and 780: the far kerb runs behind the bodies, well
+// above the wheels, and the wheels roll on the asphalt. The clouds keep clear of the top edge.
 std::string Road() {
   std::string s = Sky("#7fd3ff", "#d8f3ff");
   // Each piece that can cross the seam is drawn again one width to the left.
   for (double shift : {0.0, -1920.0}) {
-    s += Cloud(300 + shift, 180, 1.0) + Cloud(1050 + shift, 120, 0.8) +
-         Cloud(1650 + shift, 220, 1.1) + Cloud(2100 + shift, 140, 0.7);
+    s += Cloud(300 + shift, 190, 1.0) + Cloud(1050 + shift, 150, 0.8) +
+         Cloud(1650 + shift, 230, 1.1) + Cloud(2100 + shift, 160, 0.7);
   }
-  s += Hills(560, 40, 2, "#9be3a0") + Hills(620, 30, 3, "#6fd27b", 1.0);
-  for (double shift : {0.0, 1920.0})
-    for (int i = 0; i < 6; ++i) s += Tree(i * 320 + 140 - shift, 700, i % 2 ? 0.9 : 1.1);
-  s += Rect(-10, 690, 1940, 80, 0, "#5ec46a", 5);
-  s += Rect(-10, 760, 1940, 40, 0, "#e9edf5", 5);
-  for (int x = 0; x < 1920; x += 80) s += Rect(x, 762, 40, 36, 0, "#ff4d5a");
-  s += Rect(-10, 800, 1940, 290, 0, "#5b6072", 5);
-  for (int x = 40; x < 1920; x += 240) s += Rect(x, 930, 140, 22, 11, "#ffffff");
+  s += Hills(420, 40, 2, "#9be3a0") + Hills(480, 30, 3, "#6fd27b", 1.0);
+  for (int i = 0; i < 6; ++i) s += Tree(i * 320 + 140, 545, i % 2 ? 0.9 : 1.1);
+  s += Rect(-10, 535, 1940, 45, 0, "#5ec46a", 5);
+  s += Rect(-10, 575, 1940, 36, 0, "#e9edf5", 5);
+  for (int x = 0; x < 1920; x += 80) s += Rect(x, 577, 40, 32, 0, "#ff4d5a");
+  s += Rect(-10, 611, 1940, 480, 0, "#5b6072", 5);
+  for (int x = 40; x < 1920; x += 240) s += Rect(x, 900, 140, 22, 11, "#ffffff");
   return SvgDoc(1920, 1080, 0, 0, 1920, 1080, s);
 }
 
@@ -91,7 +95,9 @@ std::string Bay() {
   for (int y = 0; y < 800; y += 80)
     for (int x = (y / 80) % 2 * -40; x < 1920; x += 80)
       s += Rect(x + 3, y + 3, 74, 74, 8, (x / 80 + y / 80) % 2 ? "#bfe6fb" : "#d9f2ff");
-  s += Rect(560, 60, 800, 150, 40, "#3d8bff", 6) + Text("CAR WASH", 960, 165, 96, "#ffffff");
+  // The sign hangs top right, clear of the tool bar that rests top centre (the scene raises the
+  // picture by 50 px, so it shows from y 50 down).
+  s += Rect(1440, 90, 440, 120, 36, "#3d8bff", 6) + Text("CAR WASH", 1660, 172, 64, "#ffffff");
   for (int i = 0; i < 4; ++i) s += Rect(120 + i * 480, 240, 200, 24, 12, "#fff6c8", 4);
   s += Rect(-10, 800, 1940, 290, 0, "#6b7287", 6);
   for (int x = 0; x < 1920; x += 100)
@@ -183,8 +189,8 @@ std::string Particle(const std::string& kind) {
         Circ(-28, 24, 5, "#7a4e2a") + Path(BlobPath(rng, -6, -6, 11, 7, 0.4), "#a8743f");
     return SvgCentred(96, 96, s);
   }
-  // confetti
-  s = "<rect x=\"-10\" y=\"-16\" width=\"20\" height=\"32\" rx=\"4\" fill=\"#ff5fa2\" "
+  // confetti: white, so each burst tints it a colour of its own
+  s = "<rect x=\"-10\" y=\"-16\" width=\"20\" height=\"32\" rx=\"4\" fill=\"#ffffff\" "
       "transform=\"rotate(25)\"" +
       St(3) + "/>";
   return SvgCentred(64, 64, s);

@@ -166,6 +166,13 @@ void AddUi(AssetList& out) {
   out.Add("UI/tool_sponge", "ui", 170, ToolButton(SpongeIcon(), "#fff6e0"));
   out.Add("UI/tool_shower", "ui", 170, ToolButton(ShowerIcon(), "#fff6e0"));
   out.Add("UI/tool_brush", "ui", 170, ToolButton(BrushIcon(), "#fff6e0"));
+  // The mark a finished stage's tool button gets: a green badge with a white tick.
+  out.Add("UI/done", "ui", 80,
+          SvgCentred(80, 80,
+                     Circ(0, 3, 34, "#17823f", kLine) + Circ(0, 0, 34, "#21b35c", kLine) +
+                         Path("M-17,1 L-5,13 L18,-12", "none", 0,
+                              " stroke=\"#ffffff\" stroke-width=\"10\" stroke-linecap=\"round\" "
+                              "stroke-linejoin=\"round\"")));
   out.Add("UI/paint", "ui", 170, ToolButton(PaintIcon(), "#fff6e0"));
   out.Add("UI/stickers", "ui", 170, ToolButton(StickerIcon(), "#fff6e0"));
   out.Add("UI/wheels", "ui", 170, ToolButton(WheelIcon(), "#fff6e0"));

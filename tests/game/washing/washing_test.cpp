@@ -535,7 +535,7 @@ class WashingShots : public Washing {
 TEST_F(WashingShots, CutSceneShowsTheTaxiOnTheRoadAndTheWashingSceneAfterArrival) {
   const cw::Color32 taxiYellow{255, 204, 31, 255};
   Washing_Scene_script* w = Enter(SceneIndex::kCut, "taxi", "Cut");
-  h.StepSeconds(2.5f);
+  h.StepSeconds(6.f);  // the camera is framed on the second half of the drive
   Save("cut.png");
   const Vec2 at = cw::Renderer::WorldToLogical(*cw::Camera::main(),
                                                {w->vehicle->transform().position().x, -0.5f});
