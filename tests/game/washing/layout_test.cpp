@@ -630,5 +630,80 @@ TEST_P(ThirdWheel, StandsOnTheGroundUnderTheBody) {
 
 INSTANTIATE_TEST_SUITE_P(Vehicles, ThirdWheel, ::testing::Values("firetruck", "truck"));
 
+// --- bad scene data for the reward and the tool hand --------------------------------------------
+
+class RewardData : public ::testing::Test {
+ protected:
+  cw::sdk::ScopedScriptedBackend sdk;
+  cw::Harness h{{.registrations = {RegisterGameComponents, RegisterWashingComponents}}};
+  std::vector<std::string> Errors() { return h.log().Texts(cw::LogLevel::kError); }
+};
+
+// Each missing reference is one error line, however many frames go by, and the rest still works.
+TEST_F(RewardData, MissingReferencesAreOneLineEachAndSkipOnlyTheirStep) {
+  StageReward* lone = nullptr;
+  StageReward* reward = nullptr;
+  Washing_Scene_script* w = nullptr;
+  GameObject* mark = nullptr;
+  h.BuildScene([&](cw::Scene& s) {
+    lone = s.CreateObject("Lone")->AddComponent<StageReward>();
+    w = s.CreateObject("Washing_Scene")->AddComponent<Washing_Scene_script>();
+    mark = s.CreateObject("Mark");
+    mark->SetActive(false);
+    reward = s.CreateObject("Reward")->AddComponent<StageReward>();
+    reward->controller = w;
+    reward->doneMarks = {mark};  // none for the second and third stages, and no bursts
+  });
+  h.Step(3);
+  EXPECT_EQ(Errors().size(), 1u);
+  EXPECT_TRUE(h.log().Contains("controller is not set"));
+  w->Msoap_helper = true;
+  h.Step(3);
+  EXPECT_TRUE(mark->activeSelf());
+  EXPECT_TRUE(reward->rewarded(0));
+  EXPECT_EQ(Errors().size(), 2u) << "the missing stage burst";
+  w->Mshower_helper = true;
+  h.Step(3);
+  EXPECT_TRUE(reward->rewarded(1));
+  EXPECT_TRUE(h.log().Contains("doneMarks has no mark 1"));
+  EXPECT_EQ(Errors().size(), 4u) << "the missing mark and the missing burst, once each";
+  EXPECT_FALSE(lone->rewarded(0));
+}
+
+TEST_F(RewardData, TheToolHandFollowsTheToolThatCameInAndSkipsAMissingTarget) {
+  GuideHand* hand = nullptr;
+  GameObject *a = nullptr, *b = nullptr;
+  h.BuildScene([&](cw::Scene& s) {
+    a = s.CreateObject("A");
+    b = s.CreateObject("B");
+    a->transform().SetPosition({14.14f, 0, 0});
+    b->transform().SetPosition({5.29f, 2.4f, 0});
+    hand = s.CreateObject("hand (1)")->AddComponent<GuideHand>();
+    hand->targets = {a, cw::Handle<GameObject>(), b};
+    hand->offset = {0.5f, -1};
+  });
+  h.Step();
+  EXPECT_TRUE(tools_test::Near(hand->transform().position(), {5.79f, 1.4f, 0}));
+  EXPECT_EQ(Errors().size(), 1u);
+  // A swaps in over 0.3 s while B slides out: the hand goes with the one coming in.
+  cw::Tweens::LocalMove(a, {4.26f, 0.5f, 0}, 0.3f).SetEase(cw::Ease::kLinear);
+  cw::Tweens::LocalMove(b, {14.14f, 0, 0}, 0.3f).SetEase(cw::Ease::kLinear);
+  h.StepSeconds(0.1f);
+  ASSERT_GT(a->transform().position().x, 8.5f) << "A is not in sight yet";
+  EXPECT_TRUE(tools_test::Near(hand->transform().position(), {5.79f, 1.4f, 0}))
+      << "B is on its way out: the hand waits";
+  h.StepSeconds(0.1f);
+  const Vec3 in = a->transform().position();
+  ASSERT_LT(in.x, 8.5f);
+  EXPECT_TRUE(tools_test::Near(hand->transform().position(), {in.x + 0.5f, in.y - 1, 0}));
+  h.StepSeconds(0.2f);
+  EXPECT_TRUE(tools_test::Near(hand->transform().position(), {4.76f, -0.5f, 0}));
+  // Nothing on screen: the hand stays.
+  cw::Tweens::LocalMove(a, {16, 0, 0}, 0);
+  h.Step(2);
+  EXPECT_TRUE(tools_test::Near(hand->transform().position(), {4.76f, -0.5f, 0}));
+  EXPECT_EQ(Errors().size(), 1u);
+}
+
 }  // namespace
 }  // namespace layout_test
