@@ -95,9 +95,9 @@ std::string Bay() {
   for (int y = 0; y < 800; y += 80)
     for (int x = (y / 80) % 2 * -40; x < 1920; x += 80)
       s += Rect(x + 3, y + 3, 74, 74, 8, (x / 80 + y / 80) % 2 ? "#bfe6fb" : "#d9f2ff");
-  // The sign hangs top right, clear of the tool bar that rests top centre (the scene raises the
-  // picture by 50 px, so it shows from y 50 down).
-  s += Rect(1440, 90, 440, 120, 36, "#3d8bff", 6) + Text("CAR WASH", 1660, 172, 64, "#ffffff");
+  // The sign hangs between the tool bar (top centre, to x 1340) and the speaker button (top right,
+  // from x 1760); the scene raises the picture by 50 px, so it shows from y 50 down.
+  s += Rect(1380, 95, 350, 110, 34, "#3d8bff", 6) + Text("CAR WASH", 1555, 168, 52, "#ffffff");
   for (int i = 0; i < 4; ++i) s += Rect(120 + i * 480, 240, 200, 24, 12, "#fff6c8", 4);
   s += Rect(-10, 800, 1940, 290, 0, "#6b7287", 6);
   for (int x = 0; x < 1920; x += 100)

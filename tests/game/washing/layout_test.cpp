@@ -190,8 +190,8 @@ TEST_F(BannerRoom, EveryControlOfTheWashingSceneIsAboveTheBottomBanner) {
   const int bannerPixels = screen->Count(kBannerAmber, {banner.x0, banner.y0 + 4, banner.x1, banner.y1 - 4}, 12, 8);
   EXPECT_GT(bannerPixels, (banner.x1 - banner.x0) * (banner.y1 - banner.y0 - 8) / 64 * 0.6);
 
-  for (const char* name : {"Next_btn", "btn_ref", "Back_btn", "Frame", "Fill", "Text", "TobBar1",
-                           "spong", "Shower", "Brush"}) {
+  for (const char* name : {"Next_btn", "btn_ref", "Back_btn", "Sound_btn", "Frame", "Fill", "Text",
+                           "TobBar1", "spong", "Shower", "Brush"}) {
     SCOPED_TRACE(name);
     GameObject* o = GameObject::Find(name);
     ASSERT_NE(o, nullptr);
@@ -415,21 +415,26 @@ TEST_F(WashLook, TheTimedSoapEndingMarksTheSpongeButtonToo) {
   EXPECT_FALSE(Must("Shower")->child(0)->activeSelf());
 }
 
-TEST_F(WashLook, ToolBarLeavesTheCarWashSignInSight) {
+// The sign on the bay's wall as it is with the top row of controls (the tool bar, Back and the
+// speaker button) taken away must stay as it is with them.
+TEST_F(WashLook, TheTopControlsLeaveTheCarWashSignInSight) {
   const Color32 signBlue{61, 139, 255, 255};
   Arrive();
-  GameObject* bar = Must("TobBar1");
-  bar->SetActive(false);
+  std::vector<GameObject*> top;
+  for (const char* name : {"TobBar1", "Back_btn", "Sound_btn"})
+    if (GameObject* o = GameObject::Find(name)) top.push_back(o);
+  ASSERT_GE(top.size(), 2u);
+  for (GameObject* o : top) o->SetActive(false);
   h.Step();
   const Box all{0, 0, cw::kLogicalWidth, cw::kLogicalHeight};
   const auto sign = screen->Where(signBlue, all, 24);
-  bar->SetActive(true);
+  for (GameObject* o : top) o->SetActive(true);
   h.Step();
   screen->Save("washing_sign.png");
   ASSERT_GT(sign.size(), 20000u) << "the sign is drawn";
   size_t kept = 0;
   for (const auto& [x, y] : sign) kept += Diff(screen->At(x, y), signBlue) <= 24;
-  EXPECT_GT(kept, sign.size() * 97 / 100) << "the tool bar covers the sign";
+  EXPECT_GT(kept, sign.size() * 97 / 100) << "a control covers the sign";
 }
 
 // --- faces and lettering ------------------------------------------------------------------------
