@@ -51,10 +51,11 @@ def pen(canvas):
 
 # Sorting orders, back to front.
 ORDER = dict(bg=-10, plane=-9, machine_back=-2, body=0, wheel=1, dirt=2, td=3, dirt_r=4, soap=5,
-             water=6, paint=6, sticker=6, face=7, machine=10, spray=11, lamp=12, tool=20, hand=30,
+             water=6, paint=0, sticker=0, face=7, machine=10, spray=11, lamp=12, tool=20, hand=30,
              transition=100)
-# paint and sticker share 6 with the water layer: it is faded out before customising, and equal
-# orders draw in scene order (water, paint, stickers).
+# paint and sticker share 0 with the body, under the wheels (the paint pictures cover the shell
+# behind the wheel arches too): equal orders draw in scene order (body, paint, stickers). The
+# washing layers over them are gone before customising.
 
 DEFAULT = VEHICLES[0]  # what the scene shows when Car_Name matches nothing
 
@@ -248,7 +249,7 @@ def scribble_canvas(canvas_name, kind, tool_name, pictures, vehicle_name):
     stroke = f"Car_obj/{canvas_name}/{kind}_stroke"
     layer = obj(f"{kind}_layer", [rtp("None"),
                                   {"type": "ScribbleImageController", "tempPainter": stroke,
-                                   "Obj": f"WashScene/Tools/{tool_name}/Point"}])
+                                   "Obj": custom_tool_path(tool_name, "Point")}])
     return obj(canvas_name, children=[layer, obj(f"{kind}_stroke", [rtp("Scribble")])], active=False)
 
 
@@ -299,6 +300,15 @@ def vehicle(cut):
     return obj("Car_obj", [sprite(f"Vehicles/{n}", ORDER["body"])], children, position=start)
 
 
+def scribble_fit(v, key):
+    # The paint and sticker canvases are sized by the default vehicle's first picture; the panels
+    # scale them by these to the chosen vehicle's body, so its own pictures lie on it.
+    w0, h0 = DEFAULT["art"]["size"]
+    w, h = v["art"]["size"]
+    sx, sy = placement(v, key)
+    return [round(sx * w / w0, 4), round(sy * h / h0, 4)]
+
+
 def arrays(cut):
     a = {
         "Vehcicle_Array": [sprite_path("Vehcicle_Array", n) for n in NAMES],
@@ -312,7 +322,8 @@ def arrays(cut):
     for key in ("Wheel1_pos", "Wheel2_pos", "VDirt_pos", "VSoap_pos", "SoapR_pos", "VWater_pos",
                 "VPaint_pos", "Pcanvas_pos", "Spaint_pos", "Spaint_scale", "TD_pos", "TC_pos",
                 "DirtR_pos"):
-        a[key] = [placement(v, key) for v in VEHICLES]
+        fit = key in ("VPaint_pos", "Spaint_scale")
+        a[key] = [scribble_fit(v, key) if fit else placement(v, key) for v in VEHICLES]
     # Not per vehicle: [0] the firetruck's third wheel, [1] the truck's.
     a["Wheel3_pos"] = [placement(next(v for v in VEHICLES if v["name"] == k), "Wheel3_pos")
                        for k in ("firetruck", "truck")]
@@ -409,14 +420,22 @@ def tool_particles(picture, rate):
 # Depth 1 keeps its trigger behind the tool for the pointer's ray.
 # The shower's water leaves the nozzle (centre (-0.16, -0.62)) as a 1.56 tall column; its point
 # sits 60 % of the way down, so the cleaned band fills the lower part of the spray.
+# For the paint brush and the sticker star it is given from the centre of their drawing.
 SHOWER_NOZZLE = [-0.16, -0.62]
 JET_HEIGHT = 1.56
 TOOL_POINT = {"Sponge": [0, -0.2], "shower": [SHOWER_NOZZLE[0], SHOWER_NOZZLE[1] - 0.6 * JET_HEIGHT],
               "brush": [0, -0.7],
-              "Sticker star": [0, 0], "Paint brush": [-1.1, -0.7]}
+              "Sticker star": [0, 0], "Paint brush": [-1.15, -0.8]}
+# The chosen sticker, carried on the star's face.
+STICKER_TIP_SCALE = 0.45
 WASHING_TOOLS = ("Sponge", "shower", "brush")
 # Attention wobble of the tools, paused while a tool is held.
 TOOL_TWEEN = {"shower": "Sh_ind", "Sticker star": "St_ind", "Paint brush": "p_ind"}
+
+
+def tool_tween(name):
+    return {"type": "TweenAnimation", "tweenType": "LocalRotate", "endValue": 6, "duration": 0.5,
+            "ease": "InOutSine", "loops": -1, "loopType": "Yoyo", "id": TOOL_TWEEN[name]}
 
 
 def tool(name, picture, position, first):
@@ -425,9 +444,50 @@ def tool(name, picture, position, first):
         point.append({"type": "trigger_script"})
     comps = [sprite(picture, ORDER["tool"]), {"type": "BoxCollider", "size": [2.2, 1.6]}, {"type": "Drag"}]
     if name in TOOL_TWEEN:
-        comps.append({"type": "TweenAnimation", "tweenType": "LocalRotate", "endValue": 6, "duration": 0.5,
-                      "ease": "InOutSine", "loops": -1, "loopType": "Yoyo", "id": TOOL_TWEEN[name]})
+        comps.append(tool_tween(name))
     return obj(name, comps, [first, obj("Point", point, position=TOOL_POINT[name] + [1])], position=position)
+
+
+# The paint brush and the sticker star: a choice moves their collider's centre to CUSTOM_GRIP (in
+# their own plane) and brings them to CUSTOM_REST; the panels park them at CUSTOM_PARKED. The
+# drawing ("Art"), the collider and the tool point belong together, so the art sits on the grip.
+# Drag puts the tool's origin under the finger, which would throw the art a grip's length (5.4)
+# away from it; so the tools are drawn at 1/CUSTOM_SCALE inside an object of scale CUSTOM_SCALE,
+# which brings the grip (and that jump) within half a unit of the origin.
+CUSTOM_GRIP = [-3.21, -4.3]
+CUSTOM_PARKED = [16.51, 0]
+CUSTOM_SCALE = 0.1
+# Where the two stand in the bay (their rest is relative to it): at rest their points lie right of
+# the widest body, so a finger held anywhere else paints nothing.
+CUSTOM_TOOLS_AT = [1.2, 0]
+# World size of the grip (the collider) on each drawing.
+CUSTOM_GRIP_SIZE = {"Paint brush": [2.4, 1.7], "Sticker star": [1.7, 1.7]}
+
+
+def custom_tool_path(name, inner):
+    return f"WashScene/Custom_tools/{name}/{inner}"
+
+
+def custom_tool(name, picture, tip):
+    s = CUSTOM_SCALE
+
+    def on_art(p):  # a point given in world units from the art's centre, in the tool's plane
+        return [round(CUSTOM_GRIP[0] + p[0] / s, 4), round(CUSTOM_GRIP[1] + p[1] / s, 4)]
+
+    art = obj("Art", [sprite(picture, ORDER["tool"])], [tip], position=CUSTOM_GRIP + [0],
+              scale=[round(1 / s, 4)] * 2 + [1])
+    point = obj("Point", [{"type": "BoxCollider", "size": [0.5, 0.5], "isTrigger": True}],
+                position=on_art(TOOL_POINT[name]) + [1], scale=[round(1 / s, 4)] * 2 + [1])
+    size = [round(v / s, 4) for v in CUSTOM_GRIP_SIZE[name]]
+    comps = [{"type": "BoxCollider", "size": size, "center": CUSTOM_GRIP + [0]}, {"type": "Drag"},
+             tool_tween(name)]
+    return obj(name, comps, [art, point], position=CUSTOM_PARKED + [0], scale=[s, s, 1])
+
+
+def tool_tip(picture_scale=None):
+    # Shows the choice once one is made (ToolTip.Show from the choice buttons).
+    return obj("Tip", [sprite(None, ORDER["tool"] + 1, enabled=False), {"type": "ToolTip"}],
+               scale=picture_scale)
 
 
 def pulse(tween_id, autoplay):
@@ -575,7 +635,8 @@ def washing_scene():
         obj("Back_btn", [rect((0, 1), (200, -100), (340, 140)), image("UI/back"),
                          button("Washing_Scene", "Back_btn")]),
         obj("Dark_screen", [rect((0.5, 0.5), (0, 0), (1920, 1080)), image("UI/dim_screen")], active=False),
-        *scene_panels.panels(NAMES, "Washing_Scene", car),
+        *scene_panels.panels(NAMES, "Washing_Scene", car, custom_tool_path("Paint brush", "Art/Tip"),
+                             custom_tool_path("Sticker star", "Art/Tip")),
     ])
     wash = obj("WashScene", children=[
         # Raised so the wheels stand on the wall's base line.
@@ -587,9 +648,11 @@ def washing_scene():
                 {"type": "BlinkAnimation", "animArray": [f"Props/shower_jet_{i}" for i in (2, 3, 1)],
                  "time": 0.08, "loop": True}], position=[SHOWER_NOZZLE[0], SHOWER_NOZZLE[1] - JET_HEIGHT / 2, 0])),
             tool("brush", "Props/brush", [14.14, 0, 0], tool_particles("Particles/bubble", 30)),
-            tool("Sticker star", "Props/sticker_star", [16.51, 0, 0], obj("Sparkle")),
-            tool("Paint brush", "Props/paint_brush", [16.51, 0, 0], obj("Drip")),
         ]),
+        obj("Custom_tools", children=[
+            custom_tool("Sticker star", "Props/sticker_star", tool_tip([STICKER_TIP_SCALE] * 2)),
+            custom_tool("Paint brush", "Props/paint_brush", tool_tip()),
+        ], position=CUSTOM_TOOLS_AT + [0]),
         *hands(),
         reward(),
         ui,

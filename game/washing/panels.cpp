@@ -40,6 +40,13 @@ void Close(GameObject* panel) {
   cw::Tweens::Scale(panel, {0, 0, 0}, 0);
 }
 
+// One panel at a time: whatever was open, every panel ends closed. A none entry is a slot the scene
+// leaves empty (10, between the paint panels and the wheel panel): nothing to close.
+void CloseAll(const Washing_Scene_script& w) {
+  for (const auto* array : {&w.Panel_Array, &w.Sticker_PArray})
+    for (const auto& p : *array) Close(p.get());
+}
+
 }  // namespace panels
 
 namespace {
@@ -121,24 +128,17 @@ std::string PressedRimName() {
   return sprite->name;
 }
 
-// One panel at a time: whatever was open, every panel ends closed. A none entry is a slot the scene
-// leaves empty (10, between the paint panels and the wheel panel): nothing to close.
-void CloseAllPanels(const Washing_Scene_script& w) {
-  for (const auto* array : {&w.Panel_Array, &w.Sticker_PArray})
-    for (const auto& p : *array) panels::Close(p.get());
-}
-
 // What the three close buttons share: the screen lights up and the bar, Next and Back work again.
 void ClosePanels(const Washing_Scene_script& w) {
   SetActive(w.Dark_screen, "Dark_screen", false);
-  CloseAllPanels(w);
+  panels::CloseAll(w);
   SetBarButtons(true);
 }
 
 }  // namespace
 
 void Washing_Scene_script::Panelopen_fun() {
-  CloseAllPanels(*this);
+  panels::CloseAll(*this);
   for (int i : VehicleMatches(Vehcicle_Array, GameManager::Instance().Car_Name)) {
     // Without its panel the dim screen and the disabled bar would leave nothing to press.
     GameObject* panel = ObjectAt(Panel_Array, i, "Panel_Array");
@@ -158,7 +158,7 @@ void Washing_Scene_script::Panelopen_fun() {
 }
 
 void Washing_Scene_script::Sticker_Panel() {
-  CloseAllPanels(*this);
+  panels::CloseAll(*this);
   for (int i : VehicleMatches(Vehcicle_Array, GameManager::Instance().Car_Name)) {
     GameObject* panel = ObjectAt(Sticker_PArray, i, "Sticker_PArray");
     if (!panel) continue;
@@ -177,7 +177,7 @@ void Washing_Scene_script::Sticker_Panel() {
 }
 
 void Washing_Scene_script::Wheel_panel() {
-  CloseAllPanels(*this);
+  panels::CloseAll(*this);
   Park("Paint brush", false);
   Park("Sticker star", false);
   if (GameObject* panel = ObjectAt(Panel_Array, panels::kWheelPanel, "Panel_Array")) {
@@ -215,7 +215,7 @@ void Washing_Scene_script::Wheel_selection() {
       game.Wheel_Name = rim;
     }
     SetActive(Dark_screen, "Dark_screen", false);
-    CloseAllPanels(*this);
+    panels::CloseAll(*this);
     if (auto* p = ComponentOf<cw::ParticleSystem>(Named("Particle", "the particle burst"),
                                                   "ParticleSystem", "the particle burst"))
       p->Play();

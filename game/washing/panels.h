@@ -14,6 +14,7 @@
 namespace cw {
 class GameObject;
 }
+class Washing_Scene_script;
 
 namespace panels {
 
@@ -30,5 +31,7 @@ void Open(cw::GameObject* panel);
 // Shrinks the panel to nothing at once. An opening still under way is stopped first, or it would
 // grow the panel back after a close pressed within its 0.3 s.
 void Close(cw::GameObject* panel);
+// Closes every paint, sticker and wheel panel: whichever was opened, none stays over the vehicle.
+void CloseAll(const Washing_Scene_script& w);
 
 }  // namespace panels

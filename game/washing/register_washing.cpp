@@ -5,6 +5,7 @@
 #include "game/washing/finish_script.h"
 #include "game/washing/guide_hand.h"
 #include "game/washing/stage_reward.h"
+#include "game/washing/tool_tip.h"
 #include "game/washing/washing_scene_script.h"
 
 void RegisterWashingComponents(cw::Registry& r) {
@@ -14,4 +15,5 @@ void RegisterWashingComponents(cw::Registry& r) {
   RegisterContacts(r);
   RegisterGuideHand(r);
   RegisterStageReward(r);
+  RegisterToolTip(r);
 }

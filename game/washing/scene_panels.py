@@ -6,8 +6,10 @@ The controller opens the paint panel at the vehicle's index of "Panel_Array" and
 at position 11 (10 stays empty); "Sticker_PArray" holds a sticker panel per vehicle. Every panel
 starts at scale 0 and grows to 0.8 when opened, over "Dark_screen", so the panels come after it
 in the canvas. A paint or sticker choice passes the vehicle's own picture ("Paints/<name>/paint_k",
-"Stickers/<name>/sticker_k") to the scribble controller of the paint or sticker canvas; a rim
-button carries its rim sprite on its own image, whose name the controller loads under "Rims/".
+"Stickers/<name>/sticker_k") to the scribble controller of the paint or sticker canvas, and its
+own picture to the tip of the tool that will lay it down (the brush's bristles in that paint,
+"Props/paint_tip_k"; the sticker itself on the star); a rim button carries its rim sprite on its
+own image, whose name the controller loads under "Rims/".
 """
 
 PAINTS = 10
@@ -16,6 +18,7 @@ RIMS = 8
 WHEEL_PANEL = 11
 PANEL_SIZE = (1200, 760)
 SCRIBBLE = "ScribbleImageController"
+TIP = "ToolTip"
 
 
 def _rect(pos, size, anchor=(0.5, 0.5)):
@@ -99,22 +102,24 @@ def find_scribble_target(root, canvas_name):
     return None
 
 
-def paint_panel(vehicle_name, controller, target):
+def paint_panel(vehicle_name, controller, target, tip):
     choices = []
     for k, pos in enumerate(_grid(PAINTS, 5, 215), start=1):
         bind = [_binding(target, "ChangeScribbleTexture1", SCRIBBLE,
-                         f"Paints/{vehicle_name}/paint_{k}")] if target else []
+                         f"Paints/{vehicle_name}/paint_{k}"),
+                _binding(tip, "Show", TIP, f"Props/paint_tip_{k}")] if target else []
         choices.append(_slot(f"Paint ({k})", pos, _obj(
             f"Paint ({k})", [_rect((0, 0), (150, 150)), _image(f"Paints/paint_{k}"), _button(*bind)])))
     return _panel(f"Paint_panel ({vehicle_name})", "UI/panel_paint", choices,
                   f"PClose ({vehicle_name})", "PClose_btn", controller)
 
 
-def sticker_panel(vehicle_name, controller, target):
+def sticker_panel(vehicle_name, controller, target, tip):
     choices = []
     for k, pos in enumerate(_grid(STICKERS, 4, 240), start=1):
         bind = [_binding(target, "ChangeScribbleTexture", SCRIBBLE,
-                         f"Stickers/{vehicle_name}/sticker_{k}")] if target else []
+                         f"Stickers/{vehicle_name}/sticker_{k}"),
+                _binding(tip, "Show", TIP, f"Stickers/sticker_{k}")] if target else []
         # The sticker pictures bring their own frame.
         choices.append(_obj(f"Sticker ({k})", [_rect(pos, (190, 190)),
                                                _image(f"Stickers/sticker_{k}"), _button(*bind)]))
@@ -142,12 +147,13 @@ def bar_buttons(controller):
             for name, picture, x, op in spots]
 
 
-def panels(vehicle_names, controller, vehicle_root):
-    """Every panel, to be placed in the canvas after "Dark_screen" so they draw over it."""
+def panels(vehicle_names, controller, vehicle_root, paint_tip, sticker_tip):
+    """Every panel, to be placed in the canvas after "Dark_screen" so they draw over it.
+    `paint_tip` and `sticker_tip` are the paths of the tools' ToolTip objects."""
     paint_target = find_scribble_target(vehicle_root, "Paint_canvas")
     sticker_target = find_scribble_target(vehicle_root, "Sticker_canvas")
-    out = [paint_panel(n, controller, paint_target) for n in vehicle_names]
-    out += [sticker_panel(n, controller, sticker_target) for n in vehicle_names]
+    out = [paint_panel(n, controller, paint_target, paint_tip) for n in vehicle_names]
+    out += [sticker_panel(n, controller, sticker_target, sticker_tip) for n in vehicle_names]
     out.append(wheel_panel(controller))
     return out
 

@@ -109,6 +109,18 @@ std::string PaintBrush() {
   return SvgCentred(300, 220, s);
 }
 
+// The brush's bristles dipped in paint k, on the brush's own canvas so it lies exactly over the
+// bristles of Props/paint_brush: the tip shows the colour or pattern the brush will lay down.
+std::string PaintTip(int k) {
+  const std::string bristles = "M-60,-24 Q-120,-20 -140,0 Q-120,20 -60,24Z";
+  std::string s = "<defs>" + PaintDefs(k, "t") + "<clipPath id=\"b\"><path d=\"" + bristles +
+                  "\"/></clipPath></defs><g transform=\"rotate(-35)\">";
+  s += "<g clip-path=\"url(#b)\"><rect x=\"-140\" y=\"-26\" width=\"80\" height=\"52\" fill=\"" +
+       PaintFill(k, "t") + "\"/>" + PaintExtras(k, -140, -26, 80, 52) + "</g>";
+  s += Path(bristles, "none", kLine) + Path("M-100,-14 Q-126,-4 -138,0", "none", 3) + "</g>";
+  return SvgCentred(300, 220, s);
+}
+
 std::string StickerStar() {
   std::string s = Path(StarPath(0, 6, 92, 42, 5), "#ffd93b", kLine);
   s += Path(StarPath(0, 6, 64, 30, 5), "#ffe98a", 0);
@@ -220,6 +232,8 @@ void AddProps(AssetList& out) {
     out.Add("Props/shower_jet_" + std::to_string(f), "prop", 170, Jet(f));
   out.Add("Props/brush", "prop", 240, Brush());
   out.Add("Props/paint_brush", "prop", 300, PaintBrush());
+  for (int k = 1; k <= kPaintCount; ++k)
+    out.Add("Props/paint_tip_" + std::to_string(k), "prop", 300, PaintTip(k));
   out.Add("Props/sticker_star", "prop", 200, StickerStar());
   out.Add("Props/hand", "prop", 240, Hand());
   out.Add("Props/shadow", "prop", 800, Shadow());

@@ -11,6 +11,7 @@
 #include "engine/ui/selectable.h"
 #include "game/core/game_manager.h"
 #include "game/core/scenes.h"
+#include "game/washing/panels.h"
 #include "game/washing/scene_steps.h"
 #include "game/washing/washing_scene_script.h"
 
@@ -98,17 +99,24 @@ void ScribbleImageController::BringIn(const char* tool, const char* other) {
     c->center = {-3.21f, -4.3f, 0};
 }
 
+// The choice closes the panel it was made in. That panel was opened at the vehicle's index, so the
+// choice closes whatever is open, as the close buttons do (a fixed position would leave the panel
+// of every other vehicle over it); a vehicle without its panel is one error line.
+void ScribbleImageController::ClosePanels(Washing_Scene_script& w, bool sticker) {
+  panels::CloseAll(w);
+  for (int i : VehicleMatches(w.Vehcicle_Array, GameManager::Instance().Car_Name))
+    washing::ObjectAt(Who(), sticker ? w.Sticker_PArray : w.Panel_Array, i,
+                      sticker ? "Sticker_PArray" : "Panel_Array");
+}
+
 void ScribbleImageController::ChangeScribbleTexture(cw::Handle<cw::Texture> texture) {
   auto* w = GameObject::FindObjectOfType<Washing_Scene_script>();
   if (!w) washing::Fail(Who(), "no Washing_Scene_script; the sticker panel stays open");
-  if (w)
-    for (int i : VehicleMatches(w->Vehcicle_Array, GameManager::Instance().Car_Name)) {
+  if (w) {
+    if (!VehicleMatches(w->Vehcicle_Array, GameManager::Instance().Car_Name).empty())
       if (GameObject* d = w->Dark_screen.get()) d->SetActive(false);
-      if (static_cast<size_t>(i) < w->Sticker_PArray.size() && w->Sticker_PArray[i])
-        cw::Tweens::Scale(w->Sticker_PArray[i].get(), {0, 0, 0}, 0).SetEase(cw::Ease::kLinear);
-      else
-        washing::Fail(Who(), "Sticker_PArray has no panel " + std::to_string(i));
-    }
+    ClosePanels(*w, /*sticker=*/true);
+  }
   if (RenderTexturePainter* layer = _painterCanvas.get())
     layer->SetSourceTexture(texture.get());
   else
@@ -126,10 +134,7 @@ void ScribbleImageController::ChangeScribbleTexture1(cw::Handle<cw::Texture> tex
   if (!w) washing::Fail(Who(), "no Washing_Scene_script; the paint panel stays open");
   if (w) {
     if (GameObject* d = w->Dark_screen.get()) d->SetActive(false);
-    if (!w->Panel_Array.empty() && w->Panel_Array[0])
-      cw::Tweens::Scale(w->Panel_Array[0].get(), {0, 0, 0}, 0).SetEase(cw::Ease::kLinear);
-    else
-      washing::Fail(Who(), "Panel_Array has no panel 0");
+    ClosePanels(*w, /*sticker=*/false);
   }
   if (RenderTexturePainter* layer = _painterCanvas.get())
     layer->SetSourceTexture(texture.get());

@@ -16,6 +16,7 @@
 namespace cw {
 class Registry;
 }
+class Washing_Scene_script;
 
 class ScribbleImageController : public cw::Behaviour {
  public:
@@ -35,6 +36,7 @@ class ScribbleImageController : public cw::Behaviour {
   std::string Who() const;
   // Tool in beside the vehicle, the other out, the bars back on (shared by both choices).
   void BringIn(const char* tool, const char* other);
+  void ClosePanels(Washing_Scene_script& w, bool sticker);
 
   cw::Handle<RenderTexturePainter> _painterCanvas;
   ErrorOnce error_;

@@ -121,7 +121,8 @@ TEST_F(PaintLayers, ChosenPaintIsLaidOnTheLayerWhereTheBrushIsDraggedOverTheVehi
   ASSERT_NE(point, nullptr);
   auto* box = brush->GetComponent<cw::BoxCollider>();
   ASSERT_NE(box, nullptr);
-  const Vec2 grip = At(brush) + Vec2{box->center.x, box->center.y};
+  const Vec3 centre = brush->transform().TransformPoint(box->center);
+  const Vec2 grip{centre.x, centre.y};
   h.PressAt(grip);
   h.DragTo(grip);
   const Vec2 offset = At(point) - grip;
