@@ -459,7 +459,7 @@ CUSTOM_PARKED = [16.51, 0]
 CUSTOM_SCALE = 0.1
 # Where the two stand in the bay (their rest is relative to it): at rest their points lie right of
 # the widest body, so a finger held anywhere else paints nothing.
-CUSTOM_TOOLS_AT = [1.2, 0]
+CUSTOM_TOOLS_AT = [1.8, 0]
 # World size of the grip (the collider) on each drawing.
 CUSTOM_GRIP_SIZE = {"Paint brush": [2.4, 1.7], "Sticker star": [1.7, 1.7]}
 

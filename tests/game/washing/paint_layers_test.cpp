@@ -7,13 +7,17 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/core/camera.h"
 #include "engine/core/object.h"
 #include "engine/core/physics.h"
 #include "engine/core/time.h"
 #include "engine/gfx/render_texture.h"
+#include "engine/gfx/sprite.h"
+#include "engine/gfx/sprite_renderer.h"
 #include "engine/gfx/texture.h"
 #include "engine/harness/harness.h"
 #include "engine/settings/player_prefs.h"
+#include "engine/ui/selectable.h"
 #include "game/canvas/layers/scribble_image_controller.h"
 #include "game/canvas/render_texture_painter.h"
 #include "game/core/game_manager.h"
@@ -69,7 +73,103 @@ class PaintLayers : public ::testing::Test {
     Vec3 p = o->transform().position();
     return {p.x, p.y};
   }
+  // Taps a choice inside the panel opened for the vehicle at `i`.
+  void Choose(bool sticker, int i, int k) {
+    ASSERT_TRUE(h.ClickButton(sticker ? "Sticker_btn" : "Paint_btn"));
+    h.StepSeconds(0.4f);
+    GameObject* panel = sticker ? w->Sticker_PArray.at(i).get() : w->Panel_Array.at(i).get();
+    const std::string n = std::to_string(k);
+    GameObject* b = panel->FindChild(sticker ? "Sticker (" + n + ")" : "Paint (" + n + ") slot/Paint (" + n + ")");
+    ASSERT_TRUE(b);
+    ASSERT_TRUE(b->GetComponent<cw::Button>()->Click());
+    h.StepSeconds(0.4f);  // the tool slides in
+  }
 };
+
+// The two customisation tools: which panel brings each in, and the canvas it paints.
+struct CustomTool {
+  const char* tool;
+  bool sticker;
+  const char* layer;
+};
+const CustomTool kCustomTools[] = {{"Paint brush", false, "Paint_layer"},
+                                   {"Sticker star", true, "Sticker_layer"}};
+
+// The world box of a sprite renderer's picture (unrotated).
+struct Bounds {
+  float x0, y0, x1, y1;
+};
+Bounds DrawnAt(GameObject* art) {
+  auto* r = art->GetComponent<cw::SpriteRenderer>();
+  const Vec2 size = r->sprite->worldSize();
+  const Vec3 c = art->transform().position();
+  const Vec3 s = art->transform().lossyScale();
+  return {c.x - size.x * s.x / 2, c.y - size.y * s.y / 2, c.x + size.x * s.x / 2,
+          c.y + size.y * s.y / 2};
+}
+
+TEST_F(PaintLayers, CustomisationToolsArePickedUpWhereTheyAreDrawnAndStayUnderTheFinger) {
+  for (const CustomTool& t : kCustomTools) {
+    SCOPED_TRACE(t.tool);
+    Choose(t.sticker, 2, 1);
+    GameObject* tool = GameObject::Find(t.tool);
+    GameObject* art = tool->child(0);
+    ASSERT_NE(art->GetComponent<cw::SpriteRenderer>(), nullptr) << "child 0 draws the tool";
+    // The whole drawing is on screen beside the vehicle.
+    const Bounds d = DrawnAt(art);
+    EXPECT_GT(d.x0, -9.6f);
+    EXPECT_LT(d.x1, 9.6f);
+    EXPECT_GT(d.y0, -5.4f);
+    EXPECT_LT(d.y1, 5.4f);
+    // A finger on the middle of the drawing lands on the tool's own collider.
+    const Vec2 grip = At(art);
+    cw::RaycastHit hit;
+    cw::Camera* cam = cw::Camera::main();
+    ASSERT_TRUE(cw::Physics::Raycast(cam->ScreenPointToRay(cam->WorldToScreenPoint({grip.x, grip.y, 0})), hit));
+    EXPECT_EQ(&hit.collider->gameObject(), tool);
+    // Picked up there and dragged, the drawing keeps close to the finger and the point goes with it.
+    const Vec2 pointOnArt = At(tool->child(1)) - grip;
+    h.PressAt(grip);
+    for (int k = 1; k <= 10; ++k) h.DragTo(grip + Vec2{-0.6f * k, -0.3f * k});
+    const Vec2 finger = grip + Vec2{-6, -3};
+    const Vec2 off = At(art) - finger;
+    EXPECT_LT(std::hypot(off.x, off.y), 0.6f) << "the drawing jumped away from the finger";
+    const Vec2 p = At(tool->child(1)) - At(art);
+    EXPECT_NEAR(p.x, pointOnArt.x, 0.15f);
+    EXPECT_NEAR(p.y, pointOnArt.y, 0.15f);
+    h.Release();
+    EXPECT_NEAR(At(art).x, grip.x, 0.05f) << "back at rest";
+  }
+}
+
+TEST_F(PaintLayers, ParkedToolsAreOutOfSightAndOutOfReach) {
+  Choose(false, 2, 1);  // the brush in, the star parked
+  Choose(true, 2, 1);   // the star in, the brush parked
+  GameObject* brush = GameObject::Find("Paint brush");
+  const Bounds d = DrawnAt(brush->child(0));
+  EXPECT_GT(d.x0, 9.6f) << "the parked brush shows";
+  for (const Vec2 box : brush->GetComponent<cw::BoxCollider>()->WorldOutline())
+    EXPECT_GT(box.x, 9.6f) << "the parked brush can be pressed on screen";
+}
+
+// A finger held anywhere paints at the resting tool's point (the paint step follows the point,
+// not the finger), so at rest the point must lie off every vehicle's pictures.
+TEST_F(PaintLayers, AFingerHeldElsewherePaintsNothingWithTheToolAtRest) {
+  for (const CustomTool& t : kCustomTools) {
+    for (size_t i = 0; i < w->Vehcicle_Array.size(); ++i) {
+      const std::string car = w->Vehcicle_Array[i]->name;
+      SCOPED_TRACE(std::string(t.tool) + " for " + car);
+      GameManager::Instance().Car_Name = car;  // the panels and the choice follow the vehicle
+      Choose(t.sticker, static_cast<int>(i), 2);
+      RenderTexturePainter* layer = Controller(t.layer)->painterCanvas();
+      ASSERT_NE(layer->renderTexture(), nullptr);
+      h.PressAt({-8, -4.5f});
+      h.Step(20);
+      h.Release();
+      EXPECT_EQ(OpaquePixels(layer->renderTexture()), 0);
+    }
+  }
+}
 
 TEST_F(PaintLayers, EachLayerIsWiredToItsStrokeCanvasAndItsToolPoint) {
   struct Case {

@@ -277,6 +277,91 @@ INSTANTIATE_TEST_SUITE_P(
                   [](const std::string&) { return std::string("WClose"); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// --- a paint or sticker choice closes the panel it was made in ---------------------------------
+
+struct ChoiceCase {
+  const char* name;
+  const char* opener;
+  std::function<GameObject*(Washing_Scene_script*, int)> panel;
+  std::function<void(Washing_Scene_script*, int)> losePanel;
+  const char* choice;  // inside the panel
+  const char* tool;    // comes in
+  const char* missing;  // the error line when the vehicle has no panel
+};
+
+void PrintTo(const ChoiceCase& c, std::ostream* os) { *os << c.name; }
+
+class PanelChoice : public Panels, public ::testing::WithParamInterface<ChoiceCase> {
+ protected:
+  static void Choose(GameObject* panel, const char* choice) {
+    GameObject* b = panel ? panel->FindChild(choice) : nullptr;
+    ASSERT_TRUE(b && b->GetComponent<cw::Button>()) << choice;
+    ASSERT_TRUE(b->GetComponent<cw::Button>()->Click());
+  }
+};
+
+TEST_P(PanelChoice, ClosesTheVehiclesOwnPanelAndBringsTheToolIn) {
+  const ChoiceCase& c = GetParam();
+  for (const char* car : {"firetruck", "pickup"}) {  // neither is at index 0
+    SCOPED_TRACE(car);
+    Enter(car);
+    ASSERT_GT(i, 0);
+    GameObject* panel = c.panel(w, i);
+    ASSERT_TRUE(h.ClickButton(c.opener));
+    h.StepSeconds(0.4f);
+    ASSERT_NEAR(ScaleOf(panel), 0.8f, 1e-3f);
+    Choose(panel, c.choice);
+    EXPECT_EQ(ScaleOf(panel), 0);
+    h.StepSeconds(0.4f);
+    EXPECT_EQ(ScaleOf(panel), 0) << "open again";
+    EXPECT_FALSE(w->Dark_screen->activeSelf());
+    EXPECT_EQ(BarButtons(), kOn);
+    EXPECT_TRUE(Near(GameObject::Find(c.tool)->transform().localPosition(), {5.29f, 1.56f, 0}));
+    EXPECT_TRUE(Errors().empty()) << Errors().front();
+  }
+}
+
+TEST_P(PanelChoice, AChoiceDuringTheOpeningKeepsThePanelShut) {
+  const ChoiceCase& c = GetParam();
+  Enter("bus");
+  GameObject* panel = c.panel(w, i);
+  ASSERT_TRUE(h.ClickButton(c.opener));
+  h.Step(5);
+  ASSERT_GT(ScaleOf(panel), 0);
+  Choose(panel, c.choice);
+  h.StepSeconds(0.5f);
+  EXPECT_EQ(ScaleOf(panel), 0) << "the opening tween grew it back";
+}
+
+TEST_P(PanelChoice, AVehicleWithoutItsPanelIsOneErrorLineAndTheChoiceStillWorks) {
+  const ChoiceCase& c = GetParam();
+  Enter("taxi");
+  GameObject* panel = c.panel(w, i);
+  ASSERT_TRUE(h.ClickButton(c.opener));
+  h.StepSeconds(0.4f);
+  c.losePanel(w, i);
+  Choose(panel, c.choice);
+  ASSERT_EQ(Errors().size(), 1u);
+  EXPECT_NE(Errors()[0].find(c.missing), std::string::npos) << Errors()[0];
+  EXPECT_FALSE(w->Dark_screen->activeSelf());
+  EXPECT_EQ(BarButtons(), kOn);
+  h.StepSeconds(0.4f);
+  EXPECT_TRUE(Near(GameObject::Find(c.tool)->transform().localPosition(), {5.29f, 1.56f, 0}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, PanelChoice,
+    ::testing::Values(
+        ChoiceCase{"Paint", "Paint_btn",
+                   [](Washing_Scene_script* w, int i) { return w->Panel_Array[i].get(); },
+                   [](Washing_Scene_script* w, int i) { w->Panel_Array[i].Reset(); },
+                   "Paint (6) slot/Paint (6)", "Paint brush", "Panel_Array[2] is none"},
+        ChoiceCase{"Sticker", "Sticker_btn",
+                   [](Washing_Scene_script* w, int i) { return w->Sticker_PArray[i].get(); },
+                   [](Washing_Scene_script* w, int) { w->Sticker_PArray.resize(2); },
+                   "Sticker (3)", "Sticker star", "Sticker_PArray has no entry 2"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(Panels, PaintPanelSetsUpThePaintCanvasAndParksTheStickerTool) {
   Enter("firetruck");
   w->VPaint_pos[i] = {0.7f, 0.9f};
