@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/core/assets.h"
 #include "engine/core/camera.h"
 #include "engine/core/object.h"
 #include "engine/core/physics.h"
@@ -24,6 +25,7 @@
 #include "game/core/scenes.h"
 #include "game/register.h"
 #include "game/washing/register_washing.h"
+#include "game/washing/tool_tip.h"
 #include "game/washing/washing_scene_script.h"
 #include "sdk/scripted_backend.h"
 
@@ -140,6 +142,36 @@ TEST_F(PaintLayers, CustomisationToolsArePickedUpWhereTheyAreDrawnAndStayUnderTh
     h.Release();
     EXPECT_NEAR(At(art).x, grip.x, 0.05f) << "back at rest";
   }
+}
+
+// Each choice button hands its own picture to the canvas and the matching one to the tool's tip.
+TEST_F(PaintLayers, EveryChoiceShowsItselfOnTheToolsTip) {
+  struct Kind {
+    bool sticker;
+    int count;
+    const char *layer, *tip, *picture, *tipPicture;
+  };
+  for (const Kind& c : {Kind{false, 10, "Paint_layer", "Paint brush", "Paints/pickup/paint_", "Props/paint_tip_"},
+                        Kind{true, 8, "Sticker_layer", "Sticker star", "Stickers/pickup/sticker_",
+                             "Stickers/sticker_"}}) {
+    GameManager::Instance().Car_Name = "pickup";
+    for (int k = 1; k <= c.count; ++k) {
+      SCOPED_TRACE(std::string(c.layer) + " " + std::to_string(k));
+      Choose(c.sticker, 9, k);
+      EXPECT_EQ(Controller(c.layer)->painterCanvas()->sourceTexture()->name(),
+                c.picture + std::to_string(k));
+      auto* tip = GameObject::Find(c.tip)->FindChild("Art/Tip")->GetComponent<cw::SpriteRenderer>();
+      ASSERT_TRUE(tip->enabled() && tip->sprite);
+      EXPECT_EQ(tip->sprite.get(), cw::Resources::Load<cw::Sprite>(c.tipPicture + std::to_string(k)));
+    }
+  }
+  EXPECT_TRUE(h.log().Texts(cw::LogLevel::kError).empty());
+  // Called with no picture, the tip stays as it was and says so once.
+  auto* tip = GameObject::Find("Sticker star")->FindChild("Art/Tip");
+  const cw::Sprite* before = tip->GetComponent<cw::SpriteRenderer>()->sprite.get();
+  tip->GetComponent<ToolTip>()->Show(nullptr);
+  EXPECT_EQ(tip->GetComponent<cw::SpriteRenderer>()->sprite.get(), before);
+  EXPECT_EQ(h.log().Texts(cw::LogLevel::kError).size(), 1u);
 }
 
 TEST_F(PaintLayers, ParkedToolsAreOutOfSightAndOutOfReach) {
