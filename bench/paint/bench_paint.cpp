@@ -53,7 +53,9 @@ void BM_CustomisingFrame(benchmark::State& state, Tool tool) {
     h.ClickButton(sticker ? "Sticker_btn" : "Paint_btn");
     h.StepSeconds(0.4f);
     GameObject* panel = sticker ? w->Sticker_PArray.at(2).get() : w->Panel_Array.at(2).get();
-    panel->FindChild(sticker ? "Sticker (2)" : "Paint (2) slot/Paint (2)")->GetComponent<cw::Button>()->Click();
+    panel->FindChild(sticker ? "Sticker (2)" : "Paint (2) slot/Paint (2)")
+        ->GetComponent<cw::Button>()
+        ->Click();
     h.StepSeconds(0.4f);
     GameObject* t = GameObject::Find(sticker ? "Sticker star" : "Paint brush");
     const cw::Vec3 art = t->child(0)->transform().position();
@@ -65,16 +67,24 @@ void BM_CustomisingFrame(benchmark::State& state, Tool tool) {
     // Round and round over the body.
     const float a = frame * 0.05f;
     // Each step is one engine frame, rendered.
-    if (tool != Tool::kNone) h.DragTo({2.5f * std::cos(a), -0.2f + 1.2f * std::sin(a)});
-    else h.Step();
+    if (tool != Tool::kNone)
+      h.DragTo({2.5f * std::cos(a), -0.2f + 1.2f * std::sin(a)});
+    else
+      h.Step();
   }
   if (tool != Tool::kNone) h.Release();
   GameManager::Instance().Car_Name.clear();
   GameManager::Instance().Scene_Name.clear();
 }
-BENCHMARK_CAPTURE(BM_CustomisingFrame, idle, Tool::kNone)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK_CAPTURE(BM_CustomisingFrame, paint_brush, Tool::kBrush)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK_CAPTURE(BM_CustomisingFrame, sticker_star, Tool::kStar)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK_CAPTURE(BM_CustomisingFrame, idle, Tool::kNone)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
+BENCHMARK_CAPTURE(BM_CustomisingFrame, paint_brush, Tool::kBrush)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
+BENCHMARK_CAPTURE(BM_CustomisingFrame, sticker_star, Tool::kStar)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
 
 }  // namespace
 

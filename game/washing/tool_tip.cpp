@@ -10,7 +10,8 @@ void ToolTip::Show(cw::Handle<cw::Sprite> picture) {
                                                      "showing the choice on the tool");
   if (!r) return;
   if (!picture) {
-    washing::Fail("ToolTip", "\"" + gameObject().Path() + "\" was given no picture; the tip is left as it was");
+    washing::Fail("ToolTip", "\"" + gameObject().Path() +
+                                 "\" was given no picture; the tip is left as it was");
     return;
   }
   r->sprite = picture.get();

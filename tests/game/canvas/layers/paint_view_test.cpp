@@ -128,8 +128,10 @@ class PaintView : public WashingTools {
     cw::Camera* cam = cw::Camera::main();
     const Vec2 a = cw::Renderer::WorldToLogical(*cam, {box.x0, box.y0});
     const Vec2 c = cw::Renderer::WorldToLogical(*cam, {box.x1, box.y1});
-    for (int y = std::max(0, static_cast<int>(a.y)); y < std::min(cw::kLogicalHeight, static_cast<int>(c.y)); y += 3)
-      for (int x = std::max(0, static_cast<int>(a.x)); x < std::min(cw::kLogicalWidth, static_cast<int>(c.x)); x += 3)
+    for (int y = std::max(0, static_cast<int>(a.y));
+         y < std::min(cw::kLogicalHeight, static_cast<int>(c.y)); y += 3)
+      for (int x = std::max(0, static_cast<int>(a.x));
+           x < std::min(cw::kLogicalWidth, static_cast<int>(c.x)); x += 3)
         fn(x, y, cam->ScreenToWorldPoint({x + 0.5f, y + 0.5f, 0}));
   }
   // The screen without what is drawn over the canvas's layer (wheels, faces, and the stickers over
@@ -174,7 +176,9 @@ class PaintView : public WashingTools {
   int Pixels(Box box, const std::function<bool(cw::Color32)>& is) {
     const Frame now = Grab();
     int n = 0;
-    ForPixels(box, [&](int x, int y, Vec3) { n += is(now[static_cast<size_t>(y) * cw::kLogicalWidth + x]); });
+    ForPixels(box, [&](int x, int y, Vec3) {
+      n += is(now[static_cast<size_t>(y) * cw::kLogicalWidth + x]);
+    });
     return n;
   }
   // Sampled pixels of `box` that differ between two frames.
@@ -258,7 +262,10 @@ TEST_F(PaintView, PaintAndStickersShowWhereTheirToolsPassInTheChosenPicture) {
   // A sticker on the left half: it shows over the paint there, and nothing changes on the right.
   Choose("Sticker_btn", StickerPanel(), "Sticker (4)");
   Save("sticker-1-chosen.png");
-  EXPECT_GT(Pixels({ArtOf(star).x - 0.4f, ArtOf(star).y - 0.4f, ArtOf(star).x + 0.4f, ArtOf(star).y + 0.4f}, Pink), 20)
+  EXPECT_GT(Pixels({ArtOf(star).x - 0.4f, ArtOf(star).y - 0.4f, ArtOf(star).x + 0.4f,
+                    ArtOf(star).y + 0.4f},
+                   Pink),
+            20)
       << "the star does not carry the chosen sticker";
   const Frame beforeSticker = Under(stickers);
   const cw::Texture& flower = *Layer(stickers)->sourceTexture();
@@ -276,13 +283,20 @@ TEST_F(PaintView, PaintAndStickersShowWhereTheirToolsPassInTheChosenPicture) {
   // A second paint over the left quarter: the new paint there, the first one still beside it,
   // the stickers still over both.
   Choose("Paint_btn", PaintPanel(), "Paint (5) slot/Paint (5)");
-  EXPECT_GT(Pixels({ArtOf(brush).x - 1.02f, ArtOf(brush).y - 0.77f, ArtOf(brush).x - 0.62f, ArtOf(brush).y - 0.37f}, Blue), 30)
+  EXPECT_GT(Pixels({ArtOf(brush).x - 1.02f, ArtOf(brush).y - 0.77f, ArtOf(brush).x - 0.62f,
+                    ArtOf(brush).y - 0.37f},
+                   Blue),
+            30)
       << "the tip does not show the new paint";
-  EXPECT_EQ(Pixels({ArtOf(brush).x - 1.02f, ArtOf(brush).y - 0.77f, ArtOf(brush).x - 0.62f, ArtOf(brush).y - 0.37f}, Green), 0);
+  EXPECT_EQ(Pixels({ArtOf(brush).x - 1.02f, ArtOf(brush).y - 0.77f, ArtOf(brush).x - 0.62f,
+                    ArtOf(brush).y - 0.37f},
+                   Green),
+            0);
   const Frame beforeBlue = Under(paint);
   const cw::Texture& blue = *Layer(paint)->sourceTexture();
   const float quarter = (b.x0 + mid) / 2;
-  const Box q{b.x0, b.y0, quarter - rp - 0.3f, b.y1}, rest{quarter + 0.3f, b.y0, mid - rp - 0.3f, b.y1};
+  const Box q{b.x0, b.y0, quarter - rp - 0.3f, b.y1},
+      rest{quarter + 0.3f, b.y0, mid - rp - 0.3f, b.y1};
   Sweep(brush, {b.x0 - rp, b.y0, quarter - rp - 0.3f, b.y1}, rp);
   Save("paint-3-second-paint-left-quarter.png");
   const Shows repainted = PictureShows(paint, blue, q, beforeBlue);
@@ -293,7 +307,8 @@ TEST_F(PaintView, PaintAndStickersShowWhereTheirToolsPassInTheChosenPicture) {
   EXPECT_EQ(PictureShows(paint, blue, right, beforeBlue).does, 0);
   const Shows stillStuck = PictureShows(stickers, flower, sLeft, beforeSticker);
   EXPECT_GT(stillStuck.share(), 0.95f) << stillStuck;
-  EXPECT_TRUE(h.log().Texts(cw::LogLevel::kError).empty()) << h.log().Texts(cw::LogLevel::kError).front();
+  EXPECT_TRUE(h.log().Texts(cw::LogLevel::kError).empty())
+      << h.log().Texts(cw::LogLevel::kError).front();
 }
 
 }  // namespace
