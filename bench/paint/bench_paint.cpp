@@ -1,10 +1,12 @@
 // The customisation step of the real washing scene, one headless 1920x1080 frame each: the paint
 // brush dragged over the vehicle (the layer is cut and redrawn through the stroke canvas every
 // frame the finger is down), the sticker star likewise, and the same scene with no finger down.
+// NO_RENDER=1 leaves the drawing out (the game's own frame: tools, strokes, layer redraws).
 // Run under `taskset -c 0` for one core.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -62,6 +64,7 @@ void BM_CustomisingFrame(benchmark::State& state, Tool tool) {
     h.PressAt({art.x, art.y});
   }
   int frame = 0;
+  if (std::getenv("NO_RENDER")) h.engine().SetRenderHook(nullptr);
   for (auto _ : state) {
     ++frame;
     // Round and round over the body.
