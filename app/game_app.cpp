@@ -63,6 +63,7 @@ bool LoadStartScene(cw::Engine& engine, const std::string& which, const fs::path
 
 int RunGame(const AppOptions& options, const std::string& argv0) {
   if (!options.dataDir.empty()) cw::SetDataDirOverride(options.dataDir);
+  if (!options.picturesDir.empty()) cw::SetPicturesDirOverride(options.picturesDir);
   if (options.developmentBuild) cw::Application::SetDevelopmentBuild(true);
   cw::SettingsStore::Install(cw::SettingsStore::OpenDefault());
   ApplySoundSetting();  // the player's mute from the last run

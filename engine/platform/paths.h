@@ -25,4 +25,13 @@ std::filesystem::path UserDataDir();
 // UserDataDir() / "settings.db".
 std::filesystem::path SettingsFilePath();
 
+// Where the player's photos go, created on demand: the directory set with SetPicturesDirOverride()
+// (--pictures-dir); on a phone the app's data folder (nothing else is writable without a
+// permission prompt); on the desktop the XDG pictures folder ($XDG_PICTURES_DIR, else its line in
+// $XDG_CONFIG_HOME/user-dirs.dirs, else $HOME/Pictures). A folder that cannot be made logs one
+// error and is still returned, so the writer reports its own failure.
+std::filesystem::path PicturesDir();
+// An empty path removes the override.
+void SetPicturesDirOverride(const std::filesystem::path& dir);
+
 }  // namespace cw

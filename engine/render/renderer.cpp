@@ -9,6 +9,7 @@
 #include "engine/core/camera.h"
 #include "engine/core/engine.h"
 #include "engine/core/input.h"
+#include "engine/core/object.h"
 #include "engine/gfx/render_texture.h"
 #include "engine/log/log.h"
 #include "engine/render/span_raster.h"
@@ -414,6 +415,71 @@ void Renderer::Render() {
   }
   stats_.items = static_cast<int>(world_.items().size() + overlay_.items().size());
   if (frame_ % 120 == 0) PurgeTextures();
+}
+
+bool Renderer::RenderObject(GameObject& root, Color32 background, float margin) {
+  if (!headless_ || !surface_ || raster_ != SoftwareRaster::kSpans) {
+    Log::Error("Renderer: a picture of one object needs a headless span renderer");
+    return false;
+  }
+  ++frame_;
+  DrawList list;
+  CollectSubtree(list, root);
+  const auto& verts = list.vertices();
+  const auto& idx = list.indices();
+  float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+  for (const DrawItem& item : list.items())
+    for (uint32_t k = 0; k < item.indexCount; ++k) {
+      const DrawVertex& v = verts[item.firstVertex + idx[item.firstIndex + k]];
+      if (v.color.a == 0) continue;  // faded-out layers (clean dirt, dry water) frame nothing
+      const Vec2 p = v.position;
+      x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+    }
+  if (!(x1 > x0 && y1 > y0)) {
+    Log::Error("Renderer: \"" + root.name() + "\" draws nothing to take a picture of");
+    return false;
+  }
+  const float w = (x1 - x0) * (1 + 2 * margin), h = (y1 - y0) * (1 + 2 * margin);
+  const float scale = std::min(outputW_ / w, outputH_ / h);  // output pixels per world unit
+  const float cx = (x0 + x1) / 2, cy = (y0 + y1) / 2;
+
+  std::vector<const DrawItem*> order;
+  for (const auto& item : list.items()) order.push_back(&item);
+  std::stable_sort(order.begin(), order.end(), [](const DrawItem* a, const DrawItem* b) {
+    if (a->layer != b->layer) return a->layer < b->layer;
+    return a->order < b->order;
+  });
+  SDL_LockSurface(surface_);
+  SDL_FillRect(surface_, nullptr,
+               SDL_MapRGBA(surface_->format, background.r, background.g, background.b, 255));
+  std::vector<RasterItem> items;
+  for (const DrawItem* item : order) {
+    RasterTexture source;
+    if (item->texture) {
+      const CachedTexture* cached = Upload(item->texture);
+      if (!cached) continue;  // a texture that cannot be shown draws nothing
+      source = {cached->spans.data(), cached->width, cached->height};
+    }
+    for (uint32_t k = 0; k + 2 < item->indexCount; k += 3) {
+      RasterItem& tri = items.emplace_back();
+      tri.texture = source;
+      for (int n = 0; n < 3; ++n) {
+        const DrawVertex& v = verts[item->firstVertex + idx[item->firstIndex + k + n]];
+        // Surface rows run down from the top.
+        tri.corners[n] = {outputW_ / 2.f + (v.position.x - cx) * scale,
+                          outputH_ / 2.f - (v.position.y - cy) * scale, v.uv.x, v.uv.y, v.color};
+      }
+    }
+  }
+  RasterTarget target;
+  target.pixels = static_cast<uint32_t*>(surface_->pixels);
+  target.stride = surface_->pitch / 4;
+  target.width = target.clipX1 = surface_->w;
+  target.height = target.clipY1 = surface_->h;
+  if (!pool_) pool_ = std::make_unique<RasterPool>(std::min(RasterPool::UsableCores(), 8));
+  RasterItems(target, items, *pool_);
+  SDL_UnlockSurface(surface_);
+  return true;
 }
 
 void Renderer::PurgeTextures() {

@@ -39,6 +39,7 @@ namespace cw {
 
 class Engine;
 class Camera;
+class GameObject;
 
 constexpr int kLogicalWidth = 1920;
 constexpr int kLogicalHeight = 1080;
@@ -76,6 +77,11 @@ class Renderer {
   void Attach(Engine& engine);
   // Draws one frame of the current engine into the output (the window shows it on Present).
   void Render();
+
+  // Headless only: draws `root`'s subtree alone (world pass only, no UI) on `background`, framed
+  // so its drawn extent plus `margin` (a fraction of it on every side) fits the output, centred.
+  // False, drawing nothing, on a window or when the subtree draws nothing.
+  bool RenderObject(GameObject& root, Color32 background, float margin = 0.08f);
 
   // Passes stay until removed; ids are never reused.
   int AddWorldPass(Pass pass);
