@@ -524,4 +524,49 @@ bool Renderer::SavePng(const std::string& path) const {
   return ok;
 }
 
+namespace {
+// An SDL_RWops that appends everything written to a byte vector (SDL has none that grows).
+struct GrowingBytes {
+  static Sint64 Size(SDL_RWops* rw) { return static_cast<Sint64>(Of(rw).size()); }
+  static Sint64 Seek(SDL_RWops* rw, Sint64 offset, int whence) {
+    // Only asking where the end is makes sense for a stream that only grows.
+    if (offset == 0 && whence != RW_SEEK_SET) return Size(rw);
+    return SDL_SetError("cannot seek in a PNG being written");
+  }
+  static size_t Write(SDL_RWops* rw, const void* p, size_t size, size_t n) {
+    const auto* b = static_cast<const uint8_t*>(p);
+    Of(rw).insert(Of(rw).end(), b, b + size * n);
+    return n;
+  }
+  static int Close(SDL_RWops* rw) {
+    SDL_FreeRW(rw);
+    return 0;
+  }
+  static std::vector<uint8_t>& Of(SDL_RWops* rw) {
+    return *static_cast<std::vector<uint8_t>*>(rw->hidden.unknown.data1);
+  }
+};
+}  // namespace
+
+std::vector<uint8_t> Renderer::PngBytes() const {
+  std::vector<uint8_t> out;
+  SDL_RWops* rw = surface_ ? SDL_AllocRW() : nullptr;
+  if (!rw) {
+    Log::Error(std::string("Renderer: no frame to turn into PNG bytes: ") + SDL_GetError());
+    return out;
+  }
+  rw->type = SDL_RWOPS_UNKNOWN;
+  rw->hidden.unknown.data1 = &out;
+  rw->size = GrowingBytes::Size;
+  rw->seek = GrowingBytes::Seek;
+  rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+  rw->write = GrowingBytes::Write;
+  rw->close = GrowingBytes::Close;
+  if (IMG_SavePNG_RW(surface_, rw, 1) != 0) {
+    Log::Error(std::string("Renderer: cannot encode the frame as PNG: ") + IMG_GetError());
+    out.clear();
+  }
+  return out;
+}
+
 }  // namespace cw

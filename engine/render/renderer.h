@@ -93,6 +93,8 @@ class Renderer {
   Color32 ReadPixel(int x, int y) const;
   // Writes the last frame as PNG; false with an error line on failure.
   bool SavePng(const std::string& path) const;
+  // Headless: the last frame as PNG bytes (empty, with an error line, on failure).
+  std::vector<uint8_t> PngBytes() const;
 
   int outputWidth() const { return outputW_; }
   int outputHeight() const { return outputH_; }

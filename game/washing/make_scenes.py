@@ -710,6 +710,8 @@ def finish_scene():
     return [
         camera(ASPHALT, FINISH_CAMERA_X), task_handler(),
         obj("Finish", [script]),
+        # The wash that has just ended goes into the player's garage.
+        obj("Garage", [{"type": "Garage_keeper"}]),
         obj("Finish_Scene", children=[road(FINISH_CAMERA_X)]),
         # Centred on the camera, as the curtains open over the whole screen.
         obj("Transition_Scene", children=[

@@ -3,6 +3,7 @@
 #include "game/washing/contacts.h"
 #include "game/washing/drag.h"
 #include "game/washing/finish_script.h"
+#include "game/washing/garage_keeper.h"
 #include "game/washing/guide_hand.h"
 #include "game/washing/photo_camera.h"
 #include "game/washing/stage_reward.h"
@@ -18,4 +19,5 @@ void RegisterWashingComponents(cw::Registry& r) {
   RegisterStageReward(r);
   RegisterToolTip(r);
   RegisterPhotoCamera(r);
+  RegisterGarageKeeper(r);
 }
