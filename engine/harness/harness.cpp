@@ -37,6 +37,8 @@ Harness::Harness(Options options) {
              ("carwash-test-" + std::to_string(::getpid()) + "-" + std::to_string(rd()));
   std::filesystem::create_directories(dataDir_);
   SetDataDirOverride(dataDir_);
+  // A press of a camera button in any test never reaches the user's own pictures folder.
+  SetPicturesDirOverride(dataDir_ / "Pictures");
   SettingsStore::Install(SettingsStore::Open(dataDir_ / "settings.db"));
 
   engine_ = std::make_unique<Engine>();
@@ -56,6 +58,7 @@ Harness::~Harness() {
   Resources::Clear();
   SettingsStore::Install(nullptr);
   SetDataDirOverride({});
+  SetPicturesDirOverride({});
   std::error_code ec;
   std::filesystem::remove_all(dataDir_, ec);
   Log::SetConsoleEnabled(true);

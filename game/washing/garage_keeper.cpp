@@ -40,12 +40,8 @@ cw::Color32 ToBytes(cw::Color c) {
 }  // namespace
 
 void Garage_keeper::Start() {
-  GameObject* car = GameObject::Find("Car_obj");
-  if (!car) {
-    Fail("no scene object \"Car_obj\" (the vehicle from the washing scene); nothing is kept");
-    return;
-  }
-  Keep(*car);
+  // Without the vehicle Finish_script has already said so; there is simply nothing to keep.
+  if (GameObject* car = GameObject::Find("Car_obj")) Keep(*car);
 }
 
 bool Garage_keeper::Keep(GameObject& car) {

@@ -602,10 +602,10 @@ def reward():
                [obj("Stage burst", children=stage), obj("Clean burst", children=clean)])
 
 
-# The camera button: beside the customisation bar (its right end is 380 from the bar's centre),
-# and in the finish scene's top right corner.
+# The camera button: left of the customisation bar (its ends are 380 from the bar's centre),
+# between it and Back, as the car wash sign is on the right; in the finish scene's top right corner.
 PHOTO_SIZE = 150
-PHOTO_BAR_X = 380 + 30 + PHOTO_SIZE // 2
+PHOTO_BAR_X = -(380 + 30 + PHOTO_SIZE // 2)
 
 
 def photo_button(rect_component):

@@ -102,14 +102,15 @@ TEST_F(GarageKeeping, ThreeWashesComeBackNewestFirstAfterARestart) {
   EXPECT_NE(list[0].picture, list[1].picture);
 }
 
-// Entered without the vehicle (a test of the scene, a broken route), the finish keeps nothing and
-// says so once.
+// Entered without the vehicle (a test of the scene, a broken route), the finish keeps nothing; the
+// one error line is the finish script's.
 TEST_F(GarageKeeping, AFinishWithoutTheVehicleKeepsNothing) {
   std::string error;
   ASSERT_TRUE(h.LoadScene(SceneIndex::kFinish, &error)) << error;
   h.Step(2);
   EXPECT_TRUE(cw::Garage::List(*cw::SettingsStore::Current()).empty());
-  EXPECT_TRUE(h.log().Contains(cw::LogLevel::kError, "Garage_keeper: no scene object \"Car_obj\""));
+  EXPECT_EQ(h.log().Texts(cw::LogLevel::kError).size(), 1u);
+  EXPECT_FALSE(h.log().Contains("Garage_keeper"));
 }
 
 }  // namespace
