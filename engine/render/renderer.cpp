@@ -433,7 +433,8 @@ bool Renderer::RenderObject(GameObject& root, Color32 background, float margin) 
       const DrawVertex& v = verts[item.firstVertex + idx[item.firstIndex + k]];
       if (v.color.a == 0) continue;  // faded-out layers (clean dirt, dry water) frame nothing
       const Vec2 p = v.position;
-      x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+      x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x),
+      y1 = std::max(y1, p.y);
     }
   if (!(x1 > x0 && y1 > y0)) {
     Log::Error("Renderer: \"" + root.name() + "\" draws nothing to take a picture of");

@@ -81,8 +81,9 @@ std::vector<GarageEntry> List(SettingsStore& store) {
   if (!db) return out;
   // A store that has never kept a wash has no table yet: an empty garage, not an error.
   sqlite3_stmt* s = nullptr;
-  if (sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'garage'",
-                         -1, &s, nullptr) != SQLITE_OK) {
+  if (sqlite3_prepare_v2(
+          db, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'garage'", -1, &s,
+          nullptr) != SQLITE_OK) {
     Fail(db, "reading the garage");
     return out;
   }

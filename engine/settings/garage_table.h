@@ -19,9 +19,9 @@ struct GarageEntry {
   int64_t id = 0;       // given by Add; a larger id is a newer entry
   int64_t savedAt = 0;  // Unix seconds (Add fills in the current time when 0)
   std::string vehicle;
-  std::string paint;    // the paint chosen ("" when none was)
-  std::string sticker;  // the sticker chosen ("" when none was)
-  std::string rims;     // the rims chosen ("" for the vehicle's own)
+  std::string paint;             // the paint chosen ("" when none was)
+  std::string sticker;           // the sticker chosen ("" when none was)
+  std::string rims;              // the rims chosen ("" for the vehicle's own)
   std::vector<uint8_t> picture;  // PNG bytes
 };
 

@@ -51,7 +51,8 @@ bool Garage_keeper::Keep(GameObject& car) {
     return false;
   }
   cw::GarageEntry entry;
-  entry.vehicle = GameManager::Instance().Car_Name.empty() ? car.name() : GameManager::Instance().Car_Name;
+  entry.vehicle =
+      GameManager::Instance().Car_Name.empty() ? car.name() : GameManager::Instance().Car_Name;
   entry.paint = Laid(car, "Paint_canvas/Paint_layer");
   entry.sticker = Laid(car, "Sticker_canvas/Sticker_layer");
   // The rim chosen is on the wheels only when this wash chose it (the record outlives the wash).

@@ -41,8 +41,8 @@ std::string PhotoFileName(const std::string& vehicle, int year, int month, int d
   while (!name.empty() && name.back() == '-') name.pop_back();
   if (name.empty()) name = "vehicle";
   char stamp[40];
-  std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02d-%02d%02d%02d", year, month, day, hour,
-                minute, second);
+  std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02d-%02d%02d%02d", year, month, day, hour, minute,
+                second);
   return "carwash-" + std::string(stamp) + "-" + name + ".png";
 }
 
@@ -65,8 +65,8 @@ void Photo_camera::Take_photo() {
   localtime_r(&now, &local);
   const std::string& carName = GameManager::Instance().Car_Name;
   const std::string base =
-      PhotoFileName(carName.empty() ? car->name() : carName, local.tm_year + 1900,
-                    local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+      PhotoFileName(carName.empty() ? car->name() : carName, local.tm_year + 1900, local.tm_mon + 1,
+                    local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
   const fs::path dir = cw::PicturesDir();
   std::error_code ec;
   if (!fs::is_directory(dir, ec)) return;  // the platform layer has said why

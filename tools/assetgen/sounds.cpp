@@ -101,7 +101,8 @@ std::vector<double> Synth(const nlohmann::json& r, int rate) {
     for (double at : {0.0, gap})
       for (size_t i = static_cast<size_t>(at * rate); i < n; ++i) {
         double t = static_cast<double>(i) / rate - at;
-        s[i] += (0.8 * noise.White() * std::exp(-t * 180) + 0.5 * std::sin(kTau * 190 * t) * std::exp(-t * 60)) *
+        s[i] += (0.8 * noise.White() * std::exp(-t * 180) +
+                 0.5 * std::sin(kTau * 190 * t) * std::exp(-t * 60)) *
                 (at == 0 ? 1.0 : 0.7);
       }
   } else if (kind == "water") {

@@ -1,6 +1,8 @@
 // Every finished wash lands in the player's garage as the finish scene starts: three real washes
 // through the scenes, a restart, and the three come back newest first with what was laid on each
 // and a picture of it.
+#include "game/washing/garage_keeper.h"
+
 #include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
 
@@ -11,7 +13,6 @@
 
 #include "engine/settings/garage_table.h"
 #include "engine/settings/settings_store.h"
-#include "game/washing/garage_keeper.h"
 #include "tests/game/washing/tools_fixture.h"
 
 namespace garage_test {
@@ -68,7 +69,9 @@ void ExpectPicture(const std::vector<uint8_t>& png, const std::string& who) {
     return Color32{p[0], p[1], p[2], p[3]};
   };
   const Color32 backdrop{237, 242, 250, 255};
-  auto diff = [](Color32 a, Color32 b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b); };
+  auto diff = [](Color32 a, Color32 b) {
+    return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+  };
   EXPECT_LE(diff(at(1, 1), backdrop), 6);
   EXPECT_LE(diff(at(318, 178), backdrop), 6);
   int vehicle = 0;

@@ -217,8 +217,10 @@ TEST_F(BannerRoom, EveryControlOfTheWashingSceneIsAboveTheBottomBanner) {
   screen->Save("washing_customise_camera.png");
   const Box camera = UiBox(GameObject::Find("Photo_btn"));
   EXPECT_TRUE(camera.Inside({0, 0, cw::kLogicalWidth, cw::kLogicalHeight})) << camera;
-  for (const char* name : {"Paint_btn", "Sticker_btn", "Wheel_btn", "Sound_btn", "Back_btn", "TobBar1"})
-    EXPECT_FALSE(UiBox(GameObject::Find(name)).Overlaps(camera)) << name << " under the camera " << camera;
+  for (const char* name :
+       {"Paint_btn", "Sticker_btn", "Wheel_btn", "Sound_btn", "Back_btn", "TobBar1"})
+    EXPECT_FALSE(UiBox(GameObject::Find(name)).Overlaps(camera))
+        << name << " under the camera " << camera;
   GameObject* button = GameObject::Find("Photo_btn");
   button->SetActive(false);
   h.Step();

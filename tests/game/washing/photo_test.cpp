@@ -73,12 +73,14 @@ Color32 MainColour(const cw::Texture& t) {
   std::map<int, int> seen;
   for (int y = 0; y < t.height(); ++y)
     for (int x = 0; x < t.width(); ++x)
-      if (Color32 c = t.GetPixel(x, y); c.a > 250) ++seen[(c.r >> 4) << 8 | (c.g >> 4) << 4 | (c.b >> 4)];
+      if (Color32 c = t.GetPixel(x, y); c.a > 250)
+        ++seen[(c.r >> 4) << 8 | (c.g >> 4) << 4 | (c.b >> 4)];
   int best = -1, n = 0;
   for (auto [k, m] : seen)
     if (m > n) best = k, n = m;
   if (best < 0) return {};
-  return {static_cast<uint8_t>((best >> 8) * 16 + 8), static_cast<uint8_t>((best >> 4 & 15) * 16 + 8),
+  return {static_cast<uint8_t>((best >> 8) * 16 + 8),
+          static_cast<uint8_t>((best >> 4 & 15) * 16 + 8),
           static_cast<uint8_t>((best & 15) * 16 + 8), 255};
 }
 
@@ -119,7 +121,8 @@ class Photo : public tools_test::WashingTools {
   std::vector<fs::path> Saved() const {
     std::vector<fs::path> out;
     std::error_code ec;
-    for (const auto& e : fs::directory_iterator(pictures.path() / "Pictures", ec)) out.push_back(e.path());
+    for (const auto& e : fs::directory_iterator(pictures.path() / "Pictures", ec))
+      out.push_back(e.path());
     std::sort(out.begin(), out.end());
     return out;
   }
@@ -146,7 +149,8 @@ TEST(PhotoFileName, IsDateThenVehicleInPlainLetters) {
       {"../..", "carwash-2026-12-24-103000-vehicle.png"},
       {"", "carwash-2026-12-24-103000-vehicle.png"},
   };
-  for (const Case& c : cases) EXPECT_EQ(PhotoFileName(c.vehicle, 2026, 12, 24, 10, 30, 0), c.want) << c.vehicle;
+  for (const Case& c : cases)
+    EXPECT_EQ(PhotoFileName(c.vehicle, 2026, 12, 24, 10, 30, 0), c.want) << c.vehicle;
   EXPECT_EQ(PhotoFileName("bus", 2027, 1, 2, 3, 4, 5), "carwash-2027-01-02-030405-bus.png");
 }
 
@@ -187,7 +191,8 @@ TEST_F(Photo, ShowsTheVehicleWithThePaintLaidOnItOnAPlainBackdrop) {
   EXPECT_EQ(after.height(), 720);
   for (const Png* p : {&before, &after}) {
     // The backdrop all round the edge, nothing of the bay.
-    for (auto [x, y] : std::vector<std::pair<int, int>>{{2, 2}, {1277, 2}, {2, 717}, {1277, 717}, {640, 2}, {640, 717}})
+    for (auto [x, y] : std::vector<std::pair<int, int>>{
+             {2, 2}, {1277, 2}, {2, 717}, {1277, 717}, {640, 2}, {640, 717}})
       EXPECT_LE(Diff(p->At(x, y), kBackdrop), 6) << x << ", " << y;
     // The vehicle fills the middle: most of the picture is not backdrop.
     const int backdrop = p->Count(kBackdrop, 6);
@@ -200,7 +205,8 @@ TEST_F(Photo, ShowsTheVehicleWithThePaintLaidOnItOnAPlainBackdrop) {
   EXPECT_GT(before.Count(taxi, 40), 40000);
   // The chosen paint: a wide band where the brush went, next to nothing before it.
   const int paintBefore = before.Count(chosen, 30), paintAfter = after.Count(chosen, 30);
-  EXPECT_GT(paintAfter, 30000) << "paint " << int(chosen.r) << "," << int(chosen.g) << "," << int(chosen.b);
+  EXPECT_GT(paintAfter, 30000) << "paint " << int(chosen.r) << "," << int(chosen.g) << ","
+                               << int(chosen.b);
   EXPECT_GT(paintAfter, paintBefore * 5 + 10000);
 }
 
@@ -213,7 +219,8 @@ TEST_F(Photo, FlashesTheScreenAndPlaysTheShutter) {
   ASSERT_TRUE(h.ClickButton("Photo_btn"));
   h.Step();
   EXPECT_EQ(cw::Audio::record().Count("shutter"), shutters + 1);
-  EXPECT_EQ(cw::Audio::record().Count("click"), clicks) << "the shutter plays in place of the click";
+  EXPECT_EQ(cw::Audio::record().Count("click"), clicks)
+      << "the shutter plays in place of the click";
   EXPECT_LE(Diff(screen->ReadPixel(240, 135), {255, 255, 255, 255}), 30) << "the flash is up";
   h.StepSeconds(0.5f);
   EXPECT_FALSE(Must("Photo")->GetComponent<Photo_camera>()->Flash->activeSelf());
