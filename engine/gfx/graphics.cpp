@@ -610,6 +610,11 @@ void Triangle(RenderTexture& t, const Shade& shade, const GfxVertex& a0, const G
 struct FillEdge {
   P p, q;
   bool own;
+  // Where the edge crosses a row: x = p.x + slope * (row centre - p.y), in exact arithmetic.
+  double slope = 0;
+  // Pixel centres closer than this to the crossing may test either way in float, so they get the
+  // exact test; farther ones are inside or outside by the side they are on.
+  double tol = 0;
 };
 
 struct FillTri {
@@ -625,6 +630,17 @@ bool SetUpFill(P a, P b, P c, int W, int H, FillTri& out) {
   out.e[0] = {b, c, Owns(b, c)};
   out.e[1] = {c, a, Owns(c, a)};
   out.e[2] = {a, b, Owns(a, b)};
+  // Edge() rounds each of its five steps by at most half an ulp (2^-24 relative); its terms are
+  // at most |dx| x height and |dy| x width of the triangle, so its error is below 4 ulp of their
+  // sum. The exact function changes by |dy| per pixel along the row: divided by that, twice over.
+  const double w = std::max({a.x, b.x, c.x}) - std::min({a.x, b.x, c.x}) + 2.0;
+  const double h = std::max({a.y, b.y, c.y}) - std::min({a.y, b.y, c.y}) + 2.0;
+  for (FillEdge& e : out.e) {
+    const double dx = static_cast<double>(e.q.x) - e.p.x, dy = static_cast<double>(e.q.y) - e.p.y;
+    if (dy == 0) continue;
+    e.slope = dx / dy;
+    e.tol = 0x1p-21 * (std::fabs(dx) * h + std::fabs(dy) * w) / std::fabs(dy) + 1e-6;
+  }
   out.x0 = std::max(0, static_cast<int>(std::floor(std::min({a.x, b.x, c.x}))));
   out.x1 = std::min(W - 1, static_cast<int>(std::ceil(std::max({a.x, b.x, c.x}))));
   out.y0 = std::max(0, static_cast<int>(std::floor(std::min({a.y, b.y, c.y}))));
@@ -640,24 +656,31 @@ inline bool Inside(const FillEdge& e, int px, float cy) {
 
 // Narrows [lo, hi] to the pixels of the row that are inside the edge: a run that starts (edge
 // function rising along the row) or ends (falling) where the edge crosses. The crossing is
-// estimated, then settled by the exact test on the pixels either side of it.
+// computed in double; only when a pixel centre lies within the float error of it does the exact
+// test settle which side it is on.
 inline void ClipRun(const FillEdge& e, float cy, int x0, int x1, int& lo, int& hi) {
-  const float dy = e.q.y - e.p.y;
-  if (dy == 0) {
+  if (e.tol == 0) {  // horizontal: the whole row or none of it
     if (!Inside(e, x0, cy)) hi = lo - 1;
     return;
   }
-  const double cross = e.p.x + static_cast<double>(e.q.x - e.p.x) * (cy - e.p.y) / dy - 0.5;
-  const double est = std::clamp(cross, x0 - 1.0, x1 + 1.0);
-  if (dy < 0) {  // rising: inside from the crossing on
-    int x = static_cast<int>(std::ceil(est));
-    while (x <= x1 && !Inside(e, x, cy)) ++x;
-    while (x > x0 && Inside(e, x - 1, cy)) --x;
+  // The pixel whose centre is on the crossing, fractionally; clamped just outside the box, which
+  // starts at 0, so truncation after adding 8 is floor (std::floor is a library call on x86-64).
+  const double est =
+      std::clamp(e.p.x + e.slope * (static_cast<double>(cy) - e.p.y) - 0.5, x0 - 2.0, x1 + 2.0);
+  const int below = static_cast<int>(est + 8.0) - 8;
+  if (e.q.y < e.p.y) {  // rising: inside from the crossing on
+    int x = below + (below < est ? 1 : 0);
+    if (!(x - est > e.tol && est - (x - 1) > e.tol)) {
+      while (x <= x1 && !Inside(e, x, cy)) ++x;
+      while (x > x0 && Inside(e, x - 1, cy)) --x;
+    }
     lo = std::max(lo, x);
   } else {  // falling: inside up to the crossing
-    int x = static_cast<int>(std::floor(est));
-    while (x >= x0 && !Inside(e, x, cy)) --x;
-    while (x < x1 && Inside(e, x + 1, cy)) ++x;
+    int x = below;
+    if (!(est - x > e.tol && (x + 1) - est > e.tol)) {
+      while (x >= x0 && !Inside(e, x, cy)) --x;
+      while (x < x1 && Inside(e, x + 1, cy)) ++x;
+    }
     hi = std::min(hi, x);
   }
 }
@@ -738,16 +761,16 @@ bool FillFlat(RenderTexture& t, const Shade& shade, std::span<const GfxVertex> v
     if (lo > hi) continue;
     int16_t* d = diff + static_cast<size_t>(r) * width - X0;
     uint8_t* row = t.mutableRow(H - 1 - (Y0 + r));
-    int count = 0, runStart = lo;
+    // Runs of equal count (with a blend that settles, of any count above 0: one run where
+    // triangles overlap).
+    int count = 0, level = 0, runStart = lo;
     for (int x = lo; x <= hi + 1; ++x) {
-      const int next = count + d[x];
+      count += d[x];
       d[x] = 0;
-      if (next != count || x == hi + 1) {
-        if (count > 0 && x > runStart) {
-          const int times = once ? 1 : count;
-          for (int k = 0; k < times; ++k) blend(row + 4 * runStart, cs, cf, x - runStart);
-        }
-        count = next;
+      const int next = once ? (count > 0) : count;
+      if (next != level) {
+        for (int k = 0; k < level; ++k) blend(row + 4 * runStart, cs, cf, x - runStart);
+        level = next;
         runStart = x;
       }
     }
