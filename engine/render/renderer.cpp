@@ -270,12 +270,62 @@ void Renderer::ClearSpans(Color32 background) {
                SDL_MapRGBA(surface_->format, background.r, background.g, background.b, 255));
 }
 
+bool Renderer::FirstQuadCoversScreen(CachedTexture* texture) {
+  if (spanItems_.size() < 2) return false;
+  const RasterItem& a = spanItems_[0];
+  const RasterItem& b = spanItems_[1];
+  // Every pixel it writes must be opaque: "over" then ignores what was there.
+  const Color32 c = a.corners[0].color;
+  for (const RasterItem* t : {&a, &b})
+    for (const RasterVertex& v : t->corners)
+      if (v.color != c) return false;
+  if (c.a != 255) return false;
+  if (texture) {
+    if (texture->opaqueVersion != texture->version) {
+      texture->opaque = std::all_of(texture->spans.begin(), texture->spans.end(),
+                                    [](uint32_t p) { return p >> 24 == 255; });
+      texture->opaqueVersion = texture->version;
+    }
+    if (!texture->opaque) return false;
+  }
+  // Two triangles on the corners of one axis-aligned rectangle, each leaving out one of two
+  // opposite corners: with the fill rule they cover every pixel centre inside it once.
+  float x0 = a.corners[0].x, x1 = x0, y0 = a.corners[0].y, y1 = y0;
+  for (const RasterItem* t : {&a, &b})
+    for (const RasterVertex& v : t->corners) {
+      x0 = std::min(x0, v.x);
+      x1 = std::max(x1, v.x);
+      y0 = std::min(y0, v.y);
+      y1 = std::max(y1, v.y);
+    }
+  auto corner = [&](const RasterVertex& v) {
+    if ((v.x != x0 && v.x != x1) || (v.y != y0 && v.y != y1)) return -1;
+    return (v.x == x1 ? 1 : 0) | (v.y == y1 ? 2 : 0);
+  };
+  int missing[2];
+  for (int k = 0; k < 2; ++k) {
+    int seen = 0;
+    for (const RasterVertex& v : (k ? b : a).corners) {
+      const int i = corner(v);
+      if (i < 0) return false;
+      seen |= 1 << i;
+    }
+    if (__builtin_popcount(seen) != 3) return false;
+    missing[k] = __builtin_ctz(~seen & 15);
+  }
+  if ((missing[0] ^ missing[1]) != 3) return false;  // not opposite corners
+  const Letterbox box = LetterboxOf(surface_);
+  return x0 <= box.clip.x && y0 <= box.clip.y && x1 >= box.clip.x + box.clip.w &&
+         y1 >= box.clip.y + box.clip.h;
+}
+
 void Renderer::FlushSpans(const DrawList& list, const std::vector<const DrawItem*>& order,
                           bool world, const Camera* camera) {
   const Letterbox box = LetterboxOf(surface_);
   const auto& verts = list.vertices();
   const auto& idx = list.indices();
   const Texture* batch = nullptr;
+  CachedTexture* cached = nullptr;
   RasterTexture source;
   for (size_t i = 0; i < order.size(); ++i) {
     const DrawItem& item = *order[i];
@@ -284,12 +334,12 @@ void Renderer::FlushSpans(const DrawList& list, const std::vector<const DrawItem
       // (The cached copy stays put until the frame's triangles are drawn.)
       batch = item.texture;
       source = {};
-      if (batch)
-        if (const CachedTexture* cached = Upload(batch))
-          source = {cached->spans.data(), cached->width, cached->height};
+      cached = batch ? Upload(batch) : nullptr;
+      if (cached) source = {cached->spans.data(), cached->width, cached->height};
       if (!batch || source.pixels) ++stats_.drawCalls;
     }
     if (batch && !source.pixels) continue;  // a texture that cannot be shown draws nothing
+    const bool first = spanItems_.empty();
     for (uint32_t k = 0; k + 2 < item.indexCount; k += 3) {
       RasterItem& tri = spanItems_.emplace_back();
       tri.texture = source;
@@ -300,6 +350,7 @@ void Renderer::FlushSpans(const DrawList& list, const std::vector<const DrawItem
                           v.uv.x, v.uv.y, v.color};
       }
     }
+    if (first && item.indexCount == 6) stats_.clearSkipped = FirstQuadCoversScreen(cached);
   }
 }
 
@@ -373,8 +424,7 @@ void Renderer::Render() {
   const Camera* camera = Engine::TryGet() ? Camera::main() : nullptr;
   const Color bg = camera ? camera->backgroundColor : Color{0, 0, 0, 1};
   if (spans()) {
-    SDL_LockSurface(surface_);
-    ClearSpans({Byte(bg.r), Byte(bg.g), Byte(bg.b), 255});
+    SDL_LockSurface(surface_);  // cleared once the frame's triangles show whether it must be
   } else {
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
@@ -408,6 +458,10 @@ void Renderer::Render() {
   for (const auto& item : overlay_.items()) order.push_back(&item);
   flush(overlay_, order, false, nullptr);
   if (spans()) {
+    // An opaque quad over the whole screen drawn first (a backdrop) overwrites every pixel.
+    const Letterbox box = LetterboxOf(surface_);
+    if (box.clip.w != surface_->w || box.clip.h != surface_->h) stats_.clearSkipped = false;
+    if (!stats_.clearSkipped) ClearSpans({Byte(bg.r), Byte(bg.g), Byte(bg.b), 255});
     DrawSpans();
     SDL_UnlockSurface(surface_);
     if (windowSpans_) PresentWindowFrame();

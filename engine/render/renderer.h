@@ -53,6 +53,7 @@ struct RenderStats {
   int drawCalls = 0;          // texture batches (SDL_RenderGeometry calls) in the last frame
   int items = 0;              // draw items in the last frame
   int64_t uploadedBytes = 0;  // texture bytes sent in the last frame
+  bool clearSkipped = false;  // an opaque full-screen quad came first, so nothing was cleared
 };
 
 class Renderer {
@@ -109,6 +110,9 @@ class Renderer {
   void FlushSpans(const DrawList& list, const std::vector<const DrawItem*>& order, bool world,
                   const Camera* camera);
   void ClearSpans(Color32 background);
+  // True when the frame's first two triangles are an opaque quad over the whole screen, so the
+  // clear under them would be overwritten anyway.
+  bool FirstQuadCoversScreen(CachedTexture* texture);
   void DrawSpans();
   bool spans() const { return surface_ && raster_ == SoftwareRaster::kSpans; }
   void PurgeTextures();
@@ -123,6 +127,9 @@ class Renderer {
     int width = 0, height = 0;
     uint64_t version = 0;
     uint64_t lastFrame = 0;
+    // Whether every texel is opaque, as of `opaqueVersion` (worked out when first asked).
+    bool opaque = false;
+    uint64_t opaqueVersion = ~uint64_t{0};
   };
 
   SDL_Renderer* renderer_ = nullptr;

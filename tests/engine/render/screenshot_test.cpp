@@ -193,3 +193,62 @@ TEST(Renderer, ScrolledTextureRepeatsAcrossTheQuad) {
 
 }  // namespace
 }  // namespace cw
+
+namespace cw {
+namespace {
+
+// A backdrop sprite of 19.2 x 10.8 units (the whole screen) or less, drawn before anything else:
+// only an opaque one over the whole screen may stand in for the clear, and then no pixel of the
+// last frame may survive it.
+TEST(Screenshot, OpaqueFullScreenBackdropStandsInForTheClear) {
+  constexpr Color32 kBackdrop{90, 160, 60, 255};
+  struct Case {
+    const char* what;
+    float width;      // world units
+    uint8_t alpha;    // of the texel at the bottom-left corner
+    bool skipped;
+  };
+  const Case cases[] = {{"opaque, whole screen", 19.2f, 255, true},
+                        {"one translucent texel", 19.2f, 128, false},
+                        {"narrower than the screen", 18.f, 255, false}};
+  for (const Case& c : cases) {
+    ShotFixture f;
+    auto backdropTexture = Solid(kBackdrop, 192, 108);
+    backdropTexture->SetPixel(0, 0, {kBackdrop.r, kBackdrop.g, kBackdrop.b, c.alpha});
+    auto backdrop = std::make_shared<Sprite>("bg", backdropTexture.get(), Rect{0, 0, 192, 108},
+                                             Vec2{0.5f, 0.5f}, 10.f);  // 19.2 x 10.8 units
+    auto redTexture = Solid({230, 20, 20, 255});
+    auto red = std::make_shared<Sprite>("red", redTexture.get(), Rect{0, 0, 16, 16});
+    GameObject* marker = nullptr;
+    f.h.BuildScene([&](Scene& s) {
+      f.AddCamera(s);
+      GameObject* bg = s.CreateObject("Backdrop");
+      bg->transform().SetLocalScale({c.width / 19.2f, 1, 1});
+      auto* r = bg->AddComponent<SpriteRenderer>();
+      r->sprite = backdrop.get();
+      r->sortingOrder = -10;
+      marker = s.CreateObject("Marker");
+      marker->transform().SetPosition({2, 1, 0});
+      marker->AddComponent<SpriteRenderer>()->sprite = red.get();
+    });
+    f.h.Step();
+    EXPECT_TRUE(Near(f.AtWorld({2, 1}), {230, 20, 20, 255})) << c.what;
+    marker->SetActive(false);
+    f.h.Step();
+    EXPECT_EQ(f.renderer->stats().clearSkipped, c.skipped) << c.what;
+    EXPECT_TRUE(Near(f.AtWorld({2, 1}), kBackdrop)) << c.what << ": the marker is gone";
+    EXPECT_TRUE(Near(f.At({959, 539}), kBackdrop)) << c.what;
+    // Bottom left: the translucent texel over the clear colour, or the clear colour beside a
+    // narrower backdrop; the backdrop itself otherwise.
+    const Color32 corner = f.At({1, 1});
+    if (c.alpha < 255)
+      EXPECT_TRUE(Near(corner, {55, 100, 130, 255}, 12)) << c.what;
+    else if (c.width < 19.2f)
+      EXPECT_TRUE(Near(corner, kBackground)) << c.what;
+    else
+      EXPECT_TRUE(Near(corner, kBackdrop)) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace cw
