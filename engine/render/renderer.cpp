@@ -172,6 +172,8 @@ Renderer::CachedTexture* Renderer::Upload(const Texture* constTexture) {
   }
   stats_.uploadedBytes += static_cast<int64_t>(dirty.width) * dirty.height * 4;
   c.version = texture->version();
+  c.uploaded = dirty;
+  c.uploadFrame = frame_;
   return &c;
 }
 
@@ -341,6 +343,7 @@ void Renderer::FlushSpans(const DrawList& list, const std::vector<const DrawItem
     if (batch && !source.pixels) continue;  // a texture that cannot be shown draws nothing
     const bool first = spanItems_.empty();
     for (uint32_t k = 0; k + 2 < item.indexCount; k += 3) {
+      spanKeys_.push_back({batch ? batch->serial() : 0, batch ? batch->version() : 0, cached});
       RasterItem& tri = spanItems_.emplace_back();
       tri.texture = source;
       for (int n = 0; n < 3; ++n) {
@@ -354,21 +357,191 @@ void Renderer::FlushSpans(const DrawList& list, const std::vector<const DrawItem
   }
 }
 
-void Renderer::DrawSpans() {
+namespace {
+
+using Area = std::array<int, 4>;  // x0, y0, x1, y1 (half open), output pixels
+
+bool SameTriangle(const RasterItem& a, const RasterItem& b) {
+  return a.texture.pixels == b.texture.pixels && a.texture.width == b.texture.width &&
+         a.texture.height == b.texture.height &&
+         std::memcmp(a.corners, b.corners, sizeof a.corners) == 0;
+}
+
+// The pixels a triangle can touch, a pixel wider all round.
+Area Bounds(const RasterItem& t) {
+  float x0 = t.corners[0].x, x1 = x0, y0 = t.corners[0].y, y1 = y0;
+  for (const RasterVertex& v : t.corners) {
+    x0 = std::min(x0, v.x);
+    x1 = std::max(x1, v.x);
+    y0 = std::min(y0, v.y);
+    y1 = std::max(y1, v.y);
+  }
+  auto px = [](float f) { return static_cast<int>(std::clamp(f, -1e6f, 1e6f)); };
+  return {px(std::floor(x0)) - 1, px(std::floor(y0)) - 1, px(std::ceil(x1)) + 2,
+          px(std::ceil(y1)) + 2};
+}
+
+// Where a triangle shows the texels of `texels` (rows from the bottom, texture w x h): the
+// affine map from texture to screen coordinates through its corners, a little wider for the
+// fixed-point stepping; the whole triangle when its texture coordinates are degenerate.
+Area TexelsOnScreen(const RasterItem& t, PixelRect texels, int w, int h) {
+  const Area whole = Bounds(t);
+  const RasterVertex &a = t.corners[0], &b = t.corners[1], &c = t.corners[2];
+  const double du1 = b.u - a.u, dv1 = b.v - a.v, du2 = c.u - a.u, dv2 = c.v - a.v;
+  const double det = du1 * dv2 - du2 * dv1;
+  if (std::fabs(det) < 1e-12) return whole;
+  double x0 = 1e18, y0 = 1e18, x1 = -1e18, y1 = -1e18;
+  for (int k = 0; k < 4; ++k) {
+    const double u = static_cast<double>(texels.x + (k & 1 ? texels.width : 0)) / w - a.u;
+    const double v = static_cast<double>(texels.y + (k & 2 ? texels.height : 0)) / h - a.v;
+    const double al = (u * dv2 - v * du2) / det, be = (du1 * v - dv1 * u) / det;
+    const double x = a.x + al * (b.x - a.x) + be * (c.x - a.x);
+    const double y = a.y + al * (b.y - a.y) + be * (c.y - a.y);
+    x0 = std::min(x0, x);
+    x1 = std::max(x1, x);
+    y0 = std::min(y0, y);
+    y1 = std::max(y1, y);
+  }
+  auto px = [](double f) { return static_cast<int>(std::clamp(f, -1e6, 1e6)); };
+  return {std::max(whole[0], px(std::floor(x0)) - 2), std::max(whole[1], px(std::floor(y0)) - 2),
+          std::min(whole[2], px(std::ceil(x1)) + 3), std::min(whole[3], px(std::ceil(y1)) + 3)};
+}
+
+bool Near(const Area& a, const Area& b, int gap) {
+  return a[0] <= b[2] + gap && b[0] <= a[2] + gap && a[1] <= b[3] + gap && b[1] <= a[3] + gap;
+}
+
+}  // namespace
+
+bool Renderer::ChangedAreas(std::vector<Area>& areas) {
+  if (!lastValid_ || surface_->w != lastW_ || surface_->h != lastH_) return false;
+  const Letterbox box = LetterboxOf(surface_);
+  std::vector<Area> raw;
+  auto add = [&](Area a) {
+    a[0] = std::max(a[0], box.clip.x);
+    a[1] = std::max(a[1], box.clip.y);
+    a[2] = std::min(a[2], box.clip.x + box.clip.w);
+    a[3] = std::min(a[3], box.clip.y + box.clip.h);
+    if (a[0] < a[2] && a[1] < a[3]) raw.push_back(a);
+  };
+  // Walk both frames' triangles in order. Equal ones (same corners, same texture content) draw
+  // the same pixels; a triangle whose texture alone changed redraws where the changed texels
+  // show; runs that appear or vanish (particles, a panel) are found by looking a little ahead.
+  const std::vector<RasterItem>& was = lastItems_;
+  const std::vector<RasterItem>& now = spanItems_;
+  auto same = [&](size_t i, size_t j) {
+    return SameTriangle(was[i], now[j]) && lastKeys_[i] == spanKeys_[j];
+  };
+  constexpr size_t kAhead = 48;
+  size_t i = 0, j = 0;
+  while (i < was.size() && j < now.size()) {
+    if (same(i, j)) {
+      ++i, ++j;
+      continue;
+    }
+    if (SameTriangle(was[i], now[j]) && lastKeys_[i].serial == spanKeys_[j].serial) {
+      const CachedTexture* c = spanKeys_[j].cached;
+      if (c && c->uploadFrame == frame_ && c->width == now[j].texture.width &&
+          c->height == now[j].texture.height)
+        add(TexelsOnScreen(now[j], c->uploaded, c->width, c->height));
+      else
+        add(Bounds(now[j]));
+      ++i, ++j;
+      continue;
+    }
+    size_t skip = 0;
+    bool dropOld = false;
+    for (size_t k = 1; k <= kAhead && !skip; ++k) {
+      if (i + k < was.size() && same(i + k, j)) skip = k, dropOld = true;
+      else if (j + k < now.size() && same(i, j + k)) skip = k;
+    }
+    if (skip) {
+      for (size_t k = 0; k < skip; ++k) add(Bounds(dropOld ? was[i + k] : now[j + k]));
+      (dropOld ? i : j) += skip;
+    } else {
+      add(Bounds(was[i++]));
+      add(Bounds(now[j++]));
+    }
+    if (raw.size() > 4096) return false;
+  }
+  for (; i < was.size(); ++i) add(Bounds(was[i]));
+  for (; j < now.size(); ++j) add(Bounds(now[j]));
+
+  // Merge areas that touch or nearly do (each area costs a pass over every triangle).
+  areas.clear();
+  for (const Area& a : raw) {
+    Area m = a;
+    for (bool merged = true; merged;) {
+      merged = false;
+      for (size_t k = 0; k < areas.size(); ++k)
+        if (Near(areas[k], m, 24)) {
+          m = {std::min(m[0], areas[k][0]), std::min(m[1], areas[k][1]),
+               std::max(m[2], areas[k][2]), std::max(m[3], areas[k][3])};
+          areas[k] = areas.back();
+          areas.pop_back();
+          merged = true;
+          break;
+        }
+    }
+    areas.push_back(m);
+  }
+  while (areas.size() > 6) {  // fold the last into its nearest
+    const Area m = areas.back();
+    areas.pop_back();
+    Area& into = *std::min_element(areas.begin(), areas.end(), [&](const Area& a, const Area& b) {
+      auto grow = [&](const Area& x) {
+        return int64_t{std::max(x[2], m[2]) - std::min(x[0], m[0])} *
+               (std::max(x[3], m[3]) - std::min(x[1], m[1]));
+      };
+      return grow(a) < grow(b);
+    });
+    into = {std::min(m[0], into[0]), std::min(m[1], into[1]), std::max(m[2], into[2]),
+            std::max(m[3], into[3])};
+  }
+  int64_t pixels = 0;
+  for (const Area& a : areas) pixels += int64_t{a[2] - a[0]} * (a[3] - a[1]);
+  return pixels * 10 < int64_t{box.clip.w} * box.clip.h * 7;  // most of the screen: draw it all
+}
+
+void Renderer::DrawSpans(Color32 background) {
   const Letterbox box = LetterboxOf(surface_);
   RasterTarget target;
   target.pixels = static_cast<uint32_t*>(surface_->pixels);
   target.stride = surface_->pitch / 4;
   target.width = surface_->w;
   target.height = surface_->h;
-  target.clipX0 = box.clip.x;
-  target.clipY0 = box.clip.y;
-  target.clipX1 = box.clip.x + box.clip.w;
-  target.clipY1 = box.clip.y + box.clip.h;
   // Kept across frames; more than 8 bands gain little on a 720p frame.
   if (!pool_) pool_ = std::make_unique<RasterPool>(std::min(RasterPool::UsableCores(), 8));
-  RasterItems(target, spanItems_, *pool_);
+  std::vector<Area> areas;
+  const bool partial =
+      partialRedraw_ && background == lastBackground_ && ChangedAreas(areas);
+  if (!partial) {
+    // An opaque quad over the whole screen drawn first (a backdrop) overwrites every pixel.
+    if (box.clip.w != surface_->w || box.clip.h != surface_->h) stats_.clearSkipped = false;
+    if (!stats_.clearSkipped) ClearSpans(background);
+    areas = {{box.clip.x, box.clip.y, box.clip.x + box.clip.w, box.clip.y + box.clip.h}};
+  }
+  const Uint32 fill = SDL_MapRGBA(surface_->format, background.r, background.g, background.b, 255);
+  for (const Area& a : areas) {
+    if (partial && !stats_.clearSkipped) {
+      SDL_Rect r{a[0], a[1], a[2] - a[0], a[3] - a[1]};
+      SDL_FillRect(surface_, &r, fill);
+    }
+    target.clipX0 = a[0];
+    target.clipY0 = a[1];
+    target.clipX1 = a[2];
+    target.clipY1 = a[3];
+    RasterItems(target, spanItems_, *pool_);
+    stats_.redrawnPixels += int64_t{a[2] - a[0]} * (a[3] - a[1]);
+  }
+  lastItems_.swap(spanItems_);
+  lastKeys_.swap(spanKeys_);
   spanItems_.clear();
+  spanKeys_.clear();
+  lastValid_ = partialRedraw_;
+  lastBackground_ = background;
+  lastW_ = surface_->w;
+  lastH_ = surface_->h;
 }
 
 bool Renderer::PrepareWindowFrame() {
@@ -379,6 +552,7 @@ bool Renderer::PrepareWindowFrame() {
   }
   if (surface_ && surface_->w == w && surface_->h == h && frameTexture_) return true;
   // First frame, or the window was resized.
+  lastValid_ = false;
   if (surface_) SDL_FreeSurface(surface_);
   if (frameTexture_) SDL_DestroyTexture(frameTexture_);
   surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -458,11 +632,7 @@ void Renderer::Render() {
   for (const auto& item : overlay_.items()) order.push_back(&item);
   flush(overlay_, order, false, nullptr);
   if (spans()) {
-    // An opaque quad over the whole screen drawn first (a backdrop) overwrites every pixel.
-    const Letterbox box = LetterboxOf(surface_);
-    if (box.clip.w != surface_->w || box.clip.h != surface_->h) stats_.clearSkipped = false;
-    if (!stats_.clearSkipped) ClearSpans({Byte(bg.r), Byte(bg.g), Byte(bg.b), 255});
-    DrawSpans();
+    DrawSpans({Byte(bg.r), Byte(bg.g), Byte(bg.b), 255});
     SDL_UnlockSurface(surface_);
     if (windowSpans_) PresentWindowFrame();
   }

@@ -252,3 +252,67 @@ TEST(Screenshot, OpaqueFullScreenBackdropStandsInForTheClear) {
 
 }  // namespace
 }  // namespace cw
+
+namespace cw {
+namespace {
+
+std::vector<Color32> Pixels(const Renderer& r) {
+  std::vector<Color32> out;
+  for (int y = 0; y < r.outputHeight(); ++y)
+    for (int x = 0; x < r.outputWidth(); ++x) out.push_back(r.ReadPixel(x, y));
+  return out;
+}
+
+// Frames that redraw only where something changed against a second renderer that draws every
+// frame whole: a sprite that moves, a canvas with a few texels written per frame, a row of
+// sprites losing and regaining one in the middle, and a change of the clear colour.
+TEST(Screenshot, PartialRedrawsMatchWholeFrames) {
+  Harness h;
+  auto partial = Renderer::CreateHeadless(480, 270);
+  partial->Attach(h.engine());
+  auto whole = Renderer::CreateHeadless(480, 270);
+  whole->SetPartialRedraw(false);
+  auto dotTexture = Solid({240, 200, 30, 200});
+  auto dot = std::make_shared<Sprite>("dot", dotTexture.get(), Rect{0, 0, 16, 16});
+  auto canvas = RenderTexture::Create({.width = 256, .height = 256});
+  canvas->Fill({30, 30, 90, 255});
+  auto canvasSprite = std::make_shared<Sprite>("canvas", canvas.get(), Rect{0, 0, 256, 256});
+  Camera* cam = nullptr;
+  GameObject* mover = nullptr;
+  std::vector<GameObject*> row;
+  h.BuildScene([&](Scene& s) {
+    GameObject* c = s.CreateObject("Main Camera");
+    c->transform().SetPosition({0, 0, -10});
+    cam = c->AddComponent<Camera>();
+    cam->backgroundColor = ToColor(kBackground);
+    GameObject* board = s.CreateObject("Canvas");
+    board->transform().SetPosition({3, -1, 0});
+    board->AddComponent<SpriteRenderer>()->sprite = canvasSprite.get();
+    mover = s.CreateObject("Mover");
+    auto* r = mover->AddComponent<SpriteRenderer>();
+    r->sprite = dot.get();
+    r->sortingOrder = 2;
+    for (int i = 0; i < 10; ++i) {
+      GameObject* o = s.CreateObject("Row" + std::to_string(i));
+      o->transform().SetPosition({-8.f + 1.5f * i, 3.5f, 0});
+      o->transform().SetLocalScale({3, 3, 1});
+      o->AddComponent<SpriteRenderer>()->sprite = dot.get();
+      row.push_back(o);
+    }
+  });
+  for (int frame = 0; frame < 12; ++frame) {
+    mover->transform().SetPosition({-5.f + 0.37f * frame, -2.f + 0.11f * frame, 0});
+    for (int y = 0; y < 6; ++y)
+      for (int x = 0; x < 9; ++x) canvas->SetPixel(20 * frame + x, 100 + y, {250, 250, 250, 255});
+    for (size_t i = 0; i < row.size(); ++i) row[i]->SetActive(static_cast<int>(i) != frame % 7);
+    if (frame == 9) cam->backgroundColor = {0.5f, 0.1f, 0.1f, 1};
+    h.Step();
+    whole->Render();
+    if (frame > 0 && frame != 9)
+      EXPECT_LT(partial->stats().redrawnPixels, 480 * 270 / 2) << "frame " << frame;
+    ASSERT_EQ(Pixels(*partial), Pixels(*whole)) << "frame " << frame;
+  }
+}
+
+}  // namespace
+}  // namespace cw
