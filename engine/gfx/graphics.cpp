@@ -384,8 +384,8 @@ BlendLoops PickBlend() {
 #endif
 }
 
-const BlendLoops& Loops() {
-  static const BlendLoops loops = PickBlend();
+BlendLoops& Loops() {
+  static BlendLoops loops = PickBlend();
   return loops;
 }
 
@@ -944,6 +944,8 @@ void DrawTriangles(std::span<const GfxVertex> v, std::span<const uint32_t> indic
 }
 
 void SetSpanFill(bool on) { Ctx().spanFill = on; }
+
+void UsePortableLoops() { Loops() = {BlendRowsGeneric, BlendConstGeneric}; }
 
 void Clear(Color color) {
   RenderTexture* t = ActiveOrError("Clear");

@@ -51,6 +51,9 @@ void DrawTriangles(std::span<const GfxVertex> vertices, std::span<const uint32_t
 // every triangle is scanned over its bounding box alone. Both give the same pixels: the
 // per-triangle fill stays as the reference that tests and benchmarks compare against.
 void SetSpanFill(bool on);
+// From now on the blends use the portable loop (what a build without x86 vector code runs), as
+// CW_GFX_BLEND=generic would; for timing what an ARM phone gets.
+void UsePortableLoops();
 // Fills the whole active target with `color`.
 void Clear(Color color);
 // Copies `source` into the whole of `target` (nearest texel when the sizes differ); through
