@@ -9,6 +9,7 @@
 #include "engine/core/camera.h"
 #include "engine/core/engine.h"
 #include "engine/core/input.h"
+#include "engine/core/scene.h"
 #include "engine/gfx/render_texture.h"
 #include "engine/log/log.h"
 #include "engine/render/span_raster.h"
@@ -638,6 +639,12 @@ void Renderer::Render() {
   }
   stats_.items = static_cast<int>(world_.items().size() + overlay_.items().size());
   if (frame_ % 120 == 0) PurgeTextures();
+  // The first frame of a new scene has woken, started and drawn it: the pictures it did not touch
+  // belonged to the old one (what is still on screen keeps the copy made for drawing).
+  if (Engine* e = Engine::TryGet(); e && e->scenes().loadsBegun() != releasedAtLoad_) {
+    releasedAtLoad_ = e->scenes().loadsBegun();
+    Texture::ReleaseUnusedPictures(releasedAtLoad_);
+  }
 }
 
 void Renderer::PurgeTextures() {

@@ -183,6 +183,7 @@ class Renderer {
   std::vector<SpanKey> lastKeys_;
   Color32 lastBackground_{};
   int lastW_ = 0, lastH_ = 0;
+  uint64_t releasedAtLoad_ = 0;  // the scene load after which unused pictures were last dropped
   std::unique_ptr<RasterPool> pool_;   // the span rasteriser's band threads
   std::vector<SDL_Vertex> sdlVertices_;
   std::vector<int> sdlIndices_;
