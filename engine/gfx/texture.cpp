@@ -7,7 +7,11 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <condition_variable>
+#include <deque>
 #include <mutex>
+#include <thread>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "engine/core/engine.h"
@@ -88,6 +92,107 @@ bool ReadPixels(const std::string& file, int w, int h, std::vector<uint8_t>& out
   return sized;
 }
 
+// Files read ahead on a worker thread, by file name, until a picture takes them.
+class Prefetcher {
+ public:
+  ~Prefetcher() {
+    {
+      std::lock_guard lock(mutex_);
+      stop_ = true;
+      queue_.clear();
+    }
+    wake_.notify_all();
+    if (worker_.joinable()) worker_.join();
+  }
+
+  void Add(const std::string& file, uint64_t load) {
+    int w = 0, h = 0;
+    if (!PngSize(file, w, h)) return;
+    std::lock_guard lock(mutex_);
+    if (entries_.count(file)) return;
+    entries_[file] = {w, h, load, false, {}};
+    queue_.push_back(file);
+    if (!worker_.joinable()) worker_ = std::thread([this] { Run(); });
+    wake_.notify_all();
+  }
+
+  // The pixels read ahead for `file` (waiting if they are being read now); false when the file
+  // was never queued, or queued but not started (the caller then reads it itself).
+  bool Take(const std::string& file, int w, int h, std::vector<uint8_t>& out) {
+    std::unique_lock lock(mutex_);
+    auto it = entries_.find(file);
+    if (it == entries_.end()) return false;
+    if (!it->second.done && file != current_) {  // still queued: not worth the wait
+      std::erase(queue_, file);
+      entries_.erase(it);
+      return false;
+    }
+    done_.wait(lock, [&] { return entries_.at(file).done; });
+    it = entries_.find(file);
+    const bool ok = it->second.w == w && it->second.h == h && !it->second.pixels.empty();
+    if (ok) out = std::move(it->second.pixels);
+    entries_.erase(it);
+    return ok;
+  }
+
+  // Drops what was read ahead before scene load `sinceLoad` and not taken.
+  size_t Drop(uint64_t sinceLoad) {
+    std::lock_guard lock(mutex_);
+    size_t freed = 0;
+    for (auto it = entries_.begin(); it != entries_.end();) {
+      if (it->second.done && it->second.load < sinceLoad) {
+        freed += it->second.pixels.capacity();
+        it = entries_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    return freed;
+  }
+
+ private:
+  struct Entry {
+    int w, h;
+    uint64_t load;
+    bool done;
+    std::vector<uint8_t> pixels;
+  };
+
+  void Run() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [&] { return stop_ || !queue_.empty(); });
+      if (stop_) return;
+      current_ = queue_.front();
+      queue_.pop_front();
+      const Entry e = {entries_[current_].w, entries_[current_].h, 0, false, {}};
+      lock.unlock();
+      std::vector<uint8_t> pixels;
+      if (!ReadPixels(current_, e.w, e.h, pixels)) pixels.clear();
+      lock.lock();
+      if (auto it = entries_.find(current_); it != entries_.end()) {
+        it->second.pixels = std::move(pixels);
+        it->second.done = true;
+      }
+      current_.clear();
+      done_.notify_all();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable wake_, done_;
+  std::deque<std::string> queue_;
+  std::unordered_map<std::string, Entry> entries_;
+  std::string current_;
+  bool stop_ = false;
+  std::thread worker_;
+};
+
+Prefetcher& Ahead() {
+  static Prefetcher p;
+  return p;
+}
+
 uint8_t ToByte(float v) {
   if (!(v > 0)) return 0;  // also NaN
   if (v >= 1) return 255;
@@ -133,12 +238,24 @@ void Texture::NeedPicture() const {
   lazy_->lastUse = LoadsBegun();
   if (pixelsHere_) return;
   pixelsHere_ = true;
+  if (Ahead().Take(lazy_->file, width_, height_, pixels_)) return;
   if (!ReadPixels(lazy_->file, width_, height_, pixels_))
     pixels_.assign(static_cast<size_t>(width_) * height_ * 4, 0);
 }
 
+void Texture::PrefetchFiles(const std::vector<std::string>& files) {
+  std::unordered_set<std::string> here;
+  {
+    std::lock_guard lock(Pictures().mutex);
+    for (const Texture* t : Pictures().all)
+      if (t->pixelsHere_) here.insert(t->lazy_->file);
+  }
+  for (const std::string& f : files)
+    if (!here.count(f)) Ahead().Add(f, LoadsBegun());
+}
+
 size_t Texture::ReleaseUnusedPictures(uint64_t sinceLoad) {
-  size_t freed = 0;
+  size_t freed = Ahead().Drop(sinceLoad);
   std::lock_guard lock(Pictures().mutex);
   for (Texture* t : Pictures().all) {
     if (!t->pixelsHere_ || t->version_ != t->lazy_->readVersion || t->lazy_->lastUse >= sinceLoad)

@@ -43,6 +43,10 @@ class Texture : public Entity {
   // untouched since scene load `sinceLoad` began (SceneManager::loadsBegun); they are read again
   // if needed. Returns the bytes freed.
   static size_t ReleaseUnusedPictures(uint64_t sinceLoad);
+  // Reads these PNG files on a worker thread, so that pictures opened from them later (the next
+  // scene's) find their pixels ready. What no picture takes by the first frame after the next
+  // scene load is dropped. Files already queued or read are skipped.
+  static void PrefetchFiles(const std::vector<std::string>& files);
   // Whether the pixels are in memory (always, but for a picture not read yet or released).
   bool decoded() const { return !lazy_ || pixelsHere_; }
   static std::shared_ptr<Texture> Create(std::string name, int width, int height);

@@ -330,9 +330,25 @@ void Renderer::FlushSpans(const DrawList& list, const std::vector<const DrawItem
   const Texture* batch = nullptr;
   CachedTexture* cached = nullptr;
   RasterTexture source;
+  bool started = false;
   for (size_t i = 0; i < order.size(); ++i) {
     const DrawItem& item = *order[i];
-    if (i == 0 || item.texture != batch) {
+    // An item wholly off the screen (a panel waiting to slide in) draws nothing: it is neither
+    // uploaded nor, for a picture not read yet, decoded.
+    float x0 = 1e30f, x1 = -1e30f, y0 = 1e30f, y1 = -1e30f;
+    for (uint32_t k = 0; k < item.vertexCount; ++k) {
+      const Vec2 p = ToLogical(verts[item.firstVertex + k].position, world, camera);
+      const float x = box.x + p.x * box.scaleX, y = box.y + (kLogicalHeight - p.y) * box.scaleY;
+      x0 = std::min(x0, x);
+      x1 = std::max(x1, x);
+      y0 = std::min(y0, y);
+      y1 = std::max(y1, y);
+    }
+    if (!(x1 >= box.clip.x && x0 <= box.clip.x + box.clip.w && y1 >= box.clip.y &&
+          y0 <= box.clip.y + box.clip.h))
+      continue;
+    if (!started || item.texture != batch) {
+      started = true;
       // One upload and one "call" per run of items on the same texture, as the SDL path batches.
       // (The cached copy stays put until the frame's triangles are drawn.)
       batch = item.texture;

@@ -14,7 +14,9 @@
 #include "engine/render/back_actions.h"
 #include "engine/gfx/sprite_fade.h"
 #include "engine/gfx/sprite_renderer.h"
+#include "engine/gfx/texture.h"
 #include "engine/log/log.h"
+#include "engine/scene/scene_loader.h"
 #include "engine/settings/player_prefs.h"
 #include "engine/ui/selectable.h"
 #include "game/ads/orvel_sdk.h"
@@ -139,6 +141,10 @@ cw::Sequence Washing_Scene_script::Arrive() {
 }
 
 cw::Sequence Washing_Scene_script::CutBranch() {
+  // The wash follows the cut scene: read what it shows first while the vehicle drives in.
+  const auto& table = cw::Engine::Get().scenes().table();
+  if (SceneIndex::kWashing < static_cast<int>(table.size()))
+    cw::Texture::PrefetchFiles(cw::SceneLoader::StartPictureFiles(table[SceneIndex::kWashing].file));
   OrvelSDK::Instance()->HideBanner();
   cw::Tweens::Play("w1_ind");
   cw::Tweens::Play("w2_ind");
