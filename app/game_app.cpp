@@ -65,6 +65,7 @@ bool LoadStartScene(cw::Engine& engine, const std::string& which, const fs::path
 
 int RunGame(const AppOptions& options, const std::string& argv0) {
   if (!options.dataDir.empty()) cw::SetDataDirOverride(options.dataDir);
+  cw::Application::ReturnBigFreesToTheSystem();
   if (options.developmentBuild) cw::Application::SetDevelopmentBuild(true);
   if (options.portablePaths) {
     cw::SetRasterSimd(cw::RasterSimd::kScalar);

@@ -141,10 +141,15 @@ cw::Sequence Washing_Scene_script::Arrive() {
 }
 
 cw::Sequence Washing_Scene_script::CutBranch() {
-  // The wash follows the cut scene: read what it shows first while the vehicle drives in.
-  const auto& table = cw::Engine::Get().scenes().table();
-  if (SceneIndex::kWashing < static_cast<int>(table.size()))
-    cw::Texture::PrefetchFiles(cw::SceneLoader::StartPictureFiles(table[SceneIndex::kWashing].file));
+  // The wash follows the cut scene: read what it shows first while the vehicle drives in (not
+  // in the cut scene's own first frames, which read its pictures).
+  StartSequence([]() -> cw::Sequence {
+    co_await cw::WaitSeconds{1.5f};
+    const auto& table = cw::Engine::Get().scenes().table();
+    if (SceneIndex::kWashing < static_cast<int>(table.size()))
+      cw::Texture::PrefetchFiles(
+          cw::SceneLoader::StartPictureFiles(table[SceneIndex::kWashing].file));
+  }());
   OrvelSDK::Instance()->HideBanner();
   cw::Tweens::Play("w1_ind");
   cw::Tweens::Play("w2_ind");
