@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "engine/core/scene.h"
 #include "engine/gfx/texture.h"
@@ -73,6 +75,26 @@ TEST(Picture, BadFilesAreOneErrorLineAndNeverACrash) {
   ASSERT_EQ(t->rawData().size(), 8u * 8 * 4);
   EXPECT_EQ(t->GetPixel(2, 2), (Color32{0, 0, 0, 0}));
   EXPECT_TRUE(log.Contains(LogLevel::kError, "good.png"));
+}
+
+// Files read ahead on the worker give the same pixels as reading them at first use; names that
+// are no PNG file are skipped.
+TEST(Picture, ReadAheadGivesTheSamePixels) {
+  testing::TempDir dir;
+  std::vector<std::string> files;
+  for (int i = 0; i < 6; ++i) files.push_back(WritePng(dir.path(), std::to_string(i) + ".png", 30 + i, 20));
+  std::ofstream(dir.path() / "text.png") << "no picture";
+  auto list = files;
+  list.push_back((dir.path() / "text.png").string());
+  list.push_back((dir.path() / "missing.png").string());
+  Texture::PrefetchFiles(list);
+  Texture::PrefetchFiles(list);  // asked twice: read once
+  for (const std::string& f : files) {
+    auto ahead = Texture::OpenPng("ahead", f);
+    auto eager = Texture::LoadPng(f);
+    ASSERT_TRUE(ahead && eager);
+    EXPECT_TRUE(std::ranges::equal(ahead->rawData(), eager->rawData())) << f;
+  }
 }
 
 }  // namespace
