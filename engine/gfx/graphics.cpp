@@ -909,11 +909,15 @@ void DrawTexture(const Rect& rect, const Texture* texture, const Material* mater
   t->MarkDirty({px0, r0, n, r1 - r0});
 }
 
+// The triangle draws, `what` naming the caller in error lines.
+void DrawIndexedAs(const char* what, std::span<const GfxVertex> v,
+                   std::span<const uint32_t> indices, const Material* material);
+
 void DrawTriangleStrip(std::span<const GfxVertex> v, const Material* material) {
   std::vector<uint32_t>& idx = Ctx().indices;
   idx.clear();
   for (uint32_t i = 0; i + 2 < v.size(); ++i) idx.insert(idx.end(), {i, i + 1, i + 2});
-  DrawTriangles(v, idx, material);
+  DrawIndexedAs("DrawTriangleStrip", v, idx, material);
 }
 
 void DrawQuads(std::span<const GfxVertex> v, const Material* material) {
@@ -921,18 +925,23 @@ void DrawQuads(std::span<const GfxVertex> v, const Material* material) {
   idx.clear();
   for (uint32_t i = 0; i + 3 < v.size(); i += 4)
     idx.insert(idx.end(), {i, i + 1, i + 2, i, i + 2, i + 3});
-  DrawTriangles(v, idx, material);
+  DrawIndexedAs("DrawQuads", v, idx, material);
 }
 
 void DrawTriangles(std::span<const GfxVertex> v, std::span<const uint32_t> indices,
                    const Material* material) {
-  RenderTexture* t = ActiveOrError("DrawTriangles");
+  DrawIndexedAs("DrawTriangles", v, indices, material);
+}
+
+void DrawIndexedAs(const char* what, std::span<const GfxVertex> v,
+                   std::span<const uint32_t> indices, const Material* material) {
+  RenderTexture* t = ActiveOrError(what);
   if (!t) return;
   const size_t n = indices.size() - indices.size() % 3;
   for (size_t i = 0; i < n; ++i)
     if (indices[i] >= v.size()) {
-      Log::Error("Graphics: DrawTriangles index " + std::to_string(indices[i]) + " past the " +
-                 std::to_string(v.size()) + " vertices; nothing drawn");
+      Log::Error(std::string("Graphics: ") + what + " index " + std::to_string(indices[i]) +
+                 " past the " + std::to_string(v.size()) + " vertices; nothing drawn");
       return;
     }
   float sx, sy;
