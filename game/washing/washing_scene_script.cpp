@@ -106,6 +106,13 @@ std::vector<int> Matches(const std::vector<cw::Handle<cw::Sprite>>& sprites) {
   return VehicleMatches(sprites, GameManager::Instance().Car_Name);
 }
 
+// Reads the start pictures of scene `index` on a worker while this scene runs.
+void ReadAhead(int index) {
+  const auto& table = cw::Engine::Get().scenes().table();
+  if (index >= 0 && index < static_cast<int>(table.size()))
+    cw::Texture::PrefetchFiles(cw::SceneLoader::StartPictureFiles(table[index].file));
+}
+
 void LoadWashingSceneNow() {
   GameManager::Instance().Scene_Name = std::string(Route::kWashing);
   cw::Engine::Get().scenes().LoadScene(SceneIndex::kWashing);
@@ -145,10 +152,7 @@ cw::Sequence Washing_Scene_script::CutBranch() {
   // in the cut scene's own first frames, which read its pictures).
   StartSequence([]() -> cw::Sequence {
     co_await cw::WaitSeconds{1.5f};
-    const auto& table = cw::Engine::Get().scenes().table();
-    if (SceneIndex::kWashing < static_cast<int>(table.size()))
-      cw::Texture::PrefetchFiles(
-          cw::SceneLoader::StartPictureFiles(table[SceneIndex::kWashing].file));
+    ReadAhead(SceneIndex::kWashing);
   }());
   OrvelSDK::Instance()->HideBanner();
   cw::Tweens::Play("w1_ind");
@@ -421,6 +425,7 @@ cw::Sequence Washing_Scene_script::FirstPass() {
 }
 
 cw::Sequence Washing_Scene_script::ExitPass() {
+  ReadAhead(SceneIndex::kFinish);  // while the vehicle drives out
   if (cw::PlayerPrefs::GetInt(PrefKey::kHand, 0) == 2) {
     SetHandRenderer("hand (2)", false);
     cw::PlayerPrefs::SetInt(PrefKey::kHand, 3);
