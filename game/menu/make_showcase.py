@@ -31,15 +31,19 @@ DEMOS = [
      "ScribbleImage2Controller over a Painter in overlay mode"),
     ("showcase-erase", "Scratch card", "Rub the cover off",
      "Earse2Controller with its progress bar and reset"),
+    ("showcase-box", "Paint a box", "Tap the turning box to paint it",
+     "Paint3DController stamping on a mesh's paint texture"),
 ]
 
 
-def obj(name, components=(), children=(), position=None, scale=None, active=True):
+def obj(name, components=(), children=(), position=None, scale=None, active=True, rotation=None):
     o = {"name": name}
     if not active:
         o["active"] = False
     if position is not None:
         o["position"] = position
+    if rotation is not None:
+        o["rotation"] = rotation
     if scale is not None:
         o["scale"] = scale
     if components:
@@ -62,7 +66,8 @@ def hexcolor(h, a=1.0):
 
 def text(name, pos, size, words, font=40, color=WHITE):
     return obj(name, [rect(pos, size), {"type": "Text", "text": words, "fontSize": font,
-                                        "color": color, "raycastTarget": False}])
+                                        "alignment": "MiddleCenter", "color": color,
+                                        "raycastTarget": False}])
 
 
 def button(name, pos, size, label, calls, color="#ffb03a", font=34):
@@ -290,6 +295,24 @@ def erase_scene():
     return [camera(), showcase_menu(), under, cover, ctl, ui(header(DEMOS[4][2]) + [progress, reset])]
 
 
+def box_scene():
+    faces = material("box-faces", "Carwash/Paint", colors={"_Color": WHITE}, textures={"_MainTex": "Showcase/box"})
+    stamp = material("box-stamp", "Carwash/Paint", floats={"_BlendSrc": 5, "_BlendDst": 10, "_Alpha": 1})
+    # Turned by the controller; its faces follow its y angle.
+    box = obj("Box", children=[obj("Faces", [{"type": "MeshRenderer", "material": faces, "sortingOrder": 0},
+                                             {"type": "ShowcaseBox", "size": 3.6}])],
+              position=CANVAS_POS, rotation=[0, 30, 0])
+    # The same faces without a paint texture: a press on it paints nothing.
+    plain = obj("PlainBox", children=[obj("Faces", [{"type": "MeshRenderer", "material": faces, "sortingOrder": 0},
+                                                    {"type": "ShowcaseBox", "size": 2, "paintable": False},
+                                                    {"type": "MeshCollider"}])],
+                position=[-6, -1, 0], rotation=[0, -25, 0])
+    ctl = obj("Painter3D", [{"type": "Paint3DController", "pen": "Showcase/pen_round", "penScale": 1,
+                             "map": "Box", "drawMat": stamp, "color": hexcolor("#e8362f")}])
+    label = text("PlainLabel", [-600, -300], [420, 50], "No paint texture", 30)
+    return [camera(), showcase_menu(), box, plain, ctl, ui(header(DEMOS[5][2]) + [label])]
+
+
 def showcase_menu():
     return obj("Showcase", [{"type": "ShowcaseMenu"}])
 
@@ -297,7 +320,7 @@ def showcase_menu():
 def menu_scene():
     buttons = []
     for i, (name, label, _, what) in enumerate(DEMOS):
-        y = 250 - 130 * i
+        y = 300 - 125 * i
         buttons.append(button(f"Open_{name}", [-200, y], [460, 100], label,
                               [call("Showcase", "ShowcaseMenu", "Open", name)], font=40))
         buttons.append(text(f"About_{name}", [330, y], [620, 60], what, 28))
@@ -313,7 +336,7 @@ def write(name, comment, objects):
 def main():
     MATS.mkdir(parents=True, exist_ok=True)
     write("showcase", "The painting demonstrations, one button each.", menu_scene())
-    makers = [paint_rt_scene, paint_sprite_scene, merge_scene, scribble_scene, erase_scene]
+    makers = [paint_rt_scene, paint_sprite_scene, merge_scene, scribble_scene, erase_scene, box_scene]
     for (name, _, title, what), make in zip(DEMOS, makers):
         write(name, f"{title}: {what}.", make())
 

@@ -49,6 +49,21 @@ std::string Cover(int w, int h) {
   return SvgCentred(w, h, b);
 }
 
+// The turning box's faces: a 3 x 2 atlas of 128 px cells, each its own colour with a white frame
+// and a dot, so the turn is easy to follow.
+std::string BoxAtlas() {
+  static const char* kColours[] = {"#ff8a3d", "#3dc1ff", "#8be04e", "#c77dff", "#ffd23a", "#ff5f7e"};
+  std::string b;
+  for (int i = 0; i < 6; ++i) {
+    // Cell i: column i % 3, row i / 3 counted from the bottom (texture coordinates grow upwards).
+    const double x = -192 + (i % 3) * 128.0, y = (i / 3 == 0 ? 0 : -128);
+    b += "<rect x=\"" + N(x) + "\" y=\"" + N(y) + "\" width=\"128\" height=\"128\" fill=\"" +
+         kColours[i] + "\" stroke=\"#ffffff\" stroke-width=\"8\"/>";
+    b += el::Circ(x + 64, y + 64, 14, "#ffffff");
+  }
+  return SvgCentred(384, 256, b);
+}
+
 }  // namespace
 
 void AddShowcase(AssetList& out) {
@@ -60,6 +75,7 @@ void AddShowcase(AssetList& out) {
           SvgCentred(640, 400, "<rect x=\"-320\" y=\"-200\" width=\"640\" height=\"400\" fill=\"#fffaf0\"/>"));
   out.Add("Showcase/picture", "showcase", 400, Picture(400, 300));
   out.Add("Showcase/cover", "showcase", 400, Cover(400, 300));
+  out.Add("Showcase/box", "showcase", 384, BoxAtlas());
 }
 
 }  // namespace cw::assetgen

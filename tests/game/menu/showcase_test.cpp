@@ -17,6 +17,7 @@
 #include "engine/ui/text.h"
 #include "game/canvas/controllers/earse2_controller.h"
 #include "game/canvas/controllers/painter_canva2_controller2.h"
+#include "game/menu/showcase_box.h"
 #include "game/menu/showcase_menu.h"
 #include "game/register.h"
 
@@ -111,7 +112,7 @@ TEST_F(Showcase, MenuOpensEachDemonstrationAndBackReturns) {
   Load("showcase");
   Shot("showcase");
   for (const char* name : {"showcase-paint", "showcase-paint-sprite", "showcase-merge",
-                           "showcase-scribble", "showcase-erase"}) {
+                           "showcase-scribble", "showcase-erase", "showcase-box"}) {
     SCOPED_TRACE(name);
     ASSERT_TRUE(Click(std::string("Open_") + name));
     h.Step();
@@ -270,6 +271,40 @@ TEST_F(Showcase, EraseShowsProgressAndResetCoversAgain) {
   EXPECT_FLOAT_EQ(bar->sizeDelta.x, 0);
   EXPECT_EQ(label->text, "Progress:0%");
   EXPECT_TRUE(Near(At({0, 2.5f}), kCoverGrey, 40)) << "covered again: " << Str(At({0, 2.5f}));
+}
+
+// The turning box: 3.6 units at (1.5, 0); the plain box (no paint texture) 2 units at (-6, -1).
+TEST_F(Showcase, BoxTakesPaintWhereItIsPressedAndThePlainBoxNone) {
+  Load("showcase-box");
+  auto* box = cw::GameObject::Find("Box");
+  const float yaw = box->transform().localEulerAngles().y;
+  h.StepSeconds(1);
+  EXPECT_NEAR(box->transform().localEulerAngles().y - yaw, 5, 0.2f) << "turns 5 degrees a second";
+
+  const Vec2 front{1.3f, -0.9f}, beside{1.3f, 0.2f};  // both on the box's front face
+  const Color32 faceColour = At(front);
+  ASSERT_FALSE(Near(faceColour, kBackdrop)) << "the box is drawn there";
+  h.PressAt(front);
+  h.Release();
+  Shot("showcase-box");
+  EXPECT_TRUE(Near(At(front), kRed)) << Str(At(front));
+  EXPECT_FALSE(Near(At(beside), kRed)) << Str(At(beside));
+  EXPECT_EQ(CountIn({-0.5f, -2.5f}, {3.5f, 2.5f}, kRed), CountIn({0.8f, -1.4f}, {1.8f, -0.4f}, kRed))
+      << "one stamp, under the press";
+
+  const Vec2 plain{-6, -1};
+  const Color32 before = At(plain);
+  ASSERT_FALSE(Near(before, kBackdrop)) << "the plain box is drawn there";
+  cw::RenderTexture* paint =
+      h.scene().FindPath("Box/Faces")->GetComponent<ShowcaseBox>()->paintTexture();
+  ASSERT_NE(paint, nullptr);
+  const std::vector<uint8_t> painted(paint->rawData().begin(), paint->rawData().end());
+  h.PressAt(plain);
+  h.Release();
+  EXPECT_EQ(At(plain), before) << "no paint texture: nothing painted";
+  EXPECT_TRUE(std::equal(painted.begin(), painted.end(), paint->rawData().begin()))
+      << "nor on the other box";
+  EXPECT_EQ(h.log().Count(cw::LogLevel::kError), 0u);
 }
 
 }  // namespace
