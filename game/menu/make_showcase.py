@@ -323,7 +323,7 @@ def menu_scene():
         y = 300 - 125 * i
         buttons.append(button(f"Open_{name}", [-200, y], [460, 100], label,
                               [call("Showcase", "ShowcaseMenu", "Open", name)], font=40))
-        buttons.append(text(f"About_{name}", [330, y], [620, 60], what, 28))
+        buttons.append(text(f"About_{name}", [400, y], [640, 90], what, 28))
     return [camera(), showcase_menu(), ui(header("Painting showcase", back=False) + buttons)]
 
 
