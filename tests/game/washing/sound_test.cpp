@@ -18,6 +18,7 @@
 #include "game/ads/orvel_sdk.h"
 #include "game/menu/sound_toggle.h"
 #include "sdk/simulated_backend.h"
+#include "tests/support/headless_screen.h"
 #include "tests/game/washing/tools_fixture.h"
 
 namespace tools_test {
@@ -278,10 +279,8 @@ TEST_F(WashingSound, AnInterstitialOnTheWayToTheFinishPausesTheGameUntilItCloses
 class SpeakerShots : public WashingSound {
  protected:
   void SetUp() override {
-    cw::RegisterTextureLoader();
-    renderer = cw::Renderer::CreateHeadless(cw::kLogicalWidth, cw::kLogicalHeight);
+    renderer = cw::test::HeadlessScreen(h.engine());
     ASSERT_TRUE(renderer);
-    renderer->Attach(h.engine());
     ui = std::make_unique<cw::EventSystem>(h.engine(), renderer.get());
   }
   // Pixels near `colour` in the 120-pixel square around the centre (logical, bottom-left origin).
