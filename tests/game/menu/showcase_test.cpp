@@ -20,6 +20,7 @@
 #include "game/menu/showcase_box.h"
 #include "game/menu/showcase_menu.h"
 #include "game/register.h"
+#include "tests/support/headless_screen.h"
 
 namespace {
 
@@ -49,9 +50,8 @@ std::string Str(Color32 c) {
 class Showcase : public ::testing::Test {
  protected:
   void SetUp() override {
-    renderer = cw::Renderer::CreateHeadless(1920, 1080);
+    renderer = cw::test::HeadlessScreen(h.engine());
     ASSERT_NE(renderer, nullptr);
-    renderer->Attach(h.engine());
     ui = std::make_unique<cw::EventSystem>(h.engine(), renderer.get());
   }
   void TearDown() override { ui.reset(); }
