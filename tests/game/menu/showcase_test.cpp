@@ -14,6 +14,7 @@
 #include "engine/render/renderer.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
 #include "game/canvas/controllers/earse2_controller.h"
 #include "game/canvas/controllers/painter_canva2_controller2.h"
@@ -201,6 +202,32 @@ TEST_P(FingerPaint, HoldingStillDrawsOnlyThePressDot) {
   h.DragTo({1.5f, 0});
   h.Release();
   EXPECT_EQ(CountIn({0.5f, -1}, {2.5f, 1}, kPaper, 6), dot);
+}
+
+TEST_P(FingerPaint, SizeAndOpacitySlidersChangeTheNextStamp) {
+  Load(GetParam());
+  auto slider = [&](const char* name) {
+    return h.scene().FindPath(std::string("Canvas/Controls/") + name)->GetComponent<cw::Slider>();
+  };
+  auto dotAt = [&](Vec2 p) {
+    h.PressAt(p);
+    h.Release();
+    return CountIn({p.x - 1, p.y - 1}, {p.x + 1, p.y + 1}, kRed, 40);
+  };
+  const int small = dotAt({0, 1.5f});
+  ASSERT_GT(small, 0);
+  slider("PenScale")->SetValue(2);
+  h.Step(3);  // the controls are read each physics step
+  const int big = dotAt({3, 1.5f});
+  EXPECT_NEAR(big, 4 * small, small) << "twice the size: four times the area";
+
+  slider("PenAlpha")->SetValue(0.4f);
+  h.Step(3);
+  h.PressAt({1.5f, -1.5f});
+  h.Release();
+  const Color32 faint = At({1.5f, -1.5f});
+  EXPECT_FALSE(Near(faint, kRed, 40)) << Str(faint);
+  EXPECT_GT(faint.g, kRed.g + 40) << "red laid thinly over the paper: " << Str(faint);
 }
 
 INSTANTIATE_TEST_SUITE_P(Painters, FingerPaint,
