@@ -6,9 +6,11 @@
 #include "engine/core/assets.h"
 #include "engine/core/engine.h"
 #include "engine/core/reflect.h"
+#include "engine/gfx/graphics.h"
 #include "engine/log/log.h"
 #include "engine/platform/application.h"
 #include "engine/platform/paths.h"
+#include "engine/render/span_raster.h"
 #include "engine/scene/scene_loader.h"
 #include "engine/settings/settings_store.h"
 #include "game/register.h"
@@ -63,7 +65,12 @@ bool LoadStartScene(cw::Engine& engine, const std::string& which, const fs::path
 
 int RunGame(const AppOptions& options, const std::string& argv0) {
   if (!options.dataDir.empty()) cw::SetDataDirOverride(options.dataDir);
+  cw::Application::ReturnBigFreesToTheSystem();
   if (options.developmentBuild) cw::Application::SetDevelopmentBuild(true);
+  if (options.portablePaths) {
+    cw::SetRasterSimd(cw::RasterSimd::kScalar);
+    cw::Graphics::UsePortableLoops();
+  }
   cw::SettingsStore::Install(cw::SettingsStore::OpenDefault());
   ApplySoundSetting();  // the player's mute from the last run
 
@@ -81,7 +88,10 @@ int RunGame(const AppOptions& options, const std::string& argv0) {
 
     Presentation presentation(engine, options);
     std::string error;
-    if (!LoadStartScene(engine, options.scene, assets / "scenes", error)) {
+    if (!options.frameLog.empty() && !presentation.OpenFrameLog(options.frameLog, error)) {
+      std::fprintf(stderr, "carwash: %s\n", error.c_str());
+      exitCode = 1;
+    } else if (!LoadStartScene(engine, options.scene, assets / "scenes", error)) {
       std::fprintf(stderr, "carwash: %s\n", error.c_str());
       exitCode = 1;
     } else {

@@ -1,7 +1,9 @@
 #pragma once
 #include <filesystem>
 #include <string>
+#include <string_view>
 
+#include "app/frame_log.h"
 #include "app/options.h"
 
 #include <memory>
@@ -27,12 +29,20 @@ class Presentation {
   int Run(cw::Engine& engine, const AppOptions& options);
   // The headless automatic play-through of one wash; 0 when it got back to the menu.
   int PlayThrough(cw::Engine& engine);
+  // Starts the --frame-log record; false with `error` set when the file cannot be written.
+  bool OpenFrameLog(const std::string& path, std::string& error) {
+    return frameLog_.Open(path, error);
+  }
 
  private:
+  // One engine frame (and, in a window, its present), timed into the frame log if there is one.
+  void Frame(cw::Engine& engine, float delta, std::string_view step = {});
   std::unique_ptr<cw::Window> window_;
   std::unique_ptr<cw::Renderer> headless_;
   cw::Renderer* renderer_ = nullptr;
   std::unique_ptr<cw::EventSystem> ui_;
+  FrameLog frameLog_;
+  long frameNumber_ = 0;
 };
 
 // Where the scene files and resources are: beside the executable when installed, else the source tree.

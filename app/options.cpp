@@ -4,14 +4,16 @@
 
 const char* const kUsage =
     "usage: carwash [--scene X] [--headless] [--frames N] [--data-dir DIR] [--development-build]\n"
-    "               [--screenshot PATH] [--autoplay]\n"
+    "               [--screenshot PATH] [--autoplay] [--frame-log PATH] [--portable-paths]\n"
     "  --scene X            start in scene X: an index 0-4, a scene name or a scene-file path\n"
     "  --headless           no window; fixed 1/60 s frames on the software renderer\n"
     "  --frames N           run N frames and exit\n"
     "  --data-dir DIR       keep settings and logs in DIR\n"
     "  --development-build  behave as a development build\n"
     "  --screenshot PATH    write the last frame as PNG (with --frames)\n"
-    "  --autoplay           play one whole wash by itself (in the window, or headless)\n";
+    "  --autoplay           play one whole wash by itself (in the window, or headless)\n"
+    "  --frame-log PATH     write one line per frame: number, scene, milliseconds (tab-separated)\n"
+    "  --portable-paths     draw with the portable loops (no x86 vector code), as an ARM phone does\n";
 
 bool ParseOptions(const std::vector<std::string>& args, AppOptions& out, std::string& error) {
   for (size_t i = 0; i < args.size(); ++i) {
@@ -30,6 +32,8 @@ bool ParseOptions(const std::vector<std::string>& args, AppOptions& out, std::st
       if (!value(out.dataDir)) return false;
     } else if (a == "--screenshot") {
       if (!value(out.screenshot)) return false;
+    } else if (a == "--frame-log") {
+      if (!value(out.frameLog)) return false;
     } else if (a == "--frames") {
       std::string v;
       if (!value(v)) return false;
@@ -46,6 +50,8 @@ bool ParseOptions(const std::vector<std::string>& args, AppOptions& out, std::st
       out.developmentBuild = true;
     } else if (a == "--autoplay") {
       out.autoplay = true;
+    } else if (a == "--portable-paths") {
+      out.portablePaths = true;
     } else if (a == "--help" || a == "-h") {
       out.help = true;
     } else {

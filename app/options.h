@@ -13,6 +13,8 @@ struct AppOptions {
   bool developmentBuild = false;
   std::string screenshot;          // write the last frame here as PNG
   bool autoplay = false;           // the automatic play-through
+  bool portablePaths = false;      // draw with the portable loops an ARM phone gets
+  std::string frameLog;            // write one line per frame here: number, scene, milliseconds
   bool help = false;
 };
 

@@ -75,6 +75,17 @@ class AudioPace {
 };
 }  // namespace
 
+void Presentation::Frame(cw::Engine& engine, float delta, std::string_view step) {
+  const auto start = std::chrono::steady_clock::now();
+  engine.Frame(delta);
+  if (window_) window_->Present();
+  if (!frameLog_.open()) return;
+  const double ms =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  const cw::Scene* scene = engine.scenes().activeScene();
+  frameLog_.Record(frameNumber_++, scene ? scene->name() : "", ms, step);
+}
+
 int Presentation::PlayThrough(cw::Engine& engine) {
   // One whole wash at a fixed step, from the start scene back to the menu.
   constexpr float kFixedFrame = 1.f / 60.f;
@@ -91,8 +102,7 @@ int Presentation::PlayThrough(cw::Engine& engine) {
       case Autoplay::Result::kStuck: return 1;
       case Autoplay::Result::kRunning: break;
     }
-    engine.Frame(kFixedFrame);
-    if (window_) window_->Present();
+    Frame(engine, kFixedFrame, autoplay.phase());
     if (cw::Application::quitRequested()) return 0;
   }
   cw::Log::Error("autoplay: no end after ten minutes of game time, in \"" + autoplay.phase() + "\"");
@@ -119,10 +129,9 @@ int Presentation::Run(cw::Engine& engine, const AppOptions& options) {
       float dt = std::chrono::duration<float>(now - last).count();
       last = now;
       if (dt > 0.1f) dt = 0.1f;  // a stall (dragging the window) is not a leap in game time
-      engine.Frame(dt);
-      window_->Present();
+      Frame(engine, dt);
     } else {
-      engine.Frame(kFixedFrame);
+      Frame(engine, kFixedFrame);
     }
     if (cw::Application::quitRequested()) break;
   }

@@ -129,6 +129,7 @@ std::unique_ptr<Scene> SceneManager::Build(const SceneSource& source, int index,
 }
 
 bool SceneManager::LoadSourceNow(const SceneSource& source, int buildIndex, std::string* error) {
+  ++loadsBegun_;
   std::unique_ptr<Scene> next = Build(source, buildIndex, error);
   if (!next) return false;
   // The old scene's objects are disabled and destroyed before the new ones wake.

@@ -85,6 +85,9 @@ class SceneManager {
   void LoadSource(SceneSource source);
 
   Scene* activeScene() const { return active_.get(); }
+  // Scene loads begun so far (counted before the new scene is built), so that caches can tell
+  // what a scene change left unused.
+  uint64_t loadsBegun() const { return loadsBegun_; }
   Scene& persistentScene() { return *persistent_; }
   bool loadPending() const { return pending_.has_value(); }
 
@@ -105,6 +108,7 @@ class SceneManager {
   std::unique_ptr<Scene> active_;
   std::unique_ptr<Scene> persistent_;
   std::optional<Pending> pending_;
+  uint64_t loadsBegun_ = 0;
 };
 
 }  // namespace cw

@@ -21,6 +21,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -30,6 +31,7 @@
 
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
+#include "engine/gfx/render_texture.h"
 #include "engine/gfx/texture.h"
 #include "engine/render/draw_list.h"
 #include "engine/render/raster_pool.h"
@@ -53,6 +55,10 @@ struct RenderStats {
   int drawCalls = 0;          // texture batches (SDL_RenderGeometry calls) in the last frame
   int items = 0;              // draw items in the last frame
   int64_t uploadedBytes = 0;  // texture bytes sent in the last frame
+  bool clearSkipped = false;  // an opaque full-screen quad came first, so nothing was cleared
+  // Span frames: output pixels drawn again (the rest kept from the last frame, which had the same
+  // triangles there).
+  int64_t redrawnPixels = 0;
 };
 
 class Renderer {
@@ -88,6 +94,13 @@ class Renderer {
   // Writes the last frame as PNG; false with an error line on failure.
   bool SavePng(const std::string& path) const;
 
+  // Span frames redraw only where their triangles differ from the last frame's (on by default);
+  // off, every frame is drawn whole. Both give the same pixels.
+  void SetPartialRedraw(bool on) {
+    partialRedraw_ = on;
+    lastValid_ = false;
+  }
+
   int outputWidth() const { return outputW_; }
   int outputHeight() const { return outputH_; }
   bool headless() const { return headless_; }
@@ -109,7 +122,13 @@ class Renderer {
   void FlushSpans(const DrawList& list, const std::vector<const DrawItem*>& order, bool world,
                   const Camera* camera);
   void ClearSpans(Color32 background);
-  void DrawSpans();
+  // True when the frame's first two triangles are an opaque quad over the whole screen, so the
+  // clear under them would be overwritten anyway.
+  bool FirstQuadCoversScreen(CachedTexture* texture);
+  void DrawSpans(Color32 background);
+  // The output rectangles (x0, y0, x1, y1) where this frame's triangles differ from the last
+  // frame's; false when the whole frame must be drawn.
+  bool ChangedAreas(std::vector<std::array<int, 4>>& areas);
   bool spans() const { return surface_ && raster_ == SoftwareRaster::kSpans; }
   void PurgeTextures();
   // Software windows: the frame surface and its texture at the current output size.
@@ -123,6 +142,18 @@ class Renderer {
     int width = 0, height = 0;
     uint64_t version = 0;
     uint64_t lastFrame = 0;
+    // Whether every texel is opaque, as of `opaqueVersion` (worked out when first asked).
+    bool opaque = false;
+    uint64_t opaqueVersion = ~uint64_t{0};
+    // Texels sent at the last upload (rows from the bottom) and the frame it happened in.
+    PixelRect uploaded;
+    uint64_t uploadFrame = 0;
+  };
+  // What a span triangle showed: its texture's content, to tell a redrawn canvas from a still one.
+  struct SpanKey {
+    uint64_t serial = 0, version = 0;
+    const CachedTexture* cached = nullptr;
+    bool operator==(const SpanKey& o) const { return serial == o.serial && version == o.version; }
   };
 
   SDL_Renderer* renderer_ = nullptr;
@@ -145,6 +176,14 @@ class Renderer {
   int nextPassId_ = 1;
   DrawList world_, overlay_;
   std::vector<RasterItem> spanItems_;  // the frame's triangles for the span rasteriser
+  std::vector<SpanKey> spanKeys_;      // and what each one shows
+  // The last span frame, for partial redraws.
+  bool partialRedraw_ = true, lastValid_ = false;
+  std::vector<RasterItem> lastItems_;
+  std::vector<SpanKey> lastKeys_;
+  Color32 lastBackground_{};
+  int lastW_ = 0, lastH_ = 0;
+  uint64_t releasedAtLoad_ = 0;  // the scene load after which unused pictures were last dropped
   std::unique_ptr<RasterPool> pool_;   // the span rasteriser's band threads
   std::vector<SDL_Vertex> sdlVertices_;
   std::vector<int> sdlIndices_;

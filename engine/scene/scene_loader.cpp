@@ -1,8 +1,10 @@
 #include "engine/scene/scene_loader.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/assets.h"
 #include "engine/core/behaviour.h"
 #include "engine/core/reflect.h"
 
@@ -257,6 +259,48 @@ bool SceneLoader::LoadFile(const std::filesystem::path& file, Scene& scene, std:
   std::stringstream buffer;
   buffer << in.rdbuf();
   return LoadText(buffer.str(), file.string(), scene, error);
+}
+
+namespace {
+
+void FieldPictures(const Json& value, std::vector<std::string>& out) {
+  if (value.is_string()) {
+    const std::string& s = value.get_ref<const std::string&>();
+    if (s.find('/') == std::string::npos) return;  // resource paths have a folder
+    const std::filesystem::path f = Resources::Locate(s, {".png", ""});
+    if (!f.empty() && f.extension() == ".png") out.push_back(f.string());
+  } else if (value.is_object()) {
+    for (const auto& [key, v] : value.items()) FieldPictures(v, out);
+  }
+}
+
+void ObjectPictures(const Json& object, std::vector<std::string>& out) {
+  if (!object.is_object() || !object.value("active", true)) return;
+  if (auto c = object.find("components"); c != object.end() && c->is_array())
+    for (const Json& component : *c)
+      if (component.is_object())
+        for (const auto& [key, v] : component.items())
+          if (key != "type") FieldPictures(v, out);
+  if (auto ch = object.find("children"); ch != object.end() && ch->is_array())
+    for (const Json& child : *ch) ObjectPictures(child, out);
+}
+
+}  // namespace
+
+std::vector<std::string> SceneLoader::StartPictureFiles(const std::filesystem::path& file) {
+  std::vector<std::string> out;
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return out;
+  std::stringstream buffer;
+  buffer << in.rdbuf();
+  const std::string text = buffer.str();
+  const Json doc = Json::parse(text.begin(), text.end(), nullptr, false, /*ignore_comments=*/true);
+  if (doc.is_discarded() || !doc.is_object()) return out;
+  if (auto objects = doc.find("objects"); objects != doc.end() && objects->is_array())
+    for (const Json& o : *objects) ObjectPictures(o, out);
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+  return out;
 }
 
 void SceneLoader::Install(SceneManager& manager) {

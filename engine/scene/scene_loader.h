@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/scene.h"
 
@@ -29,6 +30,10 @@ class SceneLoader {
   static bool LoadFile(const std::filesystem::path& file, Scene& scene, std::string& error);
   // The same from text; `label` names the source in messages.
   static bool LoadText(std::string_view text, const std::string& label, Scene& scene, std::string& error);
+  // The PNG files that the file's active objects name in their components' own fields (not in
+  // lists, which hold choices such as every vehicle's pictures): what the scene shows when it
+  // starts, to be read ahead while another scene runs. Empty when the file cannot be read.
+  static std::vector<std::string> StartPictureFiles(const std::filesystem::path& file);
   // Lets the scene manager read scene files through this loader.
   static void Install(SceneManager& manager);
 };
