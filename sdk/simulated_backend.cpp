@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "engine/core/engine.h"
+#include "engine/core/json_text.h"
 #include "engine/log/log.h"
 #include "engine/platform/paths.h"
 #include "sdk/ad_overlay_canvas.h"
@@ -18,6 +19,7 @@ namespace cw::sdk {
 namespace {
 
 constexpr float kCloseSize = 96, kCloseMargin = 24;
+constexpr double kMaxSimulatedSeconds = 86400;
 
 bool FormatFromName(const std::string& name, AdFormat* out) {
   static const std::pair<const char*, AdFormat> kNames[] = {
@@ -64,11 +66,9 @@ SimulationConfig SimulatedBackend::LoadConfig(const std::filesystem::path& file)
   std::stringstream text;
   text << in.rdbuf();
   nlohmann::json j;
-  try {
-    j = nlohmann::json::parse(text.str(), nullptr, true, /*ignore_comments=*/true);
-  } catch (const std::exception& e) {
-    Log::Error("Ad simulation config " + file.string() + " does not parse (" + e.what() +
-               "); using the defaults");
+  std::string error;
+  if (!ParseJson(text.str(), "Ad simulation config " + file.string(), j, error)) {
+    Log::Error(error + "; using the defaults");
     return config;
   }
   if (!j.is_object()) {
@@ -81,8 +81,9 @@ SimulationConfig SimulatedBackend::LoadConfig(const std::filesystem::path& file)
   };
   for (const auto& [key, v] : j.items()) {
     if (key == "initDelaySeconds" || key == "loadDelaySeconds" || key == "rewardSeconds") {
-      if (!v.is_number() || v.get<double>() < 0) {
-        bad(key, "a number of 0 or more");
+      // A day of delay is already no simulation; 1e300 would leave the ads loading for ever.
+      if (!v.is_number() || !(v.get<double>() >= 0 && v.get<double>() <= kMaxSimulatedSeconds)) {
+        bad(key, "a number of seconds from 0 to 86400");
         continue;
       }
       (key == "initDelaySeconds"   ? config.initDelaySeconds
@@ -129,8 +130,8 @@ SimulationConfig SimulatedBackend::LoadConfig(const std::filesystem::path& file)
       if (!v.is_string() || !ParseDependencyStatus(v.get<std::string>(), &config.dependencyStatus))
         bad(key, "a status name such as \"Available\" or \"UnavailableMissing\"");
     } else if (key == "seed") {
-      if (!v.is_number_unsigned())
-        bad(key, "a whole number of 0 or more");
+      if (!v.is_number_unsigned() || v.get<unsigned long long>() > UINT32_MAX)
+        bad(key, "a whole number from 0 to 4294967295");
       else
         config.seed = v.get<uint32_t>();
     } else {
@@ -210,6 +211,18 @@ void SimulatedBackend::CheckDependencies(std::function<void(DependencyStatus)> d
 void SimulatedBackend::LogAnalyticsEvent(const std::string& name) {
   const std::filesystem::path file =
       config_.eventLog.empty() ? UserDataDir() / "analytics-events.log" : config_.eventLog;
+  // The log would grow by every wash for ever: past its limit it becomes "<file>.1" (replacing the
+  // one before) and a new one starts, so at most twice the limit is kept.
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(file, ec);
+  if (!ec && size >= config_.eventLogLimitBytes) {
+    std::filesystem::path old = file;
+    old += ".1";
+    std::filesystem::rename(file, old, ec);
+    if (ec)
+      Log::Error("Analytics event log " + file.string() + " cannot be rotated (" + ec.message() +
+                 "); it goes on growing");
+  }
   std::ofstream out(file, std::ios::app);
   if (!out) {
     Log::Error("Analytics event log " + file.string() + " cannot be written; event \"" + name +
@@ -219,7 +232,8 @@ void SimulatedBackend::LogAnalyticsEvent(const std::string& name) {
   const std::time_t t = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
   std::tm local{};
   localtime_r(&t, &local);
-  out << std::put_time(&local, "%Y-%m-%d %H:%M:%S") << '\t' << name << '\n';
+  // One line per event whatever the name holds.
+  out << std::put_time(&local, "%Y-%m-%d %H:%M:%S") << '\t' << EscapeControls(name) << '\n';
 }
 
 void SimulatedBackend::MessagingSubscribed() {

@@ -6,7 +6,8 @@
 // the reward only when it has run to the end. They are drawn by a canvas of their own in the
 // persistent scene, above every other canvas (ad_overlay_canvas.h). While a full-screen ad is up it
 // takes every pointer event (InterceptPointerForAds). Analytics events are appended to a readable
-// log, UserDataDir()/"analytics-events.log", one "<local time>\t<event name>" line each.
+// log, UserDataDir()/"analytics-events.log", one "<local time>\t<event name>" line each (control
+// characters escaped), moved to "analytics-events.log.1" when it reaches 256 KiB.
 //
 // Config file UserDataDir()/"sdk-simulation.json" (every key optional; see
 // assets/config/sdk-simulation.example.json):
@@ -41,6 +42,7 @@ struct SimulationConfig {
   DependencyStatus dependencyStatus = DependencyStatus::kAvailable;
   uint32_t seed = 1;
   std::filesystem::path eventLog;  // empty: UserDataDir()/"analytics-events.log"
+  uintmax_t eventLogLimitBytes = 256 * 1024;  // then the log moves to "<eventLog>.1"
 
   double FillRate(AdFormat f) const;
 };

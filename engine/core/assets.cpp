@@ -20,13 +20,21 @@ Store& S() {
 void SetRoots(std::vector<std::filesystem::path> roots) { S().roots = std::move(roots); }
 const std::vector<std::filesystem::path>& roots() { return S().roots; }
 
-std::filesystem::path Locate(std::string_view path, const std::vector<std::string>& extensions) {
-  // Resource paths are relative and stay inside the roots.
+bool IsResourceName(std::string_view path) {
+  // Names are relative to the asset roots: an absolute path or ".." would let scene data read any
+  // file on the machine.
   const std::filesystem::path rel(path);
-  if (rel.is_absolute()) return std::filesystem::exists(rel) ? rel : std::filesystem::path{};
+  if (path.empty() || rel.is_absolute() || rel.has_root_name() || rel.has_root_directory()) return false;
   for (const auto& part : rel)
-    if (part == "..") return {};
+    if (part == "..") return false;
+  return true;
+}
+
+std::filesystem::path Locate(std::string_view path, const std::vector<std::string>& extensions) {
+  if (!IsResourceName(path)) return {};
+  const std::filesystem::path rel(path);
   std::error_code ec;
+  // Regular files only: a FIFO or a device would block the read (and the frame) for good.
   for (const auto& root : S().roots) {
     if (std::filesystem::is_regular_file(root / rel, ec)) return root / rel;
     for (const auto& ext : extensions) {

@@ -20,7 +20,10 @@ namespace Resources {
 // Folders searched in order for resource files.
 void SetRoots(std::vector<std::filesystem::path> roots);
 const std::vector<std::filesystem::path>& roots();
-// First existing file for `path` with one of the extensions (".png"...), or empty.
+// True for a resource name: relative, no "..", not empty.
+bool IsResourceName(std::string_view path);
+// First regular file for `path` with one of the extensions (".png"...) under the roots, or empty
+// (also for a name IsResourceName refuses).
 std::filesystem::path Locate(std::string_view path, const std::vector<std::string>& extensions);
 
 using Loader = std::function<std::unique_ptr<Entity>(const std::string& path)>;

@@ -28,7 +28,7 @@ bool ReadFloats(const Json& j, float* out, size_t minCount, size_t maxCount, con
       return ctx.Fail(std::string("expected ") + what + ", got " + std::to_string(j.size()) + " values"), false;
     for (size_t i = 0; i < j.size(); ++i) {
       if (!j[i].is_number()) return ctx.Fail(std::string("expected ") + what + " of numbers"), false;
-      out[i] = j[i].get<float>();
+      if (!JsonToFinite(j[i], out[i])) return ctx.Fail("number out of range"), false;
     }
     return true;
   }
@@ -38,7 +38,7 @@ bool ReadFloats(const Json& j, float* out, size_t minCount, size_t maxCount, con
     for (size_t i = 0; i < maxCount; ++i) {
       if (!j.contains(keys[i])) continue;
       if (!j[keys[i]].is_number()) return ctx.Fail(std::string("expected ") + what + " of numbers"), false;
-      out[i] = j[keys[i]].get<float>();
+      if (!JsonToFinite(j[keys[i]], out[i])) return ctx.Fail("number out of range"), false;
       ++n;
     }
     if (n >= minCount) return true;

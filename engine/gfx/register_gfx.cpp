@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "engine/core/assets.h"
+#include "engine/core/json_text.h"
 #include "engine/core/reflect.h"
 #include "engine/gfx/material.h"
 #include "engine/gfx/mesh.h"
@@ -22,14 +23,15 @@ std::unique_ptr<Material> LoadMaterialFile(const std::string& path) {
     Log::Error("Material \"" + file.string() + "\": " + what);
     return nullptr;
   };
-  std::ifstream in(file);
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return fail("cannot be read");
   std::stringstream text;
   text << in.rdbuf();
   Json doc;
-  try {
-    doc = Json::parse(text.str(), nullptr, true, /*ignore_comments=*/true);
-  } catch (const Json::parse_error& e) {
-    return fail(std::string("not valid JSON: ") + e.what());
+  std::string error;
+  if (!ParseJson(text.str(), "Material \"" + file.string() + "\"", doc, error)) {
+    Log::Error(error);
+    return nullptr;
   }
   if (!doc.is_object() || !doc.contains("shader") || !doc["shader"].is_string())
     return fail("needs a \"shader\" name");

@@ -34,6 +34,17 @@ class Texture : public Entity {
 
   // Loads a PNG (or any format SDL2_image reads) as RGBA8. On failure writes one error line naming
   // the file and returns nullptr.
+  // Largest side of an image file and largest file; checked before anything is decoded.
+  static constexpr int kMaxImageSide = 8192;
+  static constexpr size_t kMaxImageFileBytes = 64u << 20;
+  // Decodes PNG bytes: the signature, the size in the header and the chunk layout are checked first
+  // (no other format is ever tried, whatever the bytes look like). nullptr with `error` set on
+  // failure; logs nothing.
+  static std::shared_ptr<Texture> DecodePng(std::span<const uint8_t> bytes, const std::string& name,
+                                            std::string* error);
+  // What a picture that cannot be loaded shows: 128 x 128 magenta, so the hole is plain to see.
+  static std::unique_ptr<Texture> MakePlaceholder(std::string name);
+  bool placeholder() const { return placeholder_; }
   static std::shared_ptr<Texture> LoadPng(const std::string& path);
   // A PNG file's picture, read from the file only when its pixels are first needed (its size comes
   // from the header now). nullptr, with nothing logged, when the file has no PNG header; a file
@@ -101,6 +112,7 @@ class Texture : public Entity {
   void NeedPicture() const;
 
   std::string name_;
+  bool placeholder_ = false;
   int width_ = 1;
   int height_ = 1;
   FilterMode filterMode_ = FilterMode::kBilinear;

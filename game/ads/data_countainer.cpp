@@ -6,6 +6,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "engine/core/json_text.h"
 #include "engine/log/log.h"
 #include "engine/platform/paths.h"
 
@@ -53,7 +54,7 @@ bool ReadIdList(const cw::Json& v, std::vector<std::string>& out) {
   if (!v.is_array()) return false;
   std::vector<std::string> ids;
   for (const auto& e : v) {
-    if (!e.is_string()) return false;
+    if (!e.is_string() || cw::HasControls(e.get_ref<const std::string&>())) return false;
     ids.push_back(e.get<std::string>());
   }
   out = std::move(ids);
@@ -80,11 +81,9 @@ bool Apply(const std::filesystem::path& file, DataCountainer& ids, AdConfigExtra
   std::stringstream text;
   text << in.rdbuf();
   cw::Json j;
-  try {
-    j = cw::Json::parse(text.str(), nullptr, true, /*ignore_comments=*/true);
-  } catch (const std::exception& e) {
-    cw::Log::Error("Ad config " + file.string() + " does not parse (" + e.what() +
-                   "); the scene's ad units stay");
+  std::string error;
+  if (!cw::ParseJson(text.str(), "Ad config " + file.string(), j, error)) {
+    cw::Log::Error(error + "; the scene's ad units stay");
     return false;
   }
   if (!j.is_object()) {
@@ -94,25 +93,27 @@ bool Apply(const std::filesystem::path& file, DataCountainer& ids, AdConfigExtra
   }
   for (const auto& [key, v] : j.items()) {
     if (std::string* field = ids.Find(key)) {
-      if (v.is_string())
+      // An id travels into requests and log lines: a line break in it would forge one.
+      if (v.is_string() && !cw::HasControls(v.get_ref<const std::string&>()))
         *field = v.get<std::string>();
       else
-        cw::Log::Error("Ad config " + file.string() + ": \"" + key +
-                       "\" must be a text; kept as it was");
+        cw::Log::Error("Ad config " + file.string() + ": \"" + cw::EscapeControls(key) +
+                       "\" must be a text without control characters; kept as it was");
     } else if (key == "admobTestDeviceIds") {
       if (ReadIdList(v, extras.admobTestDeviceIds))
         extras.hasAdmobTestDeviceIds = true;
       else
         cw::Log::Error("Ad config " + file.string() + ": \"" + key +
-                       "\" must be an array of texts; kept as it was");
+                       "\" must be an array of texts without control characters; kept as it was");
     } else if (key == "maxTestDeviceAdvertisingIds") {
       if (ReadIdList(v, extras.maxTestDeviceAdvertisingIds))
         extras.hasMaxTestDeviceIds = true;
       else
         cw::Log::Error("Ad config " + file.string() + ": \"" + key +
-                       "\" must be an array of texts; kept as it was");
+                       "\" must be an array of texts without control characters; kept as it was");
     } else {
-      cw::Log::Error("Ad config " + file.string() + ": unknown key \"" + key + "\" ignored");
+      cw::Log::Error("Ad config " + file.string() + ": unknown key \"" + cw::EscapeControls(key) +
+                     "\" ignored");
     }
   }
   return true;

@@ -42,7 +42,6 @@ TEST_F(MaterialFileTest, BadFilesGiveOneErrorAndNoMaterial) {
       {"noshader", R"({ "floats": {} })"},
       {"badshader", R"({ "shader": "Standard" })"},
       {"badfloat", R"({ "shader": "Carwash/Paint", "floats": { "_Alpha": "x" } })"},
-      {"badtex", R"({ "shader": "Carwash/Paint", "textures": { "_MainTex": "Pens/none" } })"},
       {"badtable", R"({ "shader": "Carwash/Paint", "ints": {} })"},
   };
   for (auto& c : cases) {
@@ -52,6 +51,18 @@ TEST_F(MaterialFileTest, BadFilesGiveOneErrorAndNoMaterial) {
     // The material file's own line, then the resource store's "could not load".
     EXPECT_TRUE(h.log().Contains(LogLevel::kError, std::string(c[0]) + ".mat.json")) << c[0];
   }
+}
+
+TEST_F(MaterialFileTest, AMissingTextureIsAMagentaPlaceholderNotAMissingMaterial) {
+  Write("lost", R"({ "shader": "Carwash/Paint", "textures": { "_MainTex": "Pens/none" } })");
+  h.log().Clear();
+  Material* m = Resources::Load<Material>("lost");
+  ASSERT_NE(m, nullptr);
+  ASSERT_NE(m->mainTexture(), nullptr);
+  EXPECT_TRUE(m->mainTexture()->placeholder());
+  EXPECT_EQ(m->mainTexture()->GetPixel(3, 3), (Color32{255, 0, 255, 255}));
+  EXPECT_EQ(h.log().Texts(LogLevel::kError).size(), 1u);
+  EXPECT_TRUE(h.log().Contains(LogLevel::kError, "\"Pens/none\""));
 }
 
 }  // namespace
