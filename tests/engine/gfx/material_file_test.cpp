@@ -43,6 +43,9 @@ TEST_F(MaterialFileTest, BadFilesGiveOneErrorAndNoMaterial) {
       {"badshader", R"({ "shader": "Standard" })"},
       {"badfloat", R"({ "shader": "Carwash/Paint", "floats": { "_Alpha": "x" } })"},
       {"badtable", R"({ "shader": "Carwash/Paint", "ints": {} })"},
+      {"overflow", R"({ "shader": "Carwash/Paint", "floats": { "_Alpha": 1e400 } })"},
+      {"beyondfloat", R"({ "shader": "Carwash/Paint", "floats": { "_Alpha": 1e300 } })"},
+      {"beyondvector", R"({ "shader": "Carwash/Paint", "vectors": { "_Offset": [0, -1e300] } })"},
   };
   for (auto& c : cases) {
     Write(c[0], c[1]);

@@ -29,7 +29,9 @@ TEST(AdsStartTest, NpaExtraIsTheStoredAnswerReadAgainOnlyAtTheNextStart) {
     const char* stored;  // nullptr: nothing stored
     const char* expected;
   };
-  for (const Case c : {Case{nullptr, "0"}, Case{"0", "0"}, Case{"1", "1"}}) {
+  // Text that is not an answer is never sent: it reads as no answer.
+  for (const Case c : {Case{nullptr, "0"}, Case{"0", "0"}, Case{"1", "1"}, Case{"yes", "0"},
+                       Case{"", "0"}, Case{"1\n", "0"}}) {
     SCOPED_TRACE(c.stored ? c.stored : "(none)");
     AdWorld w;
     if (c.stored) cw::PlayerPrefs::SetString("npa", c.stored);
