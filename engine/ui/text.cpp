@@ -12,32 +12,55 @@
 namespace cw {
 
 namespace {
-// Fonts by size, opened on first use and kept for the run.
+// Fonts by size, opened on first use and kept for the run; closed at exit (or by CloseFonts) so
+// nothing is left open for a leak checker to report.
+struct FontCache {
+  bool ready = false, failed = false, startedTtf = false;
+  std::map<int, TTF_Font*> fonts;
+  void Close() {
+    if (TTF_WasInit() > 0)
+      for (auto& [size, font] : fonts) TTF_CloseFont(font);
+    fonts.clear();  // after someone else's TTF_Quit the fonts went with the library
+    if (startedTtf && TTF_WasInit() > 0) TTF_Quit();
+    startedTtf = ready = false;
+  }
+  ~FontCache() { Close(); }
+};
+
+FontCache& Fonts() {
+  static FontCache cache;
+  return cache;
+}
+
 TTF_Font* FontOfSize(int size) {
-  static bool ready = false, failed = false;
-  static std::map<int, TTF_Font*> fonts;
-  if (failed) return nullptr;
-  if (!ready) {
-    if (TTF_WasInit() == 0 && TTF_Init() != 0) {
-      Log::Error(std::string("Text: SDL_ttf does not start: ") + TTF_GetError());
-      failed = true;
-      return nullptr;
+  FontCache& c = Fonts();
+  if (c.failed) return nullptr;
+  if (!c.ready) {
+    if (TTF_WasInit() == 0) {
+      if (TTF_Init() != 0) {
+        Log::Error(std::string("Text: SDL_ttf does not start: ") + TTF_GetError());
+        c.failed = true;
+        return nullptr;
+      }
+      c.startedTtf = true;
     }
-    ready = true;
+    c.ready = true;
   }
   size = std::clamp(size, 1, 500);
-  if (auto it = fonts.find(size); it != fonts.end()) return it->second;
+  if (auto it = c.fonts.find(size); it != c.fonts.end()) return it->second;
   TTF_Font* f = TTF_OpenFont(Text::kDefaultFont, size);
   if (!f) {
     Log::Error(std::string("Text: cannot open the font \"") + Text::kDefaultFont +
                "\": " + TTF_GetError() + "; texts stay blank");
-    failed = true;
+    c.failed = true;
     return nullptr;
   }
-  fonts[size] = f;
+  c.fonts[size] = f;
   return f;
 }
 }  // namespace
+
+void Text::CloseFonts() { Fonts().Close(); }
 
 Text::Text() = default;
 Text::~Text() = default;

@@ -36,6 +36,8 @@ class Text : public Graphic {
   const Texture* rendered();
 
   static constexpr const char* kDefaultFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  // Closes the fonts opened so far (they reopen on the next text); call before a TTF_Quit of one's own.
+  static void CloseFonts();
 
  private:
   std::shared_ptr<Texture> texture_;
