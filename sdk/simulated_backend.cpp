@@ -62,21 +62,30 @@ SimulationConfig SimulatedBackend::LoadConfig(const std::filesystem::path& file)
   SimulationConfig config;
   std::error_code ec;
   if (!std::filesystem::exists(file, ec)) return config;
-  std::ifstream in(file);
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    Log::Error("Ad simulation config " + file.string() + " cannot be read; using the defaults");
+    return config;
+  }
   std::stringstream text;
   text << in.rdbuf();
+  return ParseConfig(text.str(), file.string());
+}
+
+SimulationConfig SimulatedBackend::ParseConfig(std::string_view text, const std::string& label) {
+  SimulationConfig config;
   nlohmann::json j;
   std::string error;
-  if (!ParseJson(text.str(), "Ad simulation config " + file.string(), j, error)) {
+  if (!ParseJson(text, "Ad simulation config " + label, j, error)) {
     Log::Error(error + "; using the defaults");
     return config;
   }
   if (!j.is_object()) {
-    Log::Error("Ad simulation config " + file.string() + " is not an object; using the defaults");
+    Log::Error("Ad simulation config " + label + " is not an object; using the defaults");
     return config;
   }
   auto bad = [&](const std::string& key, const char* expected) {
-    Log::Error("Ad simulation config " + file.string() + ": \"" + key + "\" must be " + expected +
+    Log::Error("Ad simulation config " + label + ": \"" + key + "\" must be " + expected +
                "; keeping its default");
   };
   for (const auto& [key, v] : j.items()) {
@@ -108,7 +117,7 @@ SimulationConfig SimulatedBackend::LoadConfig(const std::filesystem::path& file)
           AdFormat f;
           double value;
           if (!FormatFromName(name, &f))
-            Log::Error("Ad simulation config " + file.string() + ": unknown ad format \"" + name +
+            Log::Error("Ad simulation config " + label + ": unknown ad format \"" + name +
                        "\" in \"fillRate\"");
           else if (rate(r, "fillRate." + name, &value))
             config.fillRate[f] = value;
@@ -135,7 +144,7 @@ SimulationConfig SimulatedBackend::LoadConfig(const std::filesystem::path& file)
       else
         config.seed = v.get<uint32_t>();
     } else {
-      Log::Error("Ad simulation config " + file.string() + ": unknown key \"" + key + "\" ignored");
+      Log::Error("Ad simulation config " + label + ": unknown key \"" + key + "\" ignored");
     }
   }
   return config;

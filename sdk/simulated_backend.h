@@ -67,6 +67,8 @@ class SimulatedBackend : public Backend {
   // Reads UserDataDir()/"sdk-simulation.json" when it exists; defaults otherwise.
   static SimulationConfig LoadConfig();
   static SimulationConfig LoadConfig(const std::filesystem::path& file);
+  // The same from the file's text; `label` names it in the error lines.
+  static SimulationConfig ParseConfig(std::string_view text, const std::string& label);
 
   void InitializeNetwork(Network network, std::function<void()> done) override;
   void CheckDependencies(std::function<void(DependencyStatus)> done) override;

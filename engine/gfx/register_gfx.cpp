@@ -19,17 +19,25 @@ namespace cw {
 std::unique_ptr<Material> LoadMaterialFile(const std::string& path) {
   const auto file = Resources::Locate(path, {".mat.json"});
   if (file.empty()) return nullptr;
-  auto fail = [&](const std::string& what) -> std::unique_ptr<Material> {
-    Log::Error("Material \"" + file.string() + "\": " + what);
-    return nullptr;
-  };
   std::ifstream in(file, std::ios::binary);
-  if (!in) return fail("cannot be read");
+  if (!in) {
+    Log::Error("Material \"" + file.string() + "\": cannot be read");
+    return nullptr;
+  }
   std::stringstream text;
   text << in.rdbuf();
+  return ParseMaterial(text.str(), file.string(), path);
+}
+
+std::unique_ptr<Material> ParseMaterial(std::string_view text, const std::string& label,
+                                        const std::string& path) {
+  auto fail = [&](const std::string& what) -> std::unique_ptr<Material> {
+    Log::Error("Material \"" + label + "\": " + what);
+    return nullptr;
+  };
   Json doc;
   std::string error;
-  if (!ParseJson(text.str(), "Material \"" + file.string() + "\"", doc, error)) {
+  if (!ParseJson(text, "Material \"" + label + "\"", doc, error)) {
     Log::Error(error);
     return nullptr;
   }

@@ -80,14 +80,19 @@ bool Apply(const std::filesystem::path& file, DataCountainer& ids, AdConfigExtra
   }
   std::stringstream text;
   text << in.rdbuf();
+  return ApplyText(text.str(), file.string(), ids, extras);
+}
+
+bool ApplyText(std::string_view text, const std::string& label, DataCountainer& ids,
+               AdConfigExtras& extras) {
   cw::Json j;
   std::string error;
-  if (!cw::ParseJson(text.str(), "Ad config " + file.string(), j, error)) {
+  if (!cw::ParseJson(text, "Ad config " + label, j, error)) {
     cw::Log::Error(error + "; the scene's ad units stay");
     return false;
   }
   if (!j.is_object()) {
-    cw::Log::Error("Ad config " + file.string() +
+    cw::Log::Error("Ad config " + label +
                    " must be an object of unit names; the scene's ad units stay");
     return false;
   }
@@ -97,22 +102,22 @@ bool Apply(const std::filesystem::path& file, DataCountainer& ids, AdConfigExtra
       if (v.is_string() && !cw::HasControls(v.get_ref<const std::string&>()))
         *field = v.get<std::string>();
       else
-        cw::Log::Error("Ad config " + file.string() + ": \"" + cw::EscapeControls(key) +
+        cw::Log::Error("Ad config " + label + ": \"" + cw::EscapeControls(key) +
                        "\" must be a text without control characters; kept as it was");
     } else if (key == "admobTestDeviceIds") {
       if (ReadIdList(v, extras.admobTestDeviceIds))
         extras.hasAdmobTestDeviceIds = true;
       else
-        cw::Log::Error("Ad config " + file.string() + ": \"" + key +
+        cw::Log::Error("Ad config " + label + ": \"" + key +
                        "\" must be an array of texts without control characters; kept as it was");
     } else if (key == "maxTestDeviceAdvertisingIds") {
       if (ReadIdList(v, extras.maxTestDeviceAdvertisingIds))
         extras.hasMaxTestDeviceIds = true;
       else
-        cw::Log::Error("Ad config " + file.string() + ": \"" + key +
+        cw::Log::Error("Ad config " + label + ": \"" + key +
                        "\" must be an array of texts without control characters; kept as it was");
     } else {
-      cw::Log::Error("Ad config " + file.string() + ": unknown key \"" + cw::EscapeControls(key) +
+      cw::Log::Error("Ad config " + label + ": unknown key \"" + cw::EscapeControls(key) +
                      "\" ignored");
     }
   }
