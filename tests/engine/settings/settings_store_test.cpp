@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 
 #include <climits>
 #include <cstdlib>
@@ -273,6 +274,28 @@ TEST_F(SettingsStoreTest, DamageFoundInUseMovesTheFileAsideAndStartsFresh) {
   log.Clear();
   EXPECT_EQ(SettingsStore::Open(File())->GetString("npa", "-1"), "0");
   EXPECT_EQ(log.Count(LogLevel::kError), 0u);
+}
+
+TEST_F(SettingsStoreTest, AFileThatCannotGrowAtCreationSaysWhyAndKeepsWorkingInMemory) {
+  // No file may grow past 0 bytes (as on a full disk): creating the table fails at its commit.
+  rlimit old{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  auto* previous = signal(SIGXFSZ, SIG_IGN);
+  rlimit none = old;
+  none.rlim_cur = 0;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &none), 0);
+  LogCapture log;
+  auto store = SettingsStore::Open(File());
+  setrlimit(RLIMIT_FSIZE, &old);
+  signal(SIGXFSZ, previous);
+
+  ASSERT_EQ(log.Count(LogLevel::kError), 1u);
+  const std::string line = log.Texts(LogLevel::kError)[0];
+  EXPECT_NE(line.find("cannot create the settings table"), std::string::npos) << line;
+  EXPECT_EQ(line.find("no transaction is active"), std::string::npos) << "the rollback hid the reason: " << line;
+  EXPECT_FALSE(store->persistent());
+  store->SetString("npa", "1");
+  EXPECT_EQ(store->GetString("npa", "-1"), "1");
 }
 
 // Values that were stored as one type (or put in the file by hand) and read as another.
