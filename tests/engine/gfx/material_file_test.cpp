@@ -36,6 +36,15 @@ TEST_F(MaterialFileTest, ReadsEveryTable) {
   EXPECT_EQ(m->mainTexture(), Resources::Load<Texture>("Pens/round"));
 }
 
+TEST_F(MaterialFileTest, VectorsAndColoursByNameReadAllFourParts) {
+  Write("named", R"({ "shader": "Carwash/Paint", "vectors": { "_Offset": { "x": 1, "y": 2, "z": 3, "w": 4 } },
+                      "colors": { "_Color": { "x": 0, "y": 1, "z": 0, "w": 0.5 } } })");
+  Material* m = Resources::Load<Material>("named");
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->GetVector("_Offset").w, 4);
+  EXPECT_EQ(m->color().a, 0.5f);
+}
+
 TEST_F(MaterialFileTest, BadFilesGiveOneErrorAndNoMaterial) {
   const char* cases[][2] = {
       {"notjson", "{ shader"},
