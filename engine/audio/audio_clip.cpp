@@ -22,6 +22,37 @@ bool AudioClip::ReadWav(const void* bytes, size_t size, float* length, std::stri
     *error = "is " + std::to_string(size) + " bytes, more than the " + std::to_string(kMaxWavBytes) + " allowed";
     return false;
   }
+  // The chunks are walked here first: SDL allocates what the header claims (a 44-byte file can ask
+  // for gigabytes), so each chunk must lie inside the file and the format must be plain PCM.
+  auto le16 = [b](size_t at) { return static_cast<uint32_t>(b[at] | (b[at + 1] << 8)); };
+  auto le32 = [&](size_t at) { return le16(at) | (le16(at + 2) << 16); };
+  bool sawFormat = false, sawData = false;
+  for (size_t at = 12; at + 8 <= size && !sawData;) {
+    const uint32_t length = le32(at + 4);
+    if (length > size - at - 8) {
+      *error = "a damaged WAV file (a chunk runs past the end)";
+      return false;
+    }
+    if (std::memcmp(b + at, "fmt ", 4) == 0) {
+      if (length < 16) break;
+      const uint32_t tag = le16(at + 8), channels = le16(at + 10), rate = le32(at + 12), bits = le16(at + 22);
+      if ((tag != 1 && tag != 3 && tag != 0xFFFE) || channels < 1 || channels > 8 || rate < 1 || rate > 384000 ||
+          (bits != 8 && bits != 16 && bits != 24 && bits != 32)) {
+        *error = "not a plain PCM WAV file (format " + std::to_string(tag) + ", " + std::to_string(channels) +
+                 " channels, " + std::to_string(rate) + " Hz, " + std::to_string(bits) + " bits)";
+        return false;
+      }
+      sawFormat = true;
+    } else if (std::memcmp(b + at, "data", 4) == 0) {
+      sawData = sawFormat;
+      if (!sawFormat) break;
+    }
+    at += 8 + length + (length & 1);
+  }
+  if (!sawFormat || !sawData) {
+    *error = "a damaged WAV file (no format before the sound data)";
+    return false;
+  }
   SDL_RWops* rw = SDL_RWFromConstMem(bytes, static_cast<int>(size));
   SDL_AudioSpec wav;
   Uint8* data = nullptr;

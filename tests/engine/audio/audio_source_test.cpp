@@ -146,6 +146,11 @@ TEST_F(AudioFixture, MissingOrBadClipsGiveOneErrorLineAndSilence) {
       {"text", "not a sound"},
       {"avi", std::string("RIFF\x04\0\0\0AVI ", 12)},
       {"cut", std::string("RIFF\x24\0\0\0WAVEfmt ", 16)},
+      // 44 bytes whose data chunk claims 2.4 GB: SDL would allocate it all.
+      {"claims", std::string("RIFF3\x0c\x00\x32WAVEfmt \x10\0\0\0\x01\0\x01\0\x44\xac\0\0\x88\x58\x01\0\x02\0\x10\0"
+                             "data\x0e\x0c\x00\x91", 44)},
+      {"adpcm", std::string("RIFF\x28\0\0\0WAVEfmt \x10\0\0\0\x02\0\x01\0\x44\xac\0\0\x88\x58\x01\0\x02\0\x04\0"
+                            "data\x04\0\0\0\0\0\0\0", 48)},
   };
   for (const auto& [name, bytes] : bad) {
     std::ofstream(h.dataDir() / "Sounds" / (std::string(name) + ".wav"), std::ios::binary) << bytes;

@@ -81,6 +81,10 @@ TEST_F(ImageFileTest, BadPicturesAreOneErrorLineAndAMagentaPlaceholder) {
       {"zero", PngHeader(0, 5), "0 x 5 pixels"},
       {"cut", goodPng.substr(0, goodPng.size() / 2), "a damaged PNG file"},
       {"noheader", std::string("\x89PNG\r\n\x1a\n", 8) + "garbage after the signature", "no image header"},
+      // A chunk claiming 15 MB in a 2 KB file kept the decoder looping for minutes.
+      {"longchunk", PngHeader(64, 64) + BigEndian(15663110) + "bKGD" + std::string(1500, '\0'),
+       "a chunk runs past the end"},
+      {"nodata", PngHeader(4, 4) + BigEndian(0) + "IEND" + BigEndian(0xAE426082), "no image data"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
