@@ -79,12 +79,7 @@ TEST_F(ImageFileTest, BadPicturesAreOneErrorLineAndAMagentaPlaceholder) {
       {"huge", PngHeader(16000, 16000), "16000 x 16000 pixels; sides from 1 to 8192"},
       {"wide", PngHeader(8193, 1), "8193 x 1 pixels"},
       {"zero", PngHeader(0, 5), "0 x 5 pixels"},
-      {"cut", goodPng.substr(0, goodPng.size() / 2), "a damaged PNG file"},
       {"noheader", std::string("\x89PNG\r\n\x1a\n", 8) + "garbage after the signature", "no image header"},
-      // A chunk claiming 15 MB in a 2 KB file kept the decoder looping for minutes.
-      {"longchunk", PngHeader(64, 64) + BigEndian(15663110) + "bKGD" + std::string(1500, '\0'),
-       "a chunk runs past the end"},
-      {"nodata", PngHeader(4, 4) + BigEndian(0) + "IEND" + BigEndian(0xAE426082), "no image data"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -103,6 +98,35 @@ TEST_F(ImageFileTest, BadPicturesAreOneErrorLineAndAMagentaPlaceholder) {
     // Cached: a second use costs no second line.
     EXPECT_EQ(Resources::Load<Texture>(std::string("Props/") + c.name), t);
     EXPECT_EQ(h.log().Count(LogLevel::kError), 1u);
+  }
+}
+
+// A sound header opens the picture at its size; damage behind it shows when the pixels are first
+// read: one error line, and magenta where the picture would be.
+TEST_F(ImageFileTest, DamageBehindASoundHeaderIsMagentaAtFirstUse) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    const char* expected;
+  } cases[] = {
+      {"cut", goodPng.substr(0, goodPng.size() / 2), "a damaged PNG file"},
+      // A chunk claiming 15 MB in a 2 KB file kept the decoder looping for minutes.
+      {"longchunk", PngHeader(64, 64) + BigEndian(15663110) + "bKGD" + std::string(1500, '\0'),
+       "a chunk runs past the end"},
+      {"nodata", PngHeader(4, 4) + BigEndian(0) + "IEND" + BigEndian(0xAE426082), "no image data"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Write(std::string("Props/") + c.name + ".png", c.bytes);
+    h.log().Clear();
+    Texture* t = Resources::Load<Texture>(std::string("Props/") + c.name);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->GetPixel(0, 0), kMagenta);
+    EXPECT_EQ(t->GetPixel(t->width() - 1, t->height() - 1), kMagenta);
+    ASSERT_EQ(h.log().Count(LogLevel::kError), 1u);
+    const std::string line = h.log().Texts(LogLevel::kError)[0];
+    EXPECT_NE(line.find(std::string(c.name) + ".png"), std::string::npos) << line;
+    EXPECT_NE(line.find(c.expected), std::string::npos) << line;
   }
 }
 
