@@ -1,5 +1,4 @@
 #pragma once
-#include <filesystem>
 #include <string>
 
 #include "app/options.h"
@@ -14,7 +13,7 @@ class Window;
 }  // namespace cw
 
 // Runs the game with these options; returns the process exit code.
-int RunGame(const AppOptions& options, const std::string& argv0);
+int RunGame(const AppOptions& options);
 
 // The window (or the headless surface), its renderer and the UI event system, made before the
 // first scene wakes so that its canvases find them.
@@ -34,6 +33,3 @@ class Presentation {
   cw::Renderer* renderer_ = nullptr;
   std::unique_ptr<cw::EventSystem> ui_;
 };
-
-// Where the scene files and resources are: beside the executable when installed, else the source tree.
-std::filesystem::path FindAssetsDir(const std::string& argv0);

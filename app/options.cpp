@@ -4,14 +4,15 @@
 
 const char* const kUsage =
     "usage: carwash [--scene X] [--headless] [--frames N] [--data-dir DIR] [--development-build]\n"
-    "               [--screenshot PATH] [--autoplay]\n"
+    "               [--screenshot PATH] [--autoplay] [--assets PATH]\n"
     "  --scene X            start in scene X: an index 0-4, a scene name or a scene-file path\n"
     "  --headless           no window; fixed 1/60 s frames on the software renderer\n"
     "  --frames N           run N frames and exit\n"
     "  --data-dir DIR       keep settings and logs in DIR\n"
     "  --development-build  behave as a development build\n"
     "  --screenshot PATH    write the last frame as PNG (with --frames)\n"
-    "  --autoplay           play one whole wash by itself (in the window, or headless)\n";
+    "  --autoplay           play one whole wash by itself (in the window, or headless)\n"
+    "  --assets PATH        read the resources from PATH (an asset folder or a packed archive)\n";
 
 bool ParseOptions(const std::vector<std::string>& args, AppOptions& out, std::string& error) {
   for (size_t i = 0; i < args.size(); ++i) {
@@ -28,6 +29,8 @@ bool ParseOptions(const std::vector<std::string>& args, AppOptions& out, std::st
       if (!value(out.scene)) return false;
     } else if (a == "--data-dir") {
       if (!value(out.dataDir)) return false;
+    } else if (a == "--assets") {
+      if (!value(out.assets)) return false;
     } else if (a == "--screenshot") {
       if (!value(out.screenshot)) return false;
     } else if (a == "--frames") {

@@ -2,13 +2,13 @@
 
 #include <chrono>
 #include <ctime>
-#include <fstream>
 #include <iomanip>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "engine/core/engine.h"
 #include "engine/log/log.h"
+#include "engine/platform/files.h"
 #include "engine/platform/paths.h"
 #include "sdk/ad_overlay_canvas.h"
 #include "sdk/firebase.h"
@@ -53,30 +53,32 @@ double SimulationConfig::FillRate(AdFormat f) const {
 }
 
 SimulationConfig SimulatedBackend::LoadConfig() {
-  return LoadConfig(UserDataDir() / "sdk-simulation.json");
+  return LoadConfig(Files::Join(UserDataDir(), "sdk-simulation.json"));
 }
 
-SimulationConfig SimulatedBackend::LoadConfig(const std::filesystem::path& file) {
+SimulationConfig SimulatedBackend::LoadConfig(const std::string& file) {
   SimulationConfig config;
-  std::error_code ec;
-  if (!std::filesystem::exists(file, ec)) return config;
-  std::ifstream in(file);
-  std::stringstream text;
-  text << in.rdbuf();
+  if (!Files::Exists(file)) return config;
+  std::string error;
+  const auto text = Files::Read(file, &error);
+  if (!text) {
+    Log::Error("Ad simulation config " + file + " cannot be read (" + error + "); using the defaults");
+    return config;
+  }
   nlohmann::json j;
   try {
-    j = nlohmann::json::parse(text.str(), nullptr, true, /*ignore_comments=*/true);
+    j = nlohmann::json::parse(*text, nullptr, true, /*ignore_comments=*/true);
   } catch (const std::exception& e) {
-    Log::Error("Ad simulation config " + file.string() + " does not parse (" + e.what() +
+    Log::Error("Ad simulation config " + file + " does not parse (" + e.what() +
                "); using the defaults");
     return config;
   }
   if (!j.is_object()) {
-    Log::Error("Ad simulation config " + file.string() + " is not an object; using the defaults");
+    Log::Error("Ad simulation config " + file + " is not an object; using the defaults");
     return config;
   }
   auto bad = [&](const std::string& key, const char* expected) {
-    Log::Error("Ad simulation config " + file.string() + ": \"" + key + "\" must be " + expected +
+    Log::Error("Ad simulation config " + file + ": \"" + key + "\" must be " + expected +
                "; keeping its default");
   };
   for (const auto& [key, v] : j.items()) {
@@ -107,7 +109,7 @@ SimulationConfig SimulatedBackend::LoadConfig(const std::filesystem::path& file)
           AdFormat f;
           double value;
           if (!FormatFromName(name, &f))
-            Log::Error("Ad simulation config " + file.string() + ": unknown ad format \"" + name +
+            Log::Error("Ad simulation config " + file + ": unknown ad format \"" + name +
                        "\" in \"fillRate\"");
           else if (rate(r, "fillRate." + name, &value))
             config.fillRate[f] = value;
@@ -134,7 +136,7 @@ SimulationConfig SimulatedBackend::LoadConfig(const std::filesystem::path& file)
       else
         config.seed = v.get<uint32_t>();
     } else {
-      Log::Error("Ad simulation config " + file.string() + ": unknown key \"" + key + "\" ignored");
+      Log::Error("Ad simulation config " + file + ": unknown key \"" + key + "\" ignored");
     }
   }
   return config;
@@ -208,18 +210,18 @@ void SimulatedBackend::CheckDependencies(std::function<void(DependencyStatus)> d
 }
 
 void SimulatedBackend::LogAnalyticsEvent(const std::string& name) {
-  const std::filesystem::path file =
-      config_.eventLog.empty() ? UserDataDir() / "analytics-events.log" : config_.eventLog;
-  std::ofstream out(file, std::ios::app);
-  if (!out) {
-    Log::Error("Analytics event log " + file.string() + " cannot be written; event \"" + name +
-               "\" is not kept");
-    return;
-  }
+  const std::string file = config_.eventLog.empty()
+                               ? Files::Join(UserDataDir(), "analytics-events.log")
+                               : config_.eventLog;
   const std::time_t t = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
   std::tm local{};
   localtime_r(&t, &local);
-  out << std::put_time(&local, "%Y-%m-%d %H:%M:%S") << '\t' << name << '\n';
+  std::ostringstream line;
+  line << std::put_time(&local, "%Y-%m-%d %H:%M:%S") << '\t' << name << '\n';
+  if (!Files::Append(file, line.str())) {
+    Log::Error("Analytics event log " + file + " cannot be written; event \"" + name +
+               "\" is not kept");
+  }
 }
 
 void SimulatedBackend::MessagingSubscribed() {

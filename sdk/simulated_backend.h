@@ -17,7 +17,7 @@
 // A file that does not parse, or a key of the wrong type, gives one error line and the default.
 
 #include <cstdint>
-#include <filesystem>
+#include <string>
 #include <functional>
 #include <map>
 #include <memory>
@@ -40,7 +40,7 @@ struct SimulationConfig {
   double rewardSeconds = 5;
   DependencyStatus dependencyStatus = DependencyStatus::kAvailable;
   uint32_t seed = 1;
-  std::filesystem::path eventLog;  // empty: UserDataDir()/"analytics-events.log"
+  std::string eventLog;  // empty: UserDataDir()/"analytics-events.log"
 
   double FillRate(AdFormat f) const;
 };
@@ -64,7 +64,7 @@ class SimulatedBackend : public Backend {
 
   // Reads UserDataDir()/"sdk-simulation.json" when it exists; defaults otherwise.
   static SimulationConfig LoadConfig();
-  static SimulationConfig LoadConfig(const std::filesystem::path& file);
+  static SimulationConfig LoadConfig(const std::string& file);
 
   void InitializeNetwork(Network network, std::function<void()> done) override;
   void CheckDependencies(std::function<void(DependencyStatus)> done) override;

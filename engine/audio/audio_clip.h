@@ -14,6 +14,9 @@ class AudioClip : public Entity {
  public:
   // Reads `file` (a WAV file); nullptr with an error line when it is not one.
   static std::unique_ptr<AudioClip> Load(const std::string& name, const std::string& file);
+  // The same from a WAV file's bytes (kept for the mixer); `file` names it in messages.
+  static std::unique_ptr<AudioClip> FromBytes(const std::string& name, std::string wavBytes,
+                                              const std::string& file);
   ~AudioClip() override;
 
   const std::string& name() const { return name_; }
@@ -27,6 +30,7 @@ class AudioClip : public Entity {
  private:
   AudioClip() = default;
   std::string name_, file_;
+  std::string wav_;  // the file's bytes, for the mixer's copy
   float length_ = 0;
   Mix_Chunk* chunk_ = nullptr;
   bool chunkFailed_ = false;

@@ -1,7 +1,5 @@
 #include "engine/gfx/register_gfx.h"
 
-#include <fstream>
-#include <sstream>
 
 #include "engine/core/assets.h"
 #include "engine/core/reflect.h"
@@ -16,18 +14,17 @@
 namespace cw {
 
 std::unique_ptr<Material> LoadMaterialFile(const std::string& path) {
-  const auto file = Resources::Locate(path, {".mat.json"});
+  const std::string file = Resources::Find(path, {".mat.json"});
   if (file.empty()) return nullptr;
   auto fail = [&](const std::string& what) -> std::unique_ptr<Material> {
-    Log::Error("Material \"" + file.string() + "\": " + what);
+    Log::Error("Material \"" + file + "\": " + what);
     return nullptr;
   };
-  std::ifstream in(file);
-  std::stringstream text;
-  text << in.rdbuf();
+  const auto text = Resources::Read(file);
+  if (!text) return nullptr;
   Json doc;
   try {
-    doc = Json::parse(text.str(), nullptr, true, /*ignore_comments=*/true);
+    doc = Json::parse(*text, nullptr, true, /*ignore_comments=*/true);
   } catch (const Json::parse_error& e) {
     return fail(std::string("not valid JSON: ") + e.what());
   }

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "engine/log/log.h"
+#include "engine/platform/files.h"
 
 namespace cw {
 
@@ -45,7 +46,17 @@ void Texture::ResizeStorage(int width, int height) {
 }
 
 std::shared_ptr<Texture> Texture::LoadPng(const std::string& path) {
-  SDL_Surface* loaded = IMG_Load(path.c_str());
+  std::string error;
+  auto bytes = Files::Read(path, &error);
+  if (!bytes) {
+    Log::Error("Texture: cannot load \"" + path + "\": " + error);
+    return nullptr;
+  }
+  return DecodePng(*bytes, path);
+}
+
+std::shared_ptr<Texture> Texture::DecodePng(const std::string& bytes, const std::string& path) {
+  SDL_Surface* loaded = IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
   if (!loaded) {
     Log::Error("Texture: cannot load \"" + path + "\": " + IMG_GetError());
     return nullptr;
@@ -117,9 +128,11 @@ void Texture::Fill(Color32 c) {
 namespace cw {
 void RegisterTextureLoader() {
   Resources::RegisterLoader<Texture>([](const std::string& path) -> std::unique_ptr<Texture> {
-    const auto file = Resources::Locate(path, {".png", ""});
+    const std::string file = Resources::Find(path, {".png"});
     if (file.empty()) return nullptr;
-    auto shared = Texture::LoadPng(file.string());
+    auto bytes = Resources::Read(file);
+    if (!bytes) return nullptr;
+    auto shared = Texture::DecodePng(*bytes, file);
     if (!shared) return nullptr;
     auto t = std::make_unique<Texture>(path, shared->width(), shared->height());
     auto dst = t->mutableRawData();

@@ -35,6 +35,8 @@ class Texture : public Entity {
   // Loads a PNG (or any format SDL2_image reads) as RGBA8. On failure writes one error line naming
   // the file and returns nullptr.
   static std::shared_ptr<Texture> LoadPng(const std::string& path);
+  // The same from a PNG's bytes; `path` names it in messages and gives the texture's name.
+  static std::shared_ptr<Texture> DecodePng(const std::string& bytes, const std::string& path);
   static std::shared_ptr<Texture> Create(std::string name, int width, int height);
 
   const std::string& name() const { return name_; }

@@ -1,15 +1,12 @@
 #include "engine/harness/harness.h"
 
-#include <unistd.h>
-
-#include <random>
-
 #include "engine/audio/audio.h"
 #include "engine/core/assets.h"
 #include "engine/core/camera.h"
 #include "engine/core/clickable.h"
 #include "engine/core/input.h"
 #include "engine/core/reflect.h"
+#include "engine/platform/files.h"
 #include "engine/platform/paths.h"
 #include "engine/render/app_pause.h"
 #include "engine/scene/scene_loader.h"
@@ -24,20 +21,17 @@
 
 namespace cw {
 
-std::vector<std::filesystem::path> DefaultResourceRoots() {
-  return {std::filesystem::path(CW_HARNESS_BINARY_DIR) / "assets", std::filesystem::path(CW_HARNESS_SOURCE_DIR) / "assets"};
+std::vector<std::string> DefaultResourceRoots() {
+  return {std::string(CW_HARNESS_BINARY_DIR) + "/assets", std::string(CW_HARNESS_SOURCE_DIR) + "/assets"};
 }
 
 Harness::Harness() : Harness(Options{}) {}
 
 Harness::Harness(Options options) {
   Log::SetConsoleEnabled(!options.quietConsole);
-  std::random_device rd;
-  dataDir_ = std::filesystem::temp_directory_path() /
-             ("carwash-test-" + std::to_string(::getpid()) + "-" + std::to_string(rd()));
-  std::filesystem::create_directories(dataDir_);
+  dataDir_ = Files::MakeTempDirectory("carwash-test-");
   SetDataDirOverride(dataDir_);
-  SettingsStore::Install(SettingsStore::Open(dataDir_ / "settings.db"));
+  SettingsStore::Install(SettingsStore::Open(Files::Join(dataDir_, "settings.db")));
 
   engine_ = std::make_unique<Engine>();
   engine_->SetPauseQuery([] { return AppPause::paused(); });
@@ -56,8 +50,7 @@ Harness::~Harness() {
   Resources::Clear();
   SettingsStore::Install(nullptr);
   SetDataDirOverride({});
-  std::error_code ec;
-  std::filesystem::remove_all(dataDir_, ec);
+  Files::RemoveTree(dataDir_);
   Log::SetConsoleEnabled(true);
 }
 
@@ -70,8 +63,8 @@ Scene& Harness::BuildScene(const std::function<void(Scene&)>& build, const std::
   return scene();
 }
 
-bool Harness::LoadSceneFile(const std::filesystem::path& file, std::string* error) {
-  return engine_->scenes().LoadSourceNow({file.stem().string(), file.string(), nullptr}, -1, error);
+bool Harness::LoadSceneFile(const std::string& file, std::string* error) {
+  return engine_->scenes().LoadSourceNow({Files::Stem(file), file, nullptr}, -1, error);
 }
 
 bool Harness::LoadScene(int index, std::string* error) { return engine_->scenes().LoadNow(index, error); }
@@ -137,7 +130,7 @@ bool Harness::ClickButton(const std::string& objectName) {
 
 void Harness::RestartSettings() {
   SettingsStore::Install(nullptr);
-  SettingsStore::Install(SettingsStore::Open(dataDir_ / "settings.db"));
+  SettingsStore::Install(SettingsStore::Open(Files::Join(dataDir_, "settings.db")));
 }
 
 }  // namespace cw

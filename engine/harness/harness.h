@@ -12,7 +12,6 @@
 //
 // Frames follow the app pause (app_pause.h) as the game's do: while it holds they have no delta.
 
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -31,8 +30,8 @@ class Harness {
     std::vector<std::function<void(Registry&)>> registrations;
     // Scene table; empty keeps a table-less engine (use BuildScene / LoadSceneFile).
     std::vector<SceneSource> sceneTable;
-    // Extra resource roots searched before the built assets and the source assets.
-    std::vector<std::filesystem::path> resourceRoots;
+    // Extra resource folders or archives searched before the built assets and the source assets.
+    std::vector<std::string> resourceRoots;
     bool quietConsole = true;
   };
 
@@ -46,12 +45,12 @@ class Harness {
   LogCapture& log() { return log_; }
   // What every audio source played since this harness was made (audio_record.h).
   AudioRecord& audio();
-  const std::filesystem::path& dataDir() const { return dataDir_; }
+  const std::string& dataDir() const { return dataDir_; }
 
   // Builds a scene in code and makes it the active one; its objects wake at once.
   Scene& BuildScene(const std::function<void(Scene&)>& build, const std::string& name = "Test");
   // Loads a scene file now; false (with the loader's message in `error`) when it is bad.
-  bool LoadSceneFile(const std::filesystem::path& file, std::string* error = nullptr);
+  bool LoadSceneFile(const std::string& file, std::string* error = nullptr);
   bool LoadScene(int index, std::string* error = nullptr);
   Scene& scene() { return *engine_->scenes().activeScene(); }
 
@@ -79,12 +78,12 @@ class Harness {
   Vec2 WorldToScreen(Vec2 world) const;
 
   LogCapture log_;
-  std::filesystem::path dataDir_;
+  std::string dataDir_;
   std::unique_ptr<Engine> engine_;
   Vec2 pointer_{};
 };
 
 // The folders resources are read from by default: the built assets, then the source assets.
-std::vector<std::filesystem::path> DefaultResourceRoots();
+std::vector<std::string> DefaultResourceRoots();
 
 }  // namespace cw

@@ -1,10 +1,10 @@
 #include "engine/scene/scene_loader.h"
 
-#include <fstream>
-#include <sstream>
 
+#include "engine/core/assets.h"
 #include "engine/core/behaviour.h"
 #include "engine/core/reflect.h"
+#include "engine/platform/files.h"
 
 namespace cw {
 namespace {
@@ -248,15 +248,18 @@ bool SceneLoader::LoadText(std::string_view text, const std::string& label, Scen
   return true;
 }
 
-bool SceneLoader::LoadFile(const std::filesystem::path& file, Scene& scene, std::string& error) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    error = file.string() + ": cannot be read";
+bool SceneLoader::LoadFile(const std::string& file, Scene& scene, std::string& error) {
+  std::optional<std::string> text;
+  if (const std::string name = Resources::Find(file, {}); !name.empty()) {
+    text = Resources::Read(name);
+  } else {
+    text = Files::Read(file);
+  }
+  if (!text) {
+    error = file + ": cannot be read";
     return false;
   }
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  return LoadText(buffer.str(), file.string(), scene, error);
+  return LoadText(*text, file, scene, error);
 }
 
 void SceneLoader::Install(SceneManager& manager) {

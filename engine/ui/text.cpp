@@ -5,39 +5,68 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <optional>
 
+#include "engine/core/assets.h"
 #include "engine/log/log.h"
 #include "engine/ui/rect_transform.h"
 
 namespace cw {
 
 namespace {
-// Fonts by size, opened on first use and kept for the run.
+// The font file's bytes (SDL_ttf reads glyphs from them for as long as a font is open) and the
+// fonts by size, opened on first use and kept until ReleaseFonts().
+struct FontCache {
+  bool ready = false, failed = false;
+  std::string bytes;
+  std::map<int, TTF_Font*> fonts;
+};
+FontCache& Fonts() {
+  static FontCache cache;
+  return cache;
+}
+
 TTF_Font* FontOfSize(int size) {
-  static bool ready = false, failed = false;
-  static std::map<int, TTF_Font*> fonts;
-  if (failed) return nullptr;
-  if (!ready) {
+  FontCache& c = Fonts();
+  if (c.failed) return nullptr;
+  if (!c.ready) {
     if (TTF_WasInit() == 0 && TTF_Init() != 0) {
       Log::Error(std::string("Text: SDL_ttf does not start: ") + TTF_GetError());
-      failed = true;
+      c.failed = true;
       return nullptr;
     }
-    ready = true;
+    auto bytes = Resources::Find(Text::kDefaultFont, {}).empty() ? std::nullopt
+                                                                 : Resources::Read(Text::kDefaultFont);
+    if (!bytes) {
+      Log::Error(std::string("Text: the font \"") + Text::kDefaultFont +
+                 "\" is not in the resources; texts stay blank");
+      c.failed = true;
+      return nullptr;
+    }
+    c.bytes = std::move(*bytes);
+    c.ready = true;
   }
   size = std::clamp(size, 1, 500);
-  if (auto it = fonts.find(size); it != fonts.end()) return it->second;
-  TTF_Font* f = TTF_OpenFont(Text::kDefaultFont, size);
+  if (auto it = c.fonts.find(size); it != c.fonts.end()) return it->second;
+  TTF_Font* f =
+      TTF_OpenFontRW(SDL_RWFromConstMem(c.bytes.data(), static_cast<int>(c.bytes.size())), 1, size);
   if (!f) {
     Log::Error(std::string("Text: cannot open the font \"") + Text::kDefaultFont +
                "\": " + TTF_GetError() + "; texts stay blank");
-    failed = true;
+    c.failed = true;
     return nullptr;
   }
-  fonts[size] = f;
+  c.fonts[size] = f;
   return f;
 }
 }  // namespace
+
+void Text::ReleaseFonts() {
+  FontCache& c = Fonts();
+  if (TTF_WasInit() != 0)
+    for (auto& [_, f] : c.fonts) TTF_CloseFont(f);
+  c = FontCache{};
+}
 
 Text::Text() = default;
 Text::~Text() = default;

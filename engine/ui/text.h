@@ -35,7 +35,10 @@ class Text : public Graphic {
   // The rendered texture for the current text (nullptr when empty or when no font is found).
   const Texture* rendered();
 
-  static constexpr const char* kDefaultFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  // A resource: the asset build copies DejaVu Sans into the assets, so it ships in the package.
+  static constexpr const char* kDefaultFont = "fonts/DejaVuSans.ttf";
+  // Closes the open fonts (low memory, a new boot); the next text opens them again.
+  static void ReleaseFonts();
 
  private:
   std::shared_ptr<Texture> texture_;

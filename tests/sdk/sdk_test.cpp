@@ -175,7 +175,7 @@ TEST(ScriptedBackendTest, AFullScreenAdPausesTheAppUntilItIsClosedFailsOrIsDestr
 TEST(SimulatedBackendTest, EventLogAndConfigErrors) {
   Harness h;
   {
-    std::ofstream(h.dataDir() / "sdk-simulation.json")
+    std::ofstream(std::filesystem::path(h.dataDir()) / "sdk-simulation.json")
         << R"({"loadDelaySeconds": "soon", "seed": 7, "x": 1})";
   }
   const auto config = sdk::SimulatedBackend::LoadConfig();
@@ -184,7 +184,7 @@ TEST(SimulatedBackendTest, EventLogAndConfigErrors) {
   EXPECT_EQ(h.log().Count(LogLevel::kError), 2u);
   sdk::InstallBackend(std::make_unique<sdk::SimulatedBackend>(config));
   firebase::FirebaseAnalytics::LogEvent("MainMenu_PlayButton_0");
-  std::ifstream in(h.dataDir() / "analytics-events.log");
+  std::ifstream in(std::filesystem::path(h.dataDir()) / "analytics-events.log");
   std::string line;
   std::getline(in, line);
   EXPECT_TRUE(line.ends_with("\tMainMenu_PlayButton_0")) << line;

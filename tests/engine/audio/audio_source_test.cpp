@@ -44,9 +44,9 @@ struct AudioFixture : ::testing::Test {
   Harness h{{.registrations = {RegisterAudioComponents}}};
 
   void SetUp() override {
-    std::filesystem::create_directories(h.dataDir() / "Sounds");
-    WriteWav(h.dataDir() / "Sounds" / "beep.wav", 0.25f);
-    WriteWav(h.dataDir() / "Sounds" / "loop.wav", 1.f);
+    std::filesystem::create_directories(std::filesystem::path(h.dataDir()) / "Sounds");
+    WriteWav(std::filesystem::path(h.dataDir()) / "Sounds" / "beep.wav", 0.25f);
+    WriteWav(std::filesystem::path(h.dataDir()) / "Sounds" / "loop.wav", 1.f);
     Resources::SetRoots({h.dataDir()});
   }
   void TearDown() override {
@@ -66,7 +66,7 @@ struct AudioFixture : ::testing::Test {
     return src;
   }
   std::filesystem::path WriteScene(const std::string& text) {
-    auto path = h.dataDir() / "scene.json";
+    auto path = std::filesystem::path(h.dataDir()) / "scene.json";
     std::ofstream(path) << text;
     return path;
   }
@@ -134,8 +134,9 @@ TEST_F(AudioFixture, MissingClipsGiveOneErrorLineAndNothingPlays) {
   EXPECT_TRUE(h.log().Contains(LogLevel::kError, "\"Btn_sound\" has no clip to play"));
   EXPECT_TRUE(h.log().Contains(LogLevel::kError, "no clip for a one-shot"));
 
-  std::filesystem::path notWav = h.dataDir() / "Sounds" / "text.wav";
+  std::filesystem::path notWav = std::filesystem::path(h.dataDir()) / "Sounds" / "text.wav";
   std::ofstream(notWav) << "not a sound";
+  Resources::SetRoots({h.dataDir()});  // the folder's index is taken when it is mounted
   EXPECT_EQ(Resources::Load<AudioClip>("Sounds/text"), nullptr);
   EXPECT_TRUE(h.log().Contains(LogLevel::kError, "AudioClip: cannot read"));
 }

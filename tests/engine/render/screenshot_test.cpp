@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/assets.h"
+
 #include <filesystem>
 
 #include "engine/core/camera.h"
@@ -66,8 +68,8 @@ struct ShotFixture {
 };
 
 TEST(Screenshot, RotatedSpriteHalfFilledImageAndText) {
-  ASSERT_TRUE(std::filesystem::exists(Text::kDefaultFont));
   ShotFixture f;
+  ASSERT_FALSE(Resources::Find(Text::kDefaultFont, {}).empty()) << "the font ships in the assets";
   ASSERT_NE(f.renderer, nullptr);
   auto red = Solid({230, 20, 20, 255}, 300, 100);
   auto bar =

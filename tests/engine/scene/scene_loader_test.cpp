@@ -46,7 +46,7 @@ void RegisterProbe(Registry& r) {
 }
 
 std::filesystem::path WriteTemp(const Harness& h, const std::string& name, const std::string& text) {
-  auto path = h.dataDir() / name;
+  auto path = std::filesystem::path(h.dataDir()) / name;
   std::ofstream(path) << text;
   return path;
 }
@@ -209,7 +209,7 @@ TEST(SceneLoaderTest, TheGameExitsNonZeroWithTheMessageOnABadStartScene) {
   const auto file = WriteTemp(h, "broken.json",
                               R"({ "objects": [ { "name": "Car", "components": [ { "type": "Camera", "orthographicSize": "big" } ] } ] })");
   const std::string cmd = std::string(CW_BINARY_DIR) + "/carwash --headless --frames 1 --data-dir " +
-                          h.dataDir().string() + " --scene " + file.string() + " 2>&1";
+                          h.dataDir() + " --scene " + file.string() + " 2>&1";
   FILE* pipe = popen(cmd.c_str(), "r");
   ASSERT_NE(pipe, nullptr);
   std::string out;

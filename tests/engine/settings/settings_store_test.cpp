@@ -1,6 +1,10 @@
 #include "engine/settings/settings_store.h"
 
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cerrno>
 #include <signal.h>
 
 #include <climits>
@@ -8,8 +12,9 @@
 #include <functional>
 
 #include "engine/log/log.h"
-#include "engine/platform/process.h"
 #include "tests/engine/settings/settings_test_util.h"
+
+extern char** environ;
 
 namespace cw {
 namespace {
@@ -74,12 +79,23 @@ TEST_F(SettingsStoreTest, ValuesSurviveReopening) {
   EXPECT_EQ(log.Count(LogLevel::kError), 0u);
 }
 
+// This test binary again, as the writer; true when it died by a signal (as it is meant to).
+bool RunWriterDiesBySignal() {
+  char self[] = "/proc/self/exe";
+  char* argv[] = {self, nullptr};
+  pid_t pid = -1;
+  if (posix_spawn(&pid, self, nullptr, nullptr, argv, environ) != 0) return false;
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return WIFSIGNALED(status);
+}
+
 TEST_F(SettingsStoreTest, WritesSurviveTheProcessBeingKilled) {
   setenv(kWriterEnv, File().c_str(), 1);
-  int pid = SpawnProcess("/proc/self/exe", {});
+  const bool killed = RunWriterDiesBySignal();
   unsetenv(kWriterEnv);
-  ASSERT_GT(pid, 0);
-  EXPECT_EQ(WaitProcess(pid), -1) << "the writer is meant to die by SIGKILL";
+  EXPECT_TRUE(killed) << "the writer is meant to die by SIGKILL";
 
   LogCapture log;
   auto store = SettingsStore::Open(File());

@@ -183,7 +183,7 @@ TEST_F(AdsTest, SecondStartClearsLoadedFlagsButKeepsRequestedOnes) {
 
 TEST_F(AdsTest, AdConfigFileOverridesTheSceneDataFieldByField) {
   {
-    std::ofstream f(h.dataDir() / "ad-config.json");
+    std::ofstream f(std::filesystem::path(h.dataDir()) / "ad-config.json");
     f << R"({ // units for this build
       "interAdmobID": "file-inter-1234567", "maxSdkKey": "file-key",
       "admobTestDeviceIds": ["dev-a", "dev-b"], "mrecApplovinID": 5, "bogus": "x" })";
@@ -198,7 +198,7 @@ TEST_F(AdsTest, AdConfigFileOverridesTheSceneDataFieldByField) {
   EXPECT_EQ(sdk->CallsNamed("MobileAds.SetRequestConfiguration").back().Arg("testDeviceIds"),
             "dev-a,dev-b");
 
-  std::ofstream(h.dataDir() / "ad-config.json") << "{ not json";
+  std::ofstream(std::filesystem::path(h.dataDir()) / "ad-config.json") << "{ not json";
   h.log().Clear();
   ads->ServerInitialized();
   EXPECT_EQ(h.log().Count(cw::LogLevel::kError), 1u);
