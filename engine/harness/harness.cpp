@@ -28,30 +28,20 @@ std::vector<std::string> DefaultResourceRoots() {
 Harness::Harness() : Harness(Options{}) {}
 
 Harness::Harness(Options options) {
-  Log::SetConsoleEnabled(!options.quietConsole);
   dataDir_ = Files::MakeTempDirectory("carwash-test-");
-  SetDataDirOverride(dataDir_);
-  SettingsStore::Install(SettingsStore::Open(Files::Join(dataDir_, "settings.db")));
-
-  engine_ = std::make_unique<Engine>();
-  engine_->SetPauseQuery([] { return AppPause::paused(); });
-  Audio::record().Clear();
-  RegisterCoreComponents(Registry::Get());
-  for (auto& reg : options.registrations) reg(Registry::Get());
-  SceneLoader::Install(engine_->scenes());
-  engine_->scenes().SetTable(std::move(options.sceneTable));
-  auto roots = options.resourceRoots;
-  for (auto& r : DefaultResourceRoots()) roots.push_back(r);
-  Resources::SetRoots(roots);
+  BootConfig config;
+  config.registrations = std::move(options.registrations);
+  config.sceneTable = std::move(options.sceneTable);
+  config.resources = std::move(options.resourceRoots);
+  for (auto& r : DefaultResourceRoots()) config.resources.push_back(std::move(r));
+  config.dataDir = dataDir_;
+  config.quietConsole = options.quietConsole;
+  runtime_ = Runtime::Boot(std::move(config));
 }
 
 Harness::~Harness() {
-  engine_.reset();
-  Resources::Clear();
-  SettingsStore::Install(nullptr);
-  SetDataDirOverride({});
+  runtime_.reset();
   Files::RemoveTree(dataDir_);
-  Log::SetConsoleEnabled(true);
 }
 
 Scene& Harness::BuildScene(const std::function<void(Scene&)>& build, const std::string& name) {
@@ -59,29 +49,29 @@ Scene& Harness::BuildScene(const std::function<void(Scene&)>& build, const std::
                        build(s);
                        return true;
                      }};
-  engine_->scenes().LoadSourceNow(source, -1);
+  engine().scenes().LoadSourceNow(source, -1);
   return scene();
 }
 
 bool Harness::LoadSceneFile(const std::string& file, std::string* error) {
-  return engine_->scenes().LoadSourceNow({Files::Stem(file), file, nullptr}, -1, error);
+  return engine().scenes().LoadSourceNow({Files::Stem(file), file, nullptr}, -1, error);
 }
 
-bool Harness::LoadScene(int index, std::string* error) { return engine_->scenes().LoadNow(index, error); }
+bool Harness::LoadScene(int index, std::string* error) { return engine().scenes().LoadNow(index, error); }
 
 void Harness::Step(int frames) {
-  for (int i = 0; i < frames; ++i) engine_->Frame(kFrame);
+  for (int i = 0; i < frames; ++i) engine().Frame(kFrame);
 }
 
 void Harness::StepSeconds(float seconds) {
-  const double until = engine_->clock().realTime + seconds - 1e-6;
-  while (engine_->clock().realTime < until) engine_->Frame(kFrame);
+  const double until = engine().clock().realTime + seconds - 1e-6;
+  while (engine().clock().realTime < until) engine().Frame(kFrame);
 }
 
 bool Harness::StepUntil(const std::function<bool()>& predicate, int maxFrames) {
   for (int i = 0; i < maxFrames; ++i) {
     if (predicate()) return true;
-    engine_->Frame(kFrame);
+    engine().Frame(kFrame);
   }
   return predicate();
 }

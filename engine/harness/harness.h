@@ -1,6 +1,6 @@
 #pragma once
-// The headless harness every test drives the game through: an engine of its own, a temporary data
-// directory with a real settings file, fixed 1/60 s frames, the pointer at world points, buttons
+// The headless harness every test drives the game through: a runtime booted as the game boots (no
+// screen), a temporary data directory with a real settings file, fixed 1/60 s frames, the pointer at world points, buttons
 // clicked by object name, and the log captured.
 //
 //   Harness h({.registrations = {RegisterGameComponents}});
@@ -20,6 +20,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/reflect.h"
 #include "engine/log/log.h"
+#include "engine/runtime/runtime.h"
 
 namespace cw {
 
@@ -41,7 +42,8 @@ class Harness {
   Harness(const Harness&) = delete;
   Harness& operator=(const Harness&) = delete;
 
-  Engine& engine() { return *engine_; }
+  Engine& engine() { return runtime_->engine(); }
+  Runtime& runtime() { return *runtime_; }
   LogCapture& log() { return log_; }
   // What every audio source played since this harness was made (audio_record.h).
   AudioRecord& audio();
@@ -52,7 +54,7 @@ class Harness {
   // Loads a scene file now; false (with the loader's message in `error`) when it is bad.
   bool LoadSceneFile(const std::string& file, std::string* error = nullptr);
   bool LoadScene(int index, std::string* error = nullptr);
-  Scene& scene() { return *engine_->scenes().activeScene(); }
+  Scene& scene() { return *engine().scenes().activeScene(); }
 
   static constexpr float kFrame = 1.f / 60.f;
   void Step(int frames = 1);
@@ -79,7 +81,7 @@ class Harness {
 
   LogCapture log_;
   std::string dataDir_;
-  std::unique_ptr<Engine> engine_;
+  std::unique_ptr<Runtime> runtime_;
   Vec2 pointer_{};
 };
 

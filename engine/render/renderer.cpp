@@ -171,6 +171,7 @@ Renderer::CachedTexture* Renderer::Upload(const Texture* constTexture) {
                       pitch);
   }
   stats_.uploadedBytes += static_cast<int64_t>(dirty.width) * dirty.height * 4;
+  ++stats_.uploadedTextures;
   c.version = texture->version();
   return &c;
 }
@@ -414,6 +415,19 @@ void Renderer::Render() {
   }
   stats_.items = static_cast<int>(world_.items().size() + overlay_.items().size());
   if (frame_ % 120 == 0) PurgeTextures();
+}
+
+void Renderer::DropTextureCopies() {
+  for (auto& [_, c] : textures_)
+    if (c.sdl) SDL_DestroyTexture(c.sdl);
+  textures_.clear();
+}
+
+void Renderer::ResetDevice() {
+  DropTextureCopies();
+  // A software window's frame texture is a device texture too; PrepareWindowFrame makes it anew.
+  if (frameTexture_) SDL_DestroyTexture(frameTexture_);
+  frameTexture_ = nullptr;
 }
 
 void Renderer::PurgeTextures() {
