@@ -44,34 +44,29 @@ bool LoadStartScene(cw::Engine& engine, const std::string& which, std::string& e
 }  // namespace
 
 int RunGame(const AppOptions& options) {
-  if (!options.dataDir.empty()) cw::SetDataDirOverride(options.dataDir);
-  if (options.developmentBuild) cw::Application::SetDevelopmentBuild(true);
-  cw::SettingsStore::Install(cw::SettingsStore::OpenDefault());
+  const std::string assets = options.assets.empty() ? cw::DefaultResourceLocation() : options.assets;
+  cw::BootConfig config = GameBootConfig();
+  config.resources = {assets};
+  config.dataDir = options.dataDir;
+  config.developmentBuild = options.developmentBuild;
+  config.screen = options.headless ? cw::BootConfig::Screen::kHeadless : cw::BootConfig::Screen::kWindow;
+  // Screenshots get the full logical size; otherwise a smaller surface keeps headless runs quick.
+  const bool big = !options.screenshot.empty();
+  config.headlessWidth = big ? 1920 : 1280;
+  config.headlessHeight = big ? 1080 : 720;
+  auto runtime = cw::Runtime::Boot(std::move(config));
+  if (cw::Resources::mounted().empty()) {
+    std::fprintf(stderr, "carwash: no resources at %s\n", assets.c_str());
+    return 1;
+  }
+  cw::Log::Info("Resources: reading from " + assets);
   ApplySoundSetting();  // the player's mute from the last run
 
-  const std::string assets = options.assets.empty() ? cw::DefaultResourceLocation() : options.assets;
-  int exitCode = 0;
-  {
-    cw::Engine engine;
-    cw::RegisterCoreComponents(cw::Registry::Get());
-    RegisterGameComponents(cw::Registry::Get());
-    cw::SceneLoader::Install(engine.scenes());
-    engine.scenes().SetTable(GameSceneTable());
-    if (!cw::Resources::MountLocations({assets})) {
-      std::fprintf(stderr, "carwash: no resources at %s\n", assets.c_str());
-      return 1;
-    }
-    cw::Log::Info("Resources: reading from " + assets);
-
-    Presentation presentation(engine, options);
-    std::string error;
-    if (!LoadStartScene(engine, options.scene, error)) {
-      std::fprintf(stderr, "carwash: %s\n", error.c_str());
-      exitCode = 1;
-    } else {
-      exitCode = presentation.Run(engine, options);
-    }
+  Presentation presentation(*runtime);
+  std::string error;
+  if (!LoadStartScene(runtime->engine(), options.scene, error)) {
+    std::fprintf(stderr, "carwash: %s\n", error.c_str());
+    return 1;
   }
-  cw::SettingsStore::Install(nullptr);
-  return exitCode;
+  return presentation.Run(options);
 }

@@ -7,29 +7,23 @@
 
 namespace cw {
 class Engine;
-class EventSystem;
-class Renderer;
-class Window;
+class Runtime;
 }  // namespace cw
 
 // Runs the game with these options; returns the process exit code.
 int RunGame(const AppOptions& options);
 
-// The window (or the headless surface), its renderer and the UI event system, made before the
-// first scene wakes so that its canvases find them.
+// Runs the frames of a booted runtime (its window or headless surface, renderer and UI events are
+// made before the first scene wakes, so that its canvases find them).
 class Presentation {
  public:
-  Presentation(cw::Engine& engine, const AppOptions& options);
-  ~Presentation();
+  explicit Presentation(cw::Runtime& runtime);
   // Runs frames until --frames are done, the window closes or the game quits; writes the
   // screenshot if asked. Returns the exit code.
-  int Run(cw::Engine& engine, const AppOptions& options);
+  int Run(const AppOptions& options);
   // The headless automatic play-through of one wash; 0 when it got back to the menu.
   int PlayThrough(cw::Engine& engine);
 
  private:
-  std::unique_ptr<cw::Window> window_;
-  std::unique_ptr<cw::Renderer> headless_;
-  cw::Renderer* renderer_ = nullptr;
-  std::unique_ptr<cw::EventSystem> ui_;
+  cw::Runtime& runtime_;
 };

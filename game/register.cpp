@@ -16,6 +16,8 @@
 #include "game/effects/register_effects.h"
 #include "game/menu/register_menu.h"
 #include "game/washing/register_washing.h"
+#include "game/core/scenes.h"
+#include "sdk/backend.h"
 
 void RegisterGameComponents(cw::Registry& r) {
   // The engine's own scene-file types the game's scenes use, then each subsystem's.
@@ -34,4 +36,13 @@ void RegisterGameComponents(cw::Registry& r) {
   RegisterMenuComponents(r);
   RegisterWashingComponents(r);
   RegisterCanvasLayerComponents(r);  // the washing scene's layers carry these
+}
+
+cw::BootConfig GameBootConfig() {
+  cw::BootConfig config;
+  config.registrations = {RegisterGameComponents};
+  config.sceneTable = GameSceneTable();
+  // A fresh simulated backend on next use, so a second boot does not see the first one's ads.
+  config.shutdown = {[] { cw::sdk::InstallBackend(nullptr); }};
+  return config;
 }

@@ -1,5 +1,7 @@
 #include "engine/runtime/runtime.h"
 
+#include <cstdlib>
+
 #include "engine/audio/audio.h"
 #include "engine/core/assets.h"
 #include "engine/log/log.h"
@@ -73,8 +75,9 @@ std::unique_ptr<Runtime> Runtime::Boot(BootConfig config) {
     InstallParticlePass(*rt->renderer_);
   }
   if (config.screen != BootConfig::Screen::kNone) {
-    // Headless runs (tests, CI, the autoplay) never open a sound device.
-    if (!rt->window_) Audio::OpenSilent("headless run");
+    // Headless runs (tests, CI, the autoplay) open no sound device unless one is asked for by name
+    // (SDL_AUDIODRIVER=disk captures what a player would hear to a file).
+    if (!rt->window_ && !std::getenv("SDL_AUDIODRIVER")) Audio::OpenSilent("headless run");
     rt->ui_ = std::make_unique<EventSystem>(*rt->engine_, rt->renderer_);
   }
   return rt;
@@ -85,6 +88,7 @@ Runtime::~Runtime() {
     if (*it) (*it)();
   ui_.reset();
   Audio::Close();
+  Audio::SetMuted(false);
   headless_.reset();
   window_.reset();
   renderer_ = nullptr;
@@ -107,7 +111,7 @@ bool Runtime::Frame(float delta) {
   // In the background nothing steps and nothing is drawn (a phone's surface is gone by then); on
   // Android SDL's event pump itself waits while the activity is paused.
   if (!background_) {
-    engine_->Frame(AppPause::FrameDelta(delta));
+    engine_->Frame(delta);  // the engine itself gives no delta while the app pause holds
     if (window_) window_->Present();
   }
   return keepRunning && !Application::quitRequested();

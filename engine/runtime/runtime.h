@@ -73,7 +73,7 @@ class Runtime {
   const std::string& dataDir() const { return dataDir_; }
 
   // One frame as the platform calls it: the window's events, then, unless the app is in the
-  // background, the engine's frame with `delta` (0 while the app is paused) and the present.
+  // background, the engine's frame with `delta` (none while the app pause holds) and the present.
   // False once the window was closed or the game asked to quit.
   bool Frame(float delta);
   // Acts on a lifecycle event (the window's events come here by themselves).
