@@ -17,7 +17,9 @@
 #include "game/menu/register_menu.h"
 #include "game/washing/register_washing.h"
 #include "game/core/scenes.h"
+#include "sdk/applovin_max.h"
 #include "sdk/backend.h"
+#include "sdk/firebase.h"
 
 void RegisterGameComponents(cw::Registry& r) {
   // The engine's own scene-file types the game's scenes use, then each subsystem's.
@@ -42,7 +44,13 @@ cw::BootConfig GameBootConfig() {
   cw::BootConfig config;
   config.registrations = {RegisterGameComponents};
   config.sceneTable = GameSceneTable();
-  // A fresh simulated backend on next use, so a second boot does not see the first one's ads.
-  config.shutdown = {[] { cw::sdk::InstallBackend(nullptr); }};
+  // The SDK stand-ins' process-wide state: a fresh simulated backend on next use, no listeners
+  // left on the global events, so a second boot sees nothing of the first one's ads.
+  config.shutdown = {[] {
+    cw::max::ResetProcessState();
+    cw::firebase::FirebaseMessaging::TokenReceived.Clear();
+    cw::firebase::FirebaseMessaging::MessageReceived.Clear();
+    cw::sdk::InstallBackend(nullptr);
+  }};
   return config;
 }

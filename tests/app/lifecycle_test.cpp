@@ -23,6 +23,7 @@
 #include "engine/settings/settings_store.h"
 #include "game/core/scenes.h"
 #include "game/register.h"
+#include "sdk/applovin_max.h"
 #include "tests/support/temp_dir.h"
 
 namespace cw {
@@ -202,7 +203,10 @@ TEST_F(Lifecycle, ASecondBootInOneProcessStartsClean) {
   Push(SDL_APP_DIDENTERBACKGROUND);
   Frames(1);
   Application::Quit();
+  // A listener on the ad network's global events whose owner is gone with the first run.
+  max::MaxSdkCallbacks::Interstitial::OnAdLoadedEvent.Add([](const std::string&, const max::AdInfo&) {});
   rt_.reset();
+  EXPECT_EQ(max::MaxSdkCallbacks::Interstitial::OnAdLoadedEvent.size(), 0u);
   EXPECT_EQ(Runtime::current(), nullptr);
   EXPECT_EQ(Engine::TryGet(), nullptr);
   EXPECT_EQ(Renderer::current(), nullptr);
