@@ -27,14 +27,17 @@ std::optional<std::string> Read(const std::string& path, std::string* error) {
   }
   SDL_RWclose(rw);
   if (size >= 0 && bytes.size() != static_cast<size_t>(size)) {
-    if (error) *error = "short read (" + std::to_string(bytes.size()) + " of " + std::to_string(size) + " bytes)";
+    if (error)
+      *error =
+          "short read (" + std::to_string(bytes.size()) + " of " + std::to_string(size) + " bytes)";
     return std::nullopt;
   }
   return bytes;
 }
 
 namespace {
-bool WriteMode(const std::string& path, std::string_view bytes, const char* mode, std::string* error) {
+bool WriteMode(const std::string& path, std::string_view bytes, const char* mode,
+               std::string* error) {
   SDL_RWops* rw = SDL_RWFromFile(path.c_str(), mode);
   if (!rw) {
     if (error) *error = SDL_GetError();
@@ -104,7 +107,8 @@ void RemoveTree(const std::string& path) {
 std::vector<std::string> ListTree(const std::string& dir) {
   std::vector<std::string> out;
   std::error_code ec;
-  for (fs::recursive_directory_iterator it(dir, fs::directory_options::skip_permission_denied, ec), end;
+  for (fs::recursive_directory_iterator it(dir, fs::directory_options::skip_permission_denied, ec),
+       end;
        !ec && it != end; it.increment(ec)) {
     if (it->is_regular_file(ec)) out.push_back(fs::relative(it->path(), dir, ec).generic_string());
   }

@@ -10,10 +10,9 @@
 // Header-only and free of SDL so the asset build (a host tool) writes archives with the same code
 // the game reads them with (resource_reader.h).
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <utility>
 #include <vector>
@@ -72,7 +71,8 @@ inline std::string Pack(const std::vector<std::pair<std::string, std::string>>& 
 // Reads the header and index from the first bytes of an archive whose total size is `fileSize`.
 // `header` must hold kHeaderSize bytes; `index` the N bytes that follow. Empty `error` on success.
 inline uint32_t IndexSize(const std::string& header, std::string& error) {
-  if (header.size() < kHeaderSize || header.compare(0, sizeof(kMagic), kMagic, sizeof(kMagic)) != 0) {
+  if (header.size() < kHeaderSize ||
+      header.compare(0, sizeof(kMagic), kMagic, sizeof(kMagic)) != 0) {
     error = "not a resource archive (bad header)";
     return 0;
   }
@@ -82,7 +82,8 @@ inline uint32_t IndexSize(const std::string& header, std::string& error) {
   return n;
 }
 
-inline std::vector<Entry> ParseIndex(const std::string& index, uint64_t fileSize, std::string& error) {
+inline std::vector<Entry> ParseIndex(const std::string& index, uint64_t fileSize,
+                                     std::string& error) {
   std::vector<Entry> entries;
   nlohmann::json list = nlohmann::json::parse(index, nullptr, /*allow_exceptions=*/false);
   if (!list.is_array()) {
@@ -91,11 +92,13 @@ inline std::vector<Entry> ParseIndex(const std::string& index, uint64_t fileSize
   }
   for (const auto& e : list) {
     if (!e.is_object() || !e.contains("name") || !e["name"].is_string() || !e.contains("offset") ||
-        !e["offset"].is_number_unsigned() || !e.contains("size") || !e["size"].is_number_unsigned()) {
+        !e["offset"].is_number_unsigned() || !e.contains("size") ||
+        !e["size"].is_number_unsigned()) {
       error = "an index entry lacks its name, offset or size";
       return {};
     }
-    Entry entry{e["name"].get<std::string>(), e["offset"].get<uint64_t>(), e["size"].get<uint64_t>()};
+    Entry entry{e["name"].get<std::string>(), e["offset"].get<uint64_t>(),
+                e["size"].get<uint64_t>()};
     if (entry.offset > fileSize || entry.size > fileSize - entry.offset) {
       error = "entry \"" + entry.name + "\" reaches past the end of the archive";
       return {};

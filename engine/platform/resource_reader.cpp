@@ -9,13 +9,15 @@
 
 namespace cw {
 
-std::unique_ptr<ResourceReader> ResourceReader::Open(const std::string& location, std::string* error) {
+std::unique_ptr<ResourceReader> ResourceReader::Open(const std::string& location,
+                                                     std::string* error) {
   // A folder is only something a desktop has; anything else (an app-package name) is an archive.
   if (Files::IsDirectory(location)) return OpenFolder(location, error);
   return OpenArchive(location, error);
 }
 
-std::unique_ptr<ResourceReader> ResourceReader::OpenArchive(const std::string& file, std::string* error) {
+std::unique_ptr<ResourceReader> ResourceReader::OpenArchive(const std::string& file,
+                                                            std::string* error) {
   auto fail = [&](const std::string& why) -> std::unique_ptr<ResourceReader> {
     if (error) *error = "resource archive \"" + file + "\": " + why;
     return nullptr;
@@ -24,7 +26,8 @@ std::unique_ptr<ResourceReader> ResourceReader::OpenArchive(const std::string& f
   if (!rw) return fail(SDL_GetError());
   const Sint64 size = SDL_RWsize(rw);
   std::string header(archive::kHeaderSize, '\0');
-  const bool gotHeader = size >= 0 && SDL_RWread(rw, header.data(), 1, header.size()) == header.size();
+  const bool gotHeader =
+      size >= 0 && SDL_RWread(rw, header.data(), 1, header.size()) == header.size();
   std::string why;
   const uint32_t n = gotHeader ? archive::IndexSize(header, why) : 0;
   if (!gotHeader) why = "too short for a header";
@@ -39,7 +42,8 @@ std::unique_ptr<ResourceReader> ResourceReader::OpenArchive(const std::string& f
   }
   SDL_RWclose(rw);
   if (!why.empty()) return fail(why);
-  std::vector<archive::Entry> entries = archive::ParseIndex(indexText, static_cast<uint64_t>(size), why);
+  std::vector<archive::Entry> entries =
+      archive::ParseIndex(indexText, static_cast<uint64_t>(size), why);
   if (!why.empty()) return fail(why);
   std::unique_ptr<ResourceReader> r(new ResourceReader());
   r->location_ = file;
@@ -48,7 +52,8 @@ std::unique_ptr<ResourceReader> ResourceReader::OpenArchive(const std::string& f
   return r;
 }
 
-std::unique_ptr<ResourceReader> ResourceReader::OpenFolder(const std::string& dir, std::string* error) {
+std::unique_ptr<ResourceReader> ResourceReader::OpenFolder(const std::string& dir,
+                                                           std::string* error) {
   std::unique_ptr<ResourceReader> r(new ResourceReader());
   r->location_ = dir;
   std::string why;
@@ -69,7 +74,9 @@ std::unique_ptr<ResourceReader> ResourceReader::OpenFolder(const std::string& di
   return r;
 }
 
-bool ResourceReader::Contains(std::string_view name) const { return index_.find(name) != index_.end(); }
+bool ResourceReader::Contains(std::string_view name) const {
+  return index_.find(name) != index_.end();
+}
 
 std::vector<std::string> ResourceReader::names() const {
   std::vector<std::string> out;

@@ -12,6 +12,7 @@
 #include "engine/platform/resource_reader.h"
 #include "engine/render/app_pause.h"
 #include "engine/render/back_actions.h"
+#include "engine/render/draw_list.h"
 #include "engine/render/renderer.h"
 #include "engine/render/window.h"
 #include "engine/scene/scene_loader.h"
@@ -100,6 +101,7 @@ Runtime::~Runtime() {
   SetDataDirOverride({});
   AppPause::Set(false);
   BackActions::Clear();
+  SortingLayers::SetNames({"Default"});
   Application::ResetQuit();
   Application::ResetDevelopmentBuild();
   Log::SetConsoleEnabled(true);

@@ -1,6 +1,7 @@
 // The app's lifecycle as a phone drives it, on the real game booted with a real window on SDL's
 // dummy video and audio drivers (no display, no sound card): SDL events are pushed into the queue
-// and the runtime's frame meets them exactly as on a device. Resources come from the packed archive.
+// and the runtime's frame meets them exactly as on a device. Resources come from the packed
+// archive.
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
@@ -204,7 +205,8 @@ TEST_F(Lifecycle, ASecondBootInOneProcessStartsClean) {
   Frames(1);
   Application::Quit();
   // A listener on the ad network's global events whose owner is gone with the first run.
-  max::MaxSdkCallbacks::Interstitial::OnAdLoadedEvent.Add([](const std::string&, const max::AdInfo&) {});
+  max::MaxSdkCallbacks::Interstitial::OnAdLoadedEvent.Add(
+      [](const std::string&, const max::AdInfo&) {});
   rt_.reset();
   EXPECT_EQ(max::MaxSdkCallbacks::Interstitial::OnAdLoadedEvent.size(), 0u);
   EXPECT_EQ(Runtime::current(), nullptr);
@@ -219,7 +221,8 @@ TEST_F(Lifecycle, ASecondBootInOneProcessStartsClean) {
   EXPECT_FALSE(rt_->inBackground());
   EXPECT_EQ(Application::isDevelopmentBuild(), buildDefault);
   EXPECT_EQ(PlayerPrefs::GetInt("Hand", 0), 0) << "the new data folder's settings, not the old";
-  EXPECT_EQ(Resources::mounted(), std::vector<std::string>{std::string(CW_BINARY_DIR) + "/assets.pak"});
+  EXPECT_EQ(Resources::mounted(),
+            std::vector<std::string>{std::string(CW_BINARY_DIR) + "/assets.pak"});
   EXPECT_EQ(Renderer::current(), rt_->renderer());
 
   // And it plays: the start scene loads, runs and shows its art.

@@ -41,20 +41,23 @@ nlohmann::json ShipFiles(const fs::path& src, const fs::path& out, const fs::pat
     if (e.is_regular_file() && e.path().extension() == ".json")
       copies.emplace_back(e.path(), "scenes/" + e.path().filename().string());
   if (!font.empty()) copies.emplace_back(font, "fonts/" + font.filename().string());
-  std::sort(copies.begin(), copies.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+  std::sort(copies.begin(), copies.end(),
+            [](const auto& a, const auto& b) { return a.second < b.second; });
   nlohmann::json files = nlohmann::json::array();
   for (const auto& [from, name] : copies) {
     WriteIfDifferent(out / name, Slurp(from));
-    files.push_back({{"resource", name}, {"file", name}, {"category", name.substr(0, name.find('/'))}});
+    files.push_back(
+        {{"resource", name}, {"file", name}, {"category", name.substr(0, name.find('/'))}});
   }
   return files;
 }
 
 size_t PackAssets(const fs::path& assets, const fs::path& pak) {
-  const nlohmann::json manifest =
-      nlohmann::json::parse(Slurp(assets / "manifest.json"), nullptr, true, /*ignore_comments=*/true);
+  const nlohmann::json manifest = nlohmann::json::parse(Slurp(assets / "manifest.json"), nullptr,
+                                                        true, /*ignore_comments=*/true);
   std::vector<std::pair<std::string, std::string>> entries;
-  for (const auto& name : archive::ManifestFiles(manifest)) entries.emplace_back(name, Slurp(assets / name));
+  for (const auto& name : archive::ManifestFiles(manifest))
+    entries.emplace_back(name, Slurp(assets / name));
   WriteIfDifferent(pak, archive::Pack(entries));
   return entries.size();
 }

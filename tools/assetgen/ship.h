@@ -3,9 +3,8 @@
 // listed under "files" in manifest.json, so the game finds them through the manifest like the
 // generated art. And the packed archive of a finished asset folder (what an app package carries).
 
-#include <nlohmann/json.hpp>
-
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <string>
 
 namespace cw::assetgen {

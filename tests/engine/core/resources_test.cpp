@@ -1,9 +1,8 @@
-#include "engine/core/assets.h"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
 
+#include "engine/core/assets.h"
 #include "engine/harness/harness.h"
 #include "engine/platform/resource_archive.h"
 #include "tests/support/temp_dir.h"
@@ -15,10 +14,17 @@ TEST(ResourceNames, OnlyNamesInsideTheAssetRootAreAccepted) {
   const struct {
     const char* name;
     bool ok;
-  } cases[] = {{"Rims/rim_1", true},     {"scenes/start.json", true}, {"a", true},
-               {"", false},              {"/etc/passwd", false},       {"../secret", false},
-               {"Rims/../../x", false},  {"Rims//rim_1", false},       {"Rims/", false},
-               {"C:/game/x.png", false}, {"Rims\\rim_1", false}};
+  } cases[] = {{"Rims/rim_1", true},
+               {"scenes/start.json", true},
+               {"a", true},
+               {"", false},
+               {"/etc/passwd", false},
+               {"../secret", false},
+               {"Rims/../../x", false},
+               {"Rims//rim_1", false},
+               {"Rims/", false},
+               {"C:/game/x.png", false},
+               {"Rims\\rim_1", false}};
   for (const auto& c : cases) EXPECT_EQ(Resources::CheckName(c.name).empty(), c.ok) << c.name;
 }
 
@@ -31,7 +37,8 @@ class ResourceMounts : public ::testing::Test {
     std::filesystem::create_directories(tmp_.path() / "loose" / "Rims");
     std::ofstream(tmp_.path() / "loose" / "Rims" / "rim_1.png") << "from the folder";
     std::ofstream(tmp_.path() / "loose" / "Rims" / "rim_2.png") << "only here";
-    ASSERT_TRUE(Resources::MountLocations({(tmp_.path() / "a.pak").string(), (tmp_.path() / "loose").string()}));
+    ASSERT_TRUE(Resources::MountLocations(
+        {(tmp_.path() / "a.pak").string(), (tmp_.path() / "loose").string()}));
   }
   void TearDown() override { Resources::Reset(); }
   Harness h_;  // captures the log
@@ -59,7 +66,8 @@ TEST_F(ResourceMounts, BadOrMissingNamesGiveOneErrorLineAndNothing) {
 
 TEST_F(ResourceMounts, AMissingSourceIsOneErrorAndTheOthersStayMounted) {
   h_.log().Clear();
-  EXPECT_FALSE(Resources::MountLocations({(tmp_.path() / "gone.pak").string(), (tmp_.path() / "loose").string()}));
+  EXPECT_FALSE(Resources::MountLocations(
+      {(tmp_.path() / "gone.pak").string(), (tmp_.path() / "loose").string()}));
   EXPECT_EQ(h_.log().Count(LogLevel::kError), 1u);
   EXPECT_EQ(Resources::mounted(), std::vector<std::string>{(tmp_.path() / "loose").string()});
   EXPECT_EQ(Resources::Read("Rims/rim_1.png").value_or("?"), "from the folder");

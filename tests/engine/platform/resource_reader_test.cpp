@@ -30,7 +30,8 @@ TEST(ResourceArchive, EveryEntryReadsBackByteForByte) {
   auto r = ResourceReader::Open(pak.string(), &error);
   ASSERT_NE(r, nullptr) << error;
   EXPECT_TRUE(r->archive());
-  EXPECT_EQ(r->names(), (std::vector<std::string>{"Rims/rim_1.png", "empty.txt", "scenes/start.json"}));
+  EXPECT_EQ(r->names(),
+            (std::vector<std::string>{"Rims/rim_1.png", "empty.txt", "scenes/start.json"}));
   for (const auto& [name, bytes] : files) {
     auto got = r->Read(name, &error);
     ASSERT_TRUE(got) << name << ": " << error;
