@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "engine/audio/audio.h"
+#include "engine/audio/audio_record.h"
 #include "engine/core/assets.h"
 #include "engine/log/log.h"
 #include "engine/particles/particle_pass.h"
