@@ -15,7 +15,6 @@
 #include "engine/settings/settings_store.h"
 #include "game/register.h"
 #include "game/core/scenes.h"
-#include "game/menu/sound_toggle.h"
 
 namespace {
 
@@ -60,7 +59,6 @@ int RunGame(const AppOptions& options) {
     return 1;
   }
   cw::Log::Info("Resources: reading from " + assets);
-  ApplySoundSetting();  // the player's mute from the last run
 
   Presentation presentation(*runtime);
   std::string error;

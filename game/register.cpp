@@ -17,6 +17,7 @@
 #include "game/menu/register_menu.h"
 #include "game/washing/register_washing.h"
 #include "game/core/scenes.h"
+#include "game/menu/sound_toggle.h"
 #include "sdk/applovin_max.h"
 #include "sdk/backend.h"
 #include "sdk/firebase.h"
@@ -44,6 +45,7 @@ cw::BootConfig GameBootConfig() {
   cw::BootConfig config;
   config.registrations = {RegisterGameComponents};
   config.sceneTable = GameSceneTable();
+  config.started = {ApplySoundSetting};  // the player's mute from the last run
   // The SDK stand-ins' process-wide state: a fresh simulated backend on next use, no listeners
   // left on the global events, so a second boot sees nothing of the first one's ads.
   config.shutdown = {[] {

@@ -82,6 +82,8 @@ std::unique_ptr<Runtime> Runtime::Boot(BootConfig config) {
     if (!rt->window_ && !std::getenv("SDL_AUDIODRIVER")) Audio::OpenSilent("headless run");
     rt->ui_ = std::make_unique<EventSystem>(*rt->engine_, rt->renderer_);
   }
+  for (auto& fn : config.started)
+    if (fn) fn();
   return rt;
 }
 

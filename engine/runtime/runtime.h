@@ -49,6 +49,8 @@ struct BootConfig {
   int headlessWidth = 1280, headlessHeight = 720;
   bool developmentBuild = false;  // true: behave as a development build whatever the build says
   bool quietConsole = false;      // no console output (captured lines still arrive)
+  // Run in order once everything is up (the game applies the player's saved choices).
+  std::vector<std::function<void()>> started;
   // Run last-first when the runtime ends, before the engine's own state is reset (the game's SDK
   // stand-ins put their process-wide state back here).
   std::vector<std::function<void()>> shutdown;
