@@ -6,11 +6,13 @@
 #include "engine/core/assets.h"
 #include "engine/core/engine.h"
 #include "engine/core/reflect.h"
+#include "engine/gfx/graphics.h"
 #include "engine/log/log.h"
 #include "engine/platform/application.h"
 #include "engine/platform/files.h"
 #include "engine/platform/paths.h"
 #include "engine/platform/resource_reader.h"
+#include "engine/render/span_raster.h"
 #include "engine/scene/scene_loader.h"
 #include "engine/settings/settings_store.h"
 #include "game/register.h"
@@ -44,6 +46,12 @@ bool LoadStartScene(cw::Engine& engine, const std::string& which, std::string& e
 
 int RunGame(const AppOptions& options) {
   const std::string assets = options.assets.empty() ? cw::DefaultResourceLocation() : options.assets;
+  if (!options.picturesDir.empty()) cw::SetPicturesDirOverride(options.picturesDir);
+  cw::Application::ReturnBigFreesToTheSystem();
+  if (options.portablePaths) {
+    cw::SetRasterSimd(cw::RasterSimd::kScalar);
+    cw::Graphics::UsePortableLoops();
+  }
   cw::BootConfig config = GameBootConfig();
   config.resources = {assets};
   config.dataDir = options.dataDir;
@@ -62,6 +70,10 @@ int RunGame(const AppOptions& options) {
 
   Presentation presentation(*runtime);
   std::string error;
+  if (!options.frameLog.empty() && !presentation.OpenFrameLog(options.frameLog, error)) {
+    std::fprintf(stderr, "carwash: %s\n", error.c_str());
+    return 1;
+  }
   if (!LoadStartScene(runtime->engine(), options.scene, error)) {
     std::fprintf(stderr, "carwash: %s\n", error.c_str());
     return 1;

@@ -1,6 +1,9 @@
 #pragma once
+#include <chrono>
 #include <string>
+#include <string_view>
 
+#include "app/frame_log.h"
 #include "app/options.h"
 
 #include <memory>
@@ -23,7 +26,17 @@ class Presentation {
   int Run(const AppOptions& options);
   // The headless automatic play-through of one wash; 0 when it got back to the menu.
   int PlayThrough(cw::Engine& engine);
+  // Starts the --frame-log record; false with `error` set when the file cannot be written.
+  bool OpenFrameLog(const std::string& path, std::string& error) {
+    return frameLog_.Open(path, error);
+  }
 
  private:
+  // One engine frame and its present (the window's events already polled), for the play-through.
+  void Frame(cw::Engine& engine, float delta, std::string_view step);
+  // Adds the frame that began at `start` to the frame log, if there is one.
+  void LogFrame(std::chrono::steady_clock::time_point start, std::string_view step);
   cw::Runtime& runtime_;
+  FrameLog frameLog_;
+  long frameNumber_ = 0;
 };

@@ -4,7 +4,8 @@
 
 const char* const kUsage =
     "usage: carwash [--scene X] [--headless] [--frames N] [--data-dir DIR] [--development-build]\n"
-    "               [--screenshot PATH] [--autoplay] [--assets PATH]\n"
+    "               [--screenshot PATH] [--autoplay] [--assets PATH] [--frame-log PATH]\n"
+    "               [--portable-paths] [--pictures-dir DIR]\n"
     "  --scene X            start in scene X: an index 0-4, a scene name or a scene-file path\n"
     "  --headless           no window; fixed 1/60 s frames on the software renderer\n"
     "  --frames N           run N frames and exit\n"
@@ -12,7 +13,10 @@ const char* const kUsage =
     "  --development-build  behave as a development build\n"
     "  --screenshot PATH    write the last frame as PNG (with --frames)\n"
     "  --autoplay           play one whole wash by itself (in the window, or headless)\n"
-    "  --assets PATH        read the resources from PATH (an asset folder or a packed archive)\n";
+    "  --assets PATH        read the resources from PATH (an asset folder or a packed archive)\n"
+    "  --frame-log PATH     write one line per frame: number, scene, milliseconds (tab-separated)\n"
+    "  --portable-paths     draw with the portable loops (no x86 vector code), as an ARM phone does\n"
+    "  --pictures-dir DIR   save the player's photos in DIR\n";
 
 bool ParseOptions(const std::vector<std::string>& args, AppOptions& out, std::string& error) {
   for (size_t i = 0; i < args.size(); ++i) {
@@ -31,8 +35,12 @@ bool ParseOptions(const std::vector<std::string>& args, AppOptions& out, std::st
       if (!value(out.dataDir)) return false;
     } else if (a == "--assets") {
       if (!value(out.assets)) return false;
+    } else if (a == "--pictures-dir") {
+      if (!value(out.picturesDir)) return false;
     } else if (a == "--screenshot") {
       if (!value(out.screenshot)) return false;
+    } else if (a == "--frame-log") {
+      if (!value(out.frameLog)) return false;
     } else if (a == "--frames") {
       std::string v;
       if (!value(v)) return false;
@@ -49,6 +57,8 @@ bool ParseOptions(const std::vector<std::string>& args, AppOptions& out, std::st
       out.developmentBuild = true;
     } else if (a == "--autoplay") {
       out.autoplay = true;
+    } else if (a == "--portable-paths") {
+      out.portablePaths = true;
     } else if (a == "--help" || a == "-h") {
       out.help = true;
     } else {

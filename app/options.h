@@ -11,9 +11,12 @@ struct AppOptions {
   std::optional<long> frames;      // run this many frames, then exit 0
   std::string dataDir;
   std::string assets;              // resource folder or archive; empty: the one beside the game
+  std::string picturesDir;         // where photos go; empty: the platform's pictures folder
   bool developmentBuild = false;
   std::string screenshot;          // write the last frame here as PNG
   bool autoplay = false;           // the automatic play-through
+  bool portablePaths = false;      // draw with the portable loops an ARM phone gets
+  std::string frameLog;            // write one line per frame here: number, scene, milliseconds
   bool help = false;
 };
 

@@ -47,6 +47,21 @@ class AudioPace {
 };
 }  // namespace
 
+void Presentation::Frame(cw::Engine& engine, float delta, std::string_view step) {
+  const auto start = std::chrono::steady_clock::now();
+  engine.Frame(delta);
+  if (cw::Window* window = runtime_.window()) window->Present();
+  LogFrame(start, step);
+}
+
+void Presentation::LogFrame(std::chrono::steady_clock::time_point start, std::string_view step) {
+  if (!frameLog_.open()) return;
+  const double ms =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  const cw::Scene* scene = runtime_.engine().scenes().activeScene();
+  frameLog_.Record(frameNumber_++, scene ? scene->name() : "", ms, step);
+}
+
 int Presentation::PlayThrough(cw::Engine& engine) {
   // One whole wash at a fixed step, from the start scene back to the menu.
   constexpr float kFixedFrame = 1.f / 60.f;
@@ -64,8 +79,7 @@ int Presentation::PlayThrough(cw::Engine& engine) {
       case Autoplay::Result::kStuck: return 1;
       case Autoplay::Result::kRunning: break;
     }
-    engine.Frame(kFixedFrame);
-    if (window) window->Present();
+    Frame(engine, kFixedFrame, autoplay.phase());
     if (cw::Application::quitRequested()) return 0;
   }
   cw::Log::Error("autoplay: no end after ten minutes of game time, in \"" + autoplay.phase() + "\"");
@@ -96,7 +110,10 @@ int Presentation::Run(const AppOptions& options) {
       last = now;
       if (dt > 0.1f) dt = 0.1f;  // a stall (dragging the window) is not a leap in game time
     }
-    if (!runtime_.Frame(dt)) break;
+    const auto start = Clock::now();
+    const bool keepRunning = runtime_.Frame(dt);
+    LogFrame(start, {});
+    if (!keepRunning) break;
   }
   if (!options.screenshot.empty()) {
     if (!renderer || !renderer->SavePng(options.screenshot)) {

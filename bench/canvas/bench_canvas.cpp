@@ -1,10 +1,18 @@
-// bench_canvas: the two hot loops of the brush canvases against a reference.
+// bench_canvas: the hot loops of the brush canvases against a reference.
 //  1. Stamping a 64x64 pen along a 1,000-pixel stroke on a 1024x1024 canvas (paint and erase mode),
 //     ours against pixman's OVER composite of the same stamps (rounded to whole pixels).
 //  2. Coverage of 10,000 check points by a 2,000-unit zig-zag stroke, the grid index against the
 //     plain walk over all points; the removed sets must be the same.
+//  3. The round-capped band of VectorGraphicDraw (what the washing layers draw every frame), a
+//     5-pixel and a 400-pixel move with the shower's and the sponge's pen (radius 96 and 64), in
+//     the layers' three blends (scribble reveal, erase, paint over): the span fill against the
+//     same triangles drawn one at a time (the fill before it) and against pixman compositing the
+//     same triangles as one polygon (pixman_composite_triangles through an a8 mask; ADD,
+//     OUT_REVERSE and OVER are its operators for the three blends).
 // Google Benchmark runs each case; a summary with the ratios follows and the exit code is 1 when a
-// target is missed (ours/pixman <= 1.0, coverage at least 50x faster) or the sets differ.
+// target is missed (stamp ours/pixman <= 1.0, coverage at least 50x faster, band at least 4x the
+// per-triangle fill and ours/pixman <= 1.0) or the sets differ.
+// CW_GFX_BLEND=generic times the portable loop an ARM build gets.
 
 #include <benchmark/benchmark.h>
 #include <pixman.h>
@@ -13,11 +21,13 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "engine/gfx/graphics.h"
 #include "engine/gfx/material.h"
 #include "engine/gfx/render_texture.h"
+#include "engine/gfx/shader.h"
 #include "engine/log/log.h"
 #include "game/canvas/brush_stroke.h"
 #include "game/canvas/coverage_tracker.h"
@@ -178,6 +188,134 @@ BENCHMARK_CAPTURE(BM_StampPixman, erase_over, true)->Unit(benchmark::kMicrosecon
 BENCHMARK(BM_CoverGrid)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CoverLiteral)->Unit(benchmark::kMillisecond);
 
+// ---- band
+// ------------------------------------------------------------------------------------------
+
+struct BandCase {
+  const char* name;
+  float r, length;
+};
+// The shower (pen 128 at brush scale 1.5) and the sponge (1.0); one frame's move, a fast swipe.
+constexpr BandCase kBands[] = {{"shower 5px", 96, 5}, {"shower 400px", 96, 400},
+                               {"sponge 5px", 64, 5}, {"sponge 400px", 64, 400}};
+
+struct BandMode {
+  const char* name;
+  int src, dst;
+  pixman_op_t op;
+};
+constexpr BandMode kBandModes[] = {{"scribble", 5, 1, PIXMAN_OP_ADD},
+                                   {"erase", 0, 10, PIXMAN_OP_OUT_REVERSE},
+                                   {"over", 5, 10, PIXMAN_OP_OVER}};
+
+// The band's end points: centred on the canvas, a little off the axes.
+void BandEnds(const BandCase& b, cw::Vec3& prev, cw::Vec3& current) {
+  const float dx = b.length * 0.8f, dy = b.length * 0.6f;
+  prev = {kCanvas / 2.f - dx / 2 + 0.3f, kCanvas / 2.f - dy / 2 + 0.7f, 0};
+  current = {prev.x + dx, prev.y + dy, 0};
+}
+
+struct OursBand {
+  std::shared_ptr<cw::RenderTexture> rt = cw::RenderTexture::Create({kCanvas, kCanvas});
+  std::shared_ptr<cw::Texture> pen = cw::Texture::Create("pen", 128, 128);
+  std::shared_ptr<cw::Material> mat = cw::Material::Create(cw::Shader::Paint());
+  cw::Vec3 prev, current;
+  float scale;
+  bool spans;
+  OursBand(const BandCase& b, const BandMode& m, bool spanFill) : scale(b.r / 64), spans(spanFill) {
+    mat->SetColor({1, 0, 0, 1});
+    mat->SetFloat("_BlendSrc", static_cast<float>(m.src));
+    mat->SetFloat("_BlendDst", static_cast<float>(m.dst));
+    rt->Fill({40, 90, 200, 128});
+    BandEnds(b, prev, current);
+  }
+  void Stroke() {
+    cw::Graphics::SetSpanFill(spans);
+    cw::Graphics::SetActive(rt.get());
+    cw::Graphics::LoadPixelProjection(kCanvas, kCanvas);
+    brush::VectorGraphicDraw(current, prev,
+                             {pen.get(), mat.get(), scale, {1, 0, 0, 1}, false, {0, 0, kCanvas, kCanvas}});
+    cw::Graphics::SetSpanFill(true);
+  }
+};
+
+// The band's triangles as VectorGraphicDraw makes them, for pixman.
+std::vector<pixman_triangle_t> BandTriangles(const BandCase& b) {
+  cw::Vec3 prev3, cur3;
+  BandEnds(b, prev3, cur3);
+  const cw::Vec2 p = prev3.xy(), c = cur3.xy();
+  const float r = b.r;
+  std::vector<cw::Vec2> v;
+  for (float a = -0.2f; a + 0.2f < 6.28318f; a += 0.2f) {
+    const cw::Vec2 e0{std::sin(a), std::cos(a)}, e1{std::sin(a + 0.2f), std::cos(a + 0.2f)};
+    for (cw::Vec2 q : {p, p + e0 * r, p + e1 * r, c, c + e0 * r, c + e1 * r}) v.push_back(q);
+  }
+  auto fx = [](cw::Vec2 q) { return pixman_point_fixed_t{pixman_double_to_fixed(q.x), pixman_double_to_fixed(q.y)}; };
+  std::vector<pixman_triangle_t> t;
+  for (size_t i = 0; i + 2 < v.size(); ++i) t.push_back({fx(v[i]), fx(v[i + 1]), fx(v[i + 2])});
+  const cw::Vec2 d{c.x - p.x, c.y - p.y};
+  const float len = std::sqrt(d.x * d.x + d.y * d.y);
+  const cw::Vec2 n{d.x / len, d.y / len};
+  const cw::Vec2 q[4] = {p + cw::Vec2{-r * n.y, r * n.x}, p + cw::Vec2{r * n.y, -r * n.x},
+                         c + cw::Vec2{r * n.y, -r * n.x}, c + cw::Vec2{-r * n.y, r * n.x}};
+  t.push_back({fx(q[0]), fx(q[1]), fx(q[2])});
+  t.push_back({fx(q[0]), fx(q[2]), fx(q[3])});
+  return t;
+}
+
+struct PixmanBand {
+  std::vector<uint32_t> bits = std::vector<uint32_t>(kCanvas * kCanvas, 0x80205aa0u);
+  pixman_image_t* dst;
+  pixman_image_t* src;
+  std::vector<pixman_triangle_t> tris;
+  pixman_op_t op;
+  PixmanBand(const BandCase& b, const BandMode& m) : tris(BandTriangles(b)), op(m.op) {
+    dst = pixman_image_create_bits(PIXMAN_a8r8g8b8, kCanvas, kCanvas, bits.data(), kCanvas * 4);
+    const pixman_color_t red{0xffff, 0, 0, 0xffff};
+    src = pixman_image_create_solid_fill(&red);
+  }
+  ~PixmanBand() {
+    pixman_image_unref(dst);
+    pixman_image_unref(src);
+  }
+  void Stroke() {
+    pixman_composite_triangles(op, src, dst, PIXMAN_a8, 0, 0, 0, 0, static_cast<int>(tris.size()),
+                               tris.data());
+  }
+};
+
+void BM_Band(benchmark::State& state, int band, int mode, int impl) {
+  const BandCase& b = kBands[band];
+  const BandMode& m = kBandModes[mode];
+  if (impl == 2) {
+    PixmanBand px(b, m);
+    for (auto _ : state) {
+      px.Stroke();
+      benchmark::ClobberMemory();
+    }
+    return;
+  }
+  OursBand ours(b, m, impl == 0);
+  for (auto _ : state) {
+    ours.Stroke();
+    benchmark::ClobberMemory();
+  }
+}
+
+void RegisterBands() {
+  const char* impls[] = {"spans", "per_triangle", "pixman"};
+  for (int b = 0; b < static_cast<int>(std::size(kBands)); ++b)
+    for (int m = 0; m < static_cast<int>(std::size(kBandModes)); ++m)
+      for (int i = 0; i < 3; ++i) {
+        std::string name = std::string("BM_Band/") + kBands[b].name + "/" + kBandModes[m].name +
+                           "/" + impls[i];
+        for (char& ch : name)
+          if (ch == ' ') ch = '_';
+        benchmark::RegisterBenchmark(name.c_str(), BM_Band, b, m, i)
+            ->Unit(benchmark::kMicrosecond);
+      }
+}
+
 template <class F>
 double BestSeconds(F&& f, int runs) {
   double best = 1e9;
@@ -195,6 +333,7 @@ double BestSeconds(F&& f, int runs) {
 int main(int argc, char** argv) {
   cw::Log::SetConsoleEnabled(false);
   benchmark::Initialize(&argc, argv);
+  RegisterBands();
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
 
@@ -225,5 +364,20 @@ int main(int argc, char** argv) {
       tg * 1e3, tl * 1e3, tl / tg, tl / tg >= 50 ? "ok (>= 50x)" : "MISSED (< 50x)", a.size(),
       same ? "identical" : "DIFFER");
   ok = ok && same && tl / tg >= 50;
+  for (const BandCase& b : kBands)
+    for (const BandMode& m : kBandModes) {
+      OursBand spans(b, m, true), tri(b, m, false);
+      PixmanBand px(b, m);
+      const double ts = BestSeconds([&] { spans.Stroke(); }, 30);
+      const double tt = BestSeconds([&] { tri.Stroke(); }, 10);
+      const double tp = BestSeconds([&] { px.Stroke(); }, 30);
+      const bool hit = tt / ts >= 4 && ts / tp <= 1.0;
+      std::printf(
+          "  band %-12s %-8s  spans %7.1f us   per triangle %7.1f us (%4.1fx)   pixman %7.1f us "
+          "(ours/pixman %.2f)  %s\n",
+          b.name, m.name, ts * 1e6, tt * 1e6, tt / ts, tp * 1e6, ts / tp,
+          hit ? "ok" : "MISSED (>= 4x, <= 1.0)");
+      ok = ok && hit;
+    }
   return ok ? 0 : 1;
 }

@@ -24,6 +24,7 @@
 #include "game/washing/register_washing.h"
 #include "game/washing/washing_scene_script.h"
 #include "sdk/scripted_backend.h"
+#include "tests/support/headless_screen.h"
 
 namespace {
 
@@ -37,10 +38,8 @@ void BM_CustomisingFrame(benchmark::State& state, Tool tool) {
   cw::sdk::ScopedScriptedBackend sdk;
   cw::Harness h{{.registrations = {RegisterGameComponents, RegisterWashingComponents},
                  .sceneTable = GameSceneTable(std::string(CW_SOURCE_DIR) + "/assets/scenes")}};
-  cw::RegisterTextureLoader();
-  auto renderer = cw::Renderer::CreateHeadless(cw::kLogicalWidth, cw::kLogicalHeight);
-  renderer->Attach(h.engine());
-  cw::InstallParticlePass(*renderer);
+  auto renderer = cw::test::HeadlessScreen(h.engine());
+  if (!renderer) return state.SkipWithError("no headless renderer");
   cw::EventSystem ui(h.engine(), renderer.get());
   GameManager::Instance().Car_Name = "taxi";
   GameManager::Instance().Scene_Name = "Washing";

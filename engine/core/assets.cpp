@@ -1,5 +1,7 @@
 #include "engine/core/assets.h"
 
+#include <cstdint>
+
 #include <map>
 
 #include "engine/log/log.h"
@@ -70,7 +72,7 @@ std::string Find(std::string_view name, const std::vector<std::string>& extensio
   return {};
 }
 
-std::optional<std::string> Read(std::string_view name) {
+std::optional<std::string> ReadHead(std::string_view name, size_t limit) {
   if (std::string why = CheckName(name); !why.empty()) {
     Log::Error("Resources: bad name \"" + std::string(name) + "\": " + why);
     return std::nullopt;
@@ -78,13 +80,15 @@ std::optional<std::string> Read(std::string_view name) {
   for (const auto& source : S().sources) {
     if (!source->Contains(name)) continue;
     std::string error;
-    if (auto bytes = source->Read(name, &error)) return bytes;
+    if (auto bytes = source->ReadHead(name, limit, &error)) return bytes;
     Log::Error("Resources: cannot read \"" + std::string(name) + "\": " + error);
     return std::nullopt;
   }
   Log::Error("Resources: no resource \"" + std::string(name) + "\"");
   return std::nullopt;
 }
+
+std::optional<std::string> Read(std::string_view name) { return ReadHead(name, SIZE_MAX); }
 
 void RegisterLoader(std::type_index type, Loader loader) { S().loaders[type] = std::move(loader); }
 

@@ -39,6 +39,8 @@ std::string CheckName(std::string_view name);
 std::string Find(std::string_view name, const std::vector<std::string>& extensions);
 // The bytes of an indexed resource (a full name, e.g. from Find); nullopt with one error line.
 std::optional<std::string> Read(std::string_view name);
+// At most its first `limit` bytes (a header); nullopt with one error line.
+std::optional<std::string> ReadHead(std::string_view name, size_t limit);
 
 using Loader = std::function<std::unique_ptr<Entity>(const std::string& path)>;
 void RegisterLoader(std::type_index type, Loader loader);

@@ -92,7 +92,7 @@ void SceneManager::LoadScene(int index) {
     Log::Error("LoadScene: no scene with index " + std::to_string(index) + " in the scene table");
     return;
   }
-  pending_ = Pending{index, CurrentFrame()};
+  pending_ = Pending{index, CurrentFrame(), std::nullopt};
 }
 
 void SceneManager::LoadSceneAsync(int index) {
@@ -100,7 +100,7 @@ void SceneManager::LoadSceneAsync(int index) {
     Log::Error("LoadSceneAsync: no scene with index " + std::to_string(index) + " in the scene table");
     return;
   }
-  pending_ = Pending{index, CurrentFrame() + 1};
+  pending_ = Pending{index, CurrentFrame() + 1, std::nullopt};
 }
 
 std::unique_ptr<Scene> SceneManager::Build(const SceneSource& source, int index, std::string* error) {
@@ -129,6 +129,7 @@ std::unique_ptr<Scene> SceneManager::Build(const SceneSource& source, int index,
 }
 
 bool SceneManager::LoadSourceNow(const SceneSource& source, int buildIndex, std::string* error) {
+  ++loadsBegun_;
   std::unique_ptr<Scene> next = Build(source, buildIndex, error);
   if (!next) return false;
   // The old scene's objects are disabled and destroyed before the new ones wake.
@@ -152,8 +153,16 @@ bool SceneManager::LoadNow(int index, std::string* error) {
 void SceneManager::ProcessPendingLoad(uint64_t frame) {
   if (!pending_ || frame < pending_->notBeforeFrame) return;
   const int index = pending_->index;
+  std::optional<SceneSource> source = std::move(pending_->source);
   pending_.reset();
-  LoadNow(index);
+  if (source)
+    LoadSourceNow(*source, index);
+  else
+    LoadNow(index);
+}
+
+void SceneManager::LoadSource(SceneSource source) {
+  pending_ = Pending{-1, CurrentFrame(), std::move(source)};
 }
 
 }  // namespace cw

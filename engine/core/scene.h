@@ -80,8 +80,14 @@ class SceneManager {
   bool LoadNow(int index, std::string* error = nullptr);
   // Loads a scene straight from a source (a file not in the table, or a test builder).
   bool LoadSourceNow(const SceneSource& source, int buildIndex, std::string* error = nullptr);
+  // A scene from a source outside the table, swapped in at the end of this frame like LoadScene
+  // (a button of a scene cannot replace that scene in the middle of its own frame).
+  void LoadSource(SceneSource source);
 
   Scene* activeScene() const { return active_.get(); }
+  // Scene loads begun so far (counted before the new scene is built), so that caches can tell
+  // what a scene change left unused.
+  uint64_t loadsBegun() const { return loadsBegun_; }
   Scene& persistentScene() { return *persistent_; }
   bool loadPending() const { return pending_.has_value(); }
 
@@ -93,6 +99,7 @@ class SceneManager {
   struct Pending {
     int index;
     uint64_t notBeforeFrame;
+    std::optional<SceneSource> source;  // set: load this, not the table's entry
   };
   std::unique_ptr<Scene> Build(const SceneSource& source, int index, std::string* error);
 
@@ -101,6 +108,7 @@ class SceneManager {
   std::unique_ptr<Scene> active_;
   std::unique_ptr<Scene> persistent_;
   std::optional<Pending> pending_;
+  uint64_t loadsBegun_ = 0;
 };
 
 }  // namespace cw

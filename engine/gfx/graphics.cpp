@@ -223,6 +223,19 @@ inline void BlendTail(uint8_t* d, const uint8_t* s, const uint8_t* f, int pixels
 }
 
 // Portable loop (ARM builds, and a fallback): bytes in, bytes out, vectorised by the compiler.
+// Spans of one constant fragment (the polygon fill) repeat its four bytes.
+void BlendConstGeneric(uint8_t* __restrict d, const uint8_t* s4, const uint8_t* f4, int pixels) {
+  uint8_t s[32], f[32];
+  for (int i = 0; i < 32; ++i) {
+    s[i] = s4[i & 3];
+    f[i] = f4[i & 3];
+  }
+  int i = 0;
+  for (; i + 8 <= pixels; i += 8, d += 32)
+    for (int k = 0; k < 32; ++k) d[k] = BlendByte(d[k], s[k], f[k]);
+  BlendTail(d, s, f, pixels - i);
+}
+
 void BlendRowsGeneric(const SpanRows& j) {
   for (int r = 0; r < j.rows; ++r) {
     RowPlan p;
@@ -246,6 +259,21 @@ inline __m128i Blend4Sse2(__m128i d, __m128i s, __m128i f) {
   return _mm_adds_epu8(_mm_packus_epi16(lo, hi), s);
 }
 
+void BlendConstSse2(uint8_t* d, const uint8_t* s4, const uint8_t* f4, int pixels) {
+  uint32_t sw, fw;
+  std::memcpy(&sw, s4, 4);
+  std::memcpy(&fw, f4, 4);
+  const __m128i s = _mm_set1_epi32(static_cast<int>(sw)), f = _mm_set1_epi32(static_cast<int>(fw));
+  int i = 0;
+  for (; i + 4 <= pixels; i += 4, d += 16)
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d),
+                     Blend4Sse2(_mm_loadu_si128(reinterpret_cast<const __m128i*>(d)), s, f));
+  uint8_t sb[16], fb[16];
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(sb), s);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(fb), f);
+  BlendTail(d, sb, fb, pixels - i);
+}
+
 void BlendRowsSse2(const SpanRows& j) {
   for (int r = 0; r < j.rows; ++r) {
     RowPlan p;
@@ -261,6 +289,41 @@ void BlendRowsSse2(const SpanRows& j) {
     }
     BlendTail(d, s, f, p.tailEnd - p.start - 4 * p.blocks);
   }
+}
+
+__attribute__((target("avx2"))) void BlendConstAvx2(uint8_t* d, const uint8_t* s4,
+                                                     const uint8_t* f4, int pixels) {
+  uint32_t sw, fw;
+  std::memcpy(&sw, s4, 4);
+  std::memcpy(&fw, f4, 4);
+  const __m256i z = _mm256_setzero_si256(), k128 = _mm256_set1_epi16(128),
+                k257 = _mm256_set1_epi16(257);
+  const __m256i sv = _mm256_set1_epi32(static_cast<int>(sw));
+  const __m256i fv = _mm256_set1_epi32(static_cast<int>(fw));
+  const __m256i flo = _mm256_unpacklo_epi8(fv, z), fhi = _mm256_unpackhi_epi8(fv, z);
+  int i = 0;
+  for (; i + 8 <= pixels; i += 8, d += 32) {
+    const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d));
+    __m256i lo = _mm256_mullo_epi16(_mm256_unpacklo_epi8(dv, z), flo);
+    __m256i hi = _mm256_mullo_epi16(_mm256_unpackhi_epi8(dv, z), fhi);
+    lo = _mm256_mulhi_epu16(_mm256_add_epi16(lo, k128), k257);
+    hi = _mm256_mulhi_epu16(_mm256_add_epi16(hi, k128), k257);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d),
+                        _mm256_adds_epu8(_mm256_packus_epi16(lo, hi), sv));
+  }
+  if (i + 4 <= pixels) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d),
+                     Blend4Sse2(_mm_loadu_si128(reinterpret_cast<const __m128i*>(d)),
+                                _mm256_castsi256_si128(sv), _mm256_castsi256_si128(fv)));
+    i += 4;
+    d += 16;
+  }
+  uint8_t sb[16], fb[16];
+  for (int k = 0; k < 16; ++k) {
+    sb[k] = s4[k & 3];
+    fb[k] = f4[k & 3];
+  }
+  BlendTail(d, sb, fb, pixels - i);
 }
 
 // Eight pixels per block; unpack and pack stay within 128-bit lanes, so the byte order survives.
@@ -291,34 +354,43 @@ __attribute__((target("avx2"))) void BlendRowsAvx2(const SpanRows& j) {
 #endif
 
 using BlendFn = void (*)(const SpanRows&);
+// d[i] = blend of the fragment (s4, f4) over d[i] for `pixels` pixels.
+using BlendConstFn = void (*)(uint8_t* d, const uint8_t* s4, const uint8_t* f4, int pixels);
+
+struct BlendLoops {
+  BlendFn rows;
+  BlendConstFn constant;
+};
 
 // The widest path the CPU runs. "CW_GFX_BLEND" (avx2, sse2, generic) picks one by name, so that
-// the tests can check each path on one machine.
-BlendFn PickBlend() {
+// the tests can check each path on one machine, and a benchmark can time what an ARM phone gets.
+BlendLoops PickBlend() {
   const char* env = std::getenv("CW_GFX_BLEND");
   const std::string want = env ? env : "";
 #if defined(__x86_64__)
   const bool avx2 = __builtin_cpu_supports("avx2");
-  if (want == "generic") return BlendRowsGeneric;
-  if (want == "sse2") return BlendRowsSse2;
+  if (want == "generic") return {BlendRowsGeneric, BlendConstGeneric};
+  if (want == "sse2") return {BlendRowsSse2, BlendConstSse2};
   if (!want.empty() && want != "avx2")
     Log::Error("Graphics: unknown CW_GFX_BLEND \"" + want + "\"; using the fastest stamp loop");
   if (want == "avx2" && !avx2)
     Log::Error("Graphics: CW_GFX_BLEND avx2 but the CPU has no AVX2; using SSE2");
-  return avx2 ? BlendRowsAvx2 : BlendRowsSse2;
+  return avx2 ? BlendLoops{BlendRowsAvx2, BlendConstAvx2} : BlendLoops{BlendRowsSse2, BlendConstSse2};
 #else
   if (!want.empty() && want != "generic")
     Log::Error("Graphics: CW_GFX_BLEND \"" + want +
                "\" is not available here; using the generic loop");
-  return BlendRowsGeneric;
+  return {BlendRowsGeneric, BlendConstGeneric};
 #endif
 }
 
-// One dispatch per stamp.
-void BlendRows(const SpanRows& j) {
-  static const BlendFn blend = PickBlend();
-  blend(j);
+BlendLoops& Loops() {
+  static BlendLoops loops = PickBlend();
+  return loops;
 }
+
+// One dispatch per stamp.
+void BlendRows(const SpanRows& j) { Loops().rows(j); }
 
 inline void BlendPixel(uint8_t* d, const uint8_t* s, const uint8_t* f) {
   for (int i = 0; i < 4; ++i) {
@@ -355,6 +427,10 @@ struct Context {
   size_t nextPen = 0;
   std::vector<int> cols;  // scratch: texel column of each covered pixel
   std::vector<int> rows;  // scratch: texel row of each covered row
+  bool spanFill = true;   // flat triangle lists as spans (false: one triangle at a time)
+  std::vector<int16_t> coverDiff;  // scratch of the span fill, all zero between draws
+  std::vector<int> rowLo, rowHi;
+  std::vector<uint32_t> indices;
 };
 
 Context& Ctx() {
@@ -442,19 +518,28 @@ const Texture* Snapshot(const Texture* t, const RenderTexture* target,
   return keep.get();
 }
 
+struct P {
+  float x, y;
+};
+
+// The edge function of p -> q at (x, y); one definition for both fills, so they round alike.
+// For a fixed y it is monotonic in x (each float step is), which the span fill relies on.
+inline float Edge(P p, P q, float x, float y) {
+  return (q.x - p.x) * (y - p.y) - (q.y - p.y) * (x - p.x);
+}
+
+// Top-left rule (y down, positive area): an edge owns its pixel centres when it is a top edge
+// (horizontal, running right to left here) or a left edge (running down... i.e. dy > 0).
+inline bool Owns(P p, P q) { return (q.y > p.y) || (q.y == p.y && q.x < p.x); }
+
 void Triangle(RenderTexture& t, const Shade& shade, const GfxVertex& a0, const GfxVertex& b0,
               const GfxVertex& c0, float sx, float sy) {
-  struct P {
-    float x, y;
-  };
   P a{a0.position.x * sx, a0.position.y * sy}, b{b0.position.x * sx, b0.position.y * sy},
       c{c0.position.x * sx, c0.position.y * sy};
   const GfxVertex* va = &a0;
   const GfxVertex* vb = &b0;
   const GfxVertex* vc = &c0;
-  auto edge = [](P p, P q, float x, float y) {
-    return (q.x - p.x) * (y - p.y) - (q.y - p.y) * (x - p.x);
-  };
+  const auto edge = Edge;
   float area = edge(a, b, c.x, c.y);
   if (!(std::fabs(area) > 0)) return;
   if (area < 0) {
@@ -462,10 +547,7 @@ void Triangle(RenderTexture& t, const Shade& shade, const GfxVertex& a0, const G
     std::swap(vb, vc);
     area = -area;
   }
-  // Top-left rule (y down, positive area): an edge owns its pixel centres when it is a top edge
-  // (horizontal, running right to left here) or a left edge (running down... i.e. dy > 0).
-  auto owns = [](P p, P q) { return (q.y > p.y) || (q.y == p.y && q.x < p.x); };
-  const bool ownA = owns(b, c), ownB = owns(c, a), ownC = owns(a, b);
+  const bool ownA = Owns(b, c), ownB = Owns(c, a), ownC = Owns(a, b);
   const int W = t.width(), H = t.height();
   int x0 = std::max(0, static_cast<int>(std::floor(std::min({a.x, b.x, c.x}))));
   int x1 = std::min(W - 1, static_cast<int>(std::ceil(std::max({a.x, b.x, c.x}))));
@@ -514,6 +596,209 @@ void Triangle(RenderTexture& t, const Shade& shade, const GfxVertex& a0, const G
     }
   }
   t.MarkDirty({x0, H - 1 - y1, x1 - x0 + 1, y1 - y0 + 1});
+}
+
+// ---- flat polygons as spans
+// ---------------------------------------------------------------------
+// A triangle list whose every fragment is the same (one colour, one texture coordinate: the
+// brushes' bands) is drawn row by row: each triangle's covered pixel centres on a row form one
+// run (the edge functions are monotonic along the row), the runs are summed into a count per
+// pixel, and each run of equal count is blended with the stamp loop's vector code. A pixel under
+// k triangles gets the fragment's blend k times, as the per-triangle loop gives it, so both draw
+// the same bits; blends that a second time leaves alone are applied once.
+
+struct FillEdge {
+  P p, q;
+  bool own;
+  // Where the edge crosses a row: x = p.x + slope * (row centre - p.y), in exact arithmetic.
+  double slope = 0;
+  // Pixel centres closer than this to the crossing may test either way in float, so they get the
+  // exact test; farther ones are inside or outside by the side they are on.
+  double tol = 0;
+};
+
+struct FillTri {
+  FillEdge e[3];
+  int x0, x1, y0, y1;  // bounding box on the target, as the per-triangle loop clips it
+};
+
+// The triangle as Triangle() sets it up; false when that draws nothing.
+bool SetUpFill(P a, P b, P c, int W, int H, FillTri& out) {
+  float area = Edge(a, b, c.x, c.y);
+  if (!(std::fabs(area) > 0)) return false;
+  if (area < 0) std::swap(b, c);
+  out.e[0] = {b, c, Owns(b, c)};
+  out.e[1] = {c, a, Owns(c, a)};
+  out.e[2] = {a, b, Owns(a, b)};
+  // Edge() rounds each of its five steps by at most half an ulp (2^-24 relative); its terms are
+  // at most |dx| x height and |dy| x width of the triangle, so its error is below 4 ulp of their
+  // sum. The exact function changes by |dy| per pixel along the row: divided by that, twice over.
+  const double w = std::max({a.x, b.x, c.x}) - std::min({a.x, b.x, c.x}) + 2.0;
+  const double h = std::max({a.y, b.y, c.y}) - std::min({a.y, b.y, c.y}) + 2.0;
+  for (FillEdge& e : out.e) {
+    const double dx = static_cast<double>(e.q.x) - e.p.x, dy = static_cast<double>(e.q.y) - e.p.y;
+    if (dy == 0) continue;
+    e.slope = dx / dy;
+    e.tol = 0x1p-21 * (std::fabs(dx) * h + std::fabs(dy) * w) / std::fabs(dy) + 1e-6;
+  }
+  out.x0 = std::max(0, static_cast<int>(std::floor(std::min({a.x, b.x, c.x}))));
+  out.x1 = std::min(W - 1, static_cast<int>(std::ceil(std::max({a.x, b.x, c.x}))));
+  out.y0 = std::max(0, static_cast<int>(std::floor(std::min({a.y, b.y, c.y}))));
+  out.y1 = std::min(H - 1, static_cast<int>(std::ceil(std::max({a.y, b.y, c.y}))));
+  return out.x0 <= out.x1 && out.y0 <= out.y1;
+}
+
+// The per-triangle loop's test of one edge at pixel px of the row whose centre is cy.
+inline bool Inside(const FillEdge& e, int px, float cy) {
+  const float w = Edge(e.p, e.q, px + 0.5f, cy);
+  return w > 0 || (w == 0 && e.own);
+}
+
+// Narrows [lo, hi] to the pixels of the row that are inside the edge: a run that starts (edge
+// function rising along the row) or ends (falling) where the edge crosses. The crossing is
+// computed in double; only when a pixel centre lies within the float error of it does the exact
+// test settle which side it is on.
+inline void ClipRun(const FillEdge& e, float cy, int x0, int x1, int& lo, int& hi) {
+  if (e.tol == 0) {  // horizontal: the whole row or none of it
+    if (!Inside(e, x0, cy)) hi = lo - 1;
+    return;
+  }
+  // The pixel whose centre is on the crossing, fractionally; clamped just outside the box, which
+  // starts at 0, so truncation after adding 8 is floor (std::floor is a library call on x86-64).
+  const double est =
+      std::clamp(e.p.x + e.slope * (static_cast<double>(cy) - e.p.y) - 0.5, x0 - 2.0, x1 + 2.0);
+  const int below = static_cast<int>(est + 8.0) - 8;
+  if (e.q.y < e.p.y) {  // rising: inside from the crossing on
+    int x = below + (below < est ? 1 : 0);
+    if (!(x - est > e.tol && est - (x - 1) > e.tol)) {
+      while (x <= x1 && !Inside(e, x, cy)) ++x;
+      while (x > x0 && Inside(e, x - 1, cy)) --x;
+    }
+    lo = std::max(lo, x);
+  } else {  // falling: inside up to the crossing
+    int x = below;
+    if (!(est - x > e.tol && (x + 1) - est > e.tol)) {
+      while (x >= x0 && !Inside(e, x, cy)) --x;
+      while (x < x1 && Inside(e, x + 1, cy)) ++x;
+    }
+    hi = std::min(hi, x);
+  }
+}
+
+// True when blending (s4, f4) twice gives what blending it once does, for every byte.
+bool BlendSettles(const uint8_t* s4, const uint8_t* f4) {
+  for (int c = 0; c < 4; ++c)
+    for (int d = 0; d < 256; ++d) {
+      const uint8_t once = BlendByte(static_cast<uint8_t>(d), s4[c], f4[c]);
+      if (BlendByte(once, s4[c], f4[c]) != once) return false;
+    }
+  return true;
+}
+
+// Draws the triangles (index triples into v, all with one fragment) as spans. Returns false,
+// drawing nothing, when a vertex is too far out for the run estimates (the caller then draws
+// triangle by triangle).
+bool FillFlat(RenderTexture& t, const Shade& shade, std::span<const GfxVertex> v,
+              std::span<const uint32_t> idx, float sx, float sy) {
+  const int W = t.width(), H = t.height();
+  static std::vector<FillTri> tris;  // scratch, like the context's (drawing is main-thread only)
+  tris.clear();
+  int X0 = W, X1 = -1, Y0 = H, Y1 = -1;
+  for (size_t i = 0; i + 2 < idx.size(); i += 3) {
+    P c[3];
+    for (int k = 0; k < 3; ++k) {
+      c[k] = {v[idx[i + k]].position.x * sx, v[idx[i + k]].position.y * sy};
+      if (!(std::fabs(c[k].x) < 1e7f) || !(std::fabs(c[k].y) < 1e7f)) return false;
+    }
+    FillTri ft;
+    if (!SetUpFill(c[0], c[1], c[2], W, H, ft)) continue;
+    tris.push_back(ft);
+    X0 = std::min(X0, ft.x0);
+    X1 = std::max(X1, ft.x1);
+    Y0 = std::min(Y0, ft.y0);
+    Y1 = std::max(Y1, ft.y1);
+  }
+  if (tris.empty()) return true;
+  t.MarkDirty({X0, H - 1 - Y1, X1 - X0 + 1, Y1 - Y0 + 1});
+
+  uint8_t cs[4], cf[4];
+  Color col;
+  if (Fragment(shade, v[idx[0]].uv.x, v[idx[0]].uv.y, &v[idx[0]].color, col))
+    ToSF(col, shade.src, shade.dst, cs, cf);
+  else
+    Discarded(cs, cf);
+  if ((cs[0] | cs[1] | cs[2] | cs[3]) == 0 && (cf[0] & cf[1] & cf[2] & cf[3]) == 255)
+    return true;  // a fragment that changes nothing
+  const bool once = BlendSettles(cs, cf);
+
+  Context& ctx = Ctx();
+  const int width = X1 - X0 + 2, rows = Y1 - Y0 + 1;
+  const size_t cells = static_cast<size_t>(width) * rows;
+  if (ctx.coverDiff.size() < cells) ctx.coverDiff.resize(cells, 0);
+  ctx.rowLo.assign(rows, W);
+  ctx.rowHi.assign(rows, -1);
+  int16_t* diff = ctx.coverDiff.data();
+  for (const FillTri& ft : tris) {
+    for (int py = ft.y0; py <= ft.y1; ++py) {
+      const float cy = py + 0.5f;
+      int lo = ft.x0, hi = ft.x1;
+      for (const FillEdge& e : ft.e) {
+        ClipRun(e, cy, ft.x0, ft.x1, lo, hi);
+        if (lo > hi) break;
+      }
+      if (lo > hi) continue;
+      const int r = py - Y0;
+      int16_t* d = diff + static_cast<size_t>(r) * width;
+      ++d[lo - X0];
+      --d[hi + 1 - X0];
+      ctx.rowLo[r] = std::min(ctx.rowLo[r], lo);
+      ctx.rowHi[r] = std::max(ctx.rowHi[r], hi);
+    }
+  }
+  const BlendConstFn blend = Loops().constant;
+  for (int r = 0; r < rows; ++r) {
+    const int lo = ctx.rowLo[r], hi = ctx.rowHi[r];
+    if (lo > hi) continue;
+    int16_t* d = diff + static_cast<size_t>(r) * width - X0;
+    uint8_t* row = t.mutableRow(H - 1 - (Y0 + r));
+    // Runs of equal count (with a blend that settles, of any count above 0: one run where
+    // triangles overlap).
+    int count = 0, level = 0, runStart = lo;
+    for (int x = lo; x <= hi + 1; ++x) {
+      count += d[x];
+      d[x] = 0;
+      const int next = once ? (count > 0) : count;
+      if (next != level) {
+        for (int k = 0; k < level; ++k) blend(row + 4 * runStart, cs, cf, x - runStart);
+        level = next;
+        runStart = x;
+      }
+    }
+  }
+  return true;
+}
+
+// Triangles (index triples into v) in order through `shade`: as spans when they share one
+// fragment, else one by one.
+void DrawIndexed(RenderTexture& t, const Shade& shade, std::span<const GfxVertex> v,
+                 std::span<const uint32_t> idx, float sx, float sy) {
+  if (idx.size() < 3) return;
+  bool flat = Ctx().spanFill;
+  for (size_t i = 1; flat && i < idx.size(); ++i)
+    flat = v[idx[i]].uv == v[idx[0]].uv && v[idx[i]].color == v[idx[0]].color;
+  if (flat && FillFlat(t, shade, v, idx, sx, sy)) return;
+  for (size_t i = 0; i + 2 < idx.size(); i += 3)
+    Triangle(t, shade, v[idx[i]], v[idx[i + 1]], v[idx[i + 2]], sx, sy);
+}
+
+// The shading of a triangle draw, with textures that are the target read from snapshots.
+Shade TriangleShade(const Material* material, RenderTexture* t, std::shared_ptr<Texture>* keep) {
+  Shade shade = MakeShade(material, material ? material->mainTexture() : nullptr);
+  shade.main = Snapshot(shade.main, t, keep[0]);
+  shade.source = Snapshot(shade.source, t, keep[1]);
+  shade.render = Snapshot(shade.render, t, keep[2]);
+  shade.mask = Snapshot(shade.mask, t, keep[3]);
+  return shade;
 }
 
 }  // namespace
@@ -624,38 +909,52 @@ void DrawTexture(const Rect& rect, const Texture* texture, const Material* mater
   t->MarkDirty({px0, r0, n, r1 - r0});
 }
 
+// The triangle draws, `what` naming the caller in error lines.
+void DrawIndexedAs(const char* what, std::span<const GfxVertex> v,
+                   std::span<const uint32_t> indices, const Material* material);
+
 void DrawTriangleStrip(std::span<const GfxVertex> v, const Material* material) {
-  RenderTexture* t = ActiveOrError("DrawTriangleStrip");
-  if (!t) return;
-  float sx, sy;
-  ProjectionScale(*t, sx, sy);
-  std::shared_ptr<Texture> keep[4];
-  Shade shade = MakeShade(material, material ? material->mainTexture() : nullptr);
-  shade.main = Snapshot(shade.main, t, keep[0]);
-  shade.source = Snapshot(shade.source, t, keep[1]);
-  shade.render = Snapshot(shade.render, t, keep[2]);
-  shade.mask = Snapshot(shade.mask, t, keep[3]);
-  for (size_t i = 0; i + 2 < v.size(); ++i) Triangle(*t, shade, v[i], v[i + 1], v[i + 2], sx, sy);
-  t->Touch();
+  std::vector<uint32_t>& idx = Ctx().indices;
+  idx.clear();
+  for (uint32_t i = 0; i + 2 < v.size(); ++i) idx.insert(idx.end(), {i, i + 1, i + 2});
+  DrawIndexedAs("DrawTriangleStrip", v, idx, material);
 }
 
 void DrawQuads(std::span<const GfxVertex> v, const Material* material) {
-  RenderTexture* t = ActiveOrError("DrawQuads");
+  std::vector<uint32_t>& idx = Ctx().indices;
+  idx.clear();
+  for (uint32_t i = 0; i + 3 < v.size(); i += 4)
+    idx.insert(idx.end(), {i, i + 1, i + 2, i, i + 2, i + 3});
+  DrawIndexedAs("DrawQuads", v, idx, material);
+}
+
+void DrawTriangles(std::span<const GfxVertex> v, std::span<const uint32_t> indices,
+                   const Material* material) {
+  DrawIndexedAs("DrawTriangles", v, indices, material);
+}
+
+void DrawIndexedAs(const char* what, std::span<const GfxVertex> v,
+                   std::span<const uint32_t> indices, const Material* material) {
+  RenderTexture* t = ActiveOrError(what);
   if (!t) return;
+  const size_t n = indices.size() - indices.size() % 3;
+  for (size_t i = 0; i < n; ++i)
+    if (indices[i] >= v.size()) {
+      Log::Error(std::string("Graphics: ") + what + " index " + std::to_string(indices[i]) +
+                 " past the " + std::to_string(v.size()) + " vertices; nothing drawn");
+      return;
+    }
   float sx, sy;
   ProjectionScale(*t, sx, sy);
   std::shared_ptr<Texture> keep[4];
-  Shade shade = MakeShade(material, material ? material->mainTexture() : nullptr);
-  shade.main = Snapshot(shade.main, t, keep[0]);
-  shade.source = Snapshot(shade.source, t, keep[1]);
-  shade.render = Snapshot(shade.render, t, keep[2]);
-  shade.mask = Snapshot(shade.mask, t, keep[3]);
-  for (size_t i = 0; i + 3 < v.size(); i += 4) {
-    Triangle(*t, shade, v[i], v[i + 1], v[i + 2], sx, sy);
-    Triangle(*t, shade, v[i], v[i + 2], v[i + 3], sx, sy);
-  }
+  const Shade shade = TriangleShade(material, t, keep);
+  DrawIndexed(*t, shade, v, indices.first(n), sx, sy);
   t->Touch();
 }
+
+void SetSpanFill(bool on) { Ctx().spanFill = on; }
+
+void UsePortableLoops() { Loops() = {BlendRowsGeneric, BlendConstGeneric}; }
 
 void Clear(Color color) {
   RenderTexture* t = ActiveOrError("Clear");

@@ -7,6 +7,7 @@
 // one pixel. Pixels are covered when their centre lies inside the shape (top-left rule on edges).
 // Shading and blending are those of the material's built-in shader (shader.h).
 
+#include <cstdint>
 #include <span>
 
 #include "engine/core/math.h"
@@ -41,6 +42,18 @@ void DrawTexture(const Rect& rect, const Texture* texture, const Material* mater
 // first pass. The vertex colour replaces the material colour.
 void DrawTriangleStrip(std::span<const GfxVertex> vertices, const Material* material);
 void DrawQuads(std::span<const GfxVertex> vertices, const Material* material);
+// Triangles given as index triples into `vertices`, in order, as one draw (a texture that is the
+// target is read as it was before the draw). An index past the vertices draws nothing and writes
+// an error line.
+void DrawTriangles(std::span<const GfxVertex> vertices, std::span<const uint32_t> indices,
+                   const Material* material);
+// Triangle lists of one colour and one texture coordinate are filled row by row in spans; off,
+// every triangle is scanned over its bounding box alone. Both give the same pixels: the
+// per-triangle fill stays as the reference that tests and benchmarks compare against.
+void SetSpanFill(bool on);
+// From now on the blends use the portable loop (what a build without x86 vector code runs), as
+// CW_GFX_BLEND=generic would; for timing what an ARM phone gets.
+void UsePortableLoops();
 // Fills the whole active target with `color`.
 void Clear(Color color);
 // Copies `source` into the whole of `target` (nearest texel when the sizes differ); through

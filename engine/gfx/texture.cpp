@@ -7,7 +7,16 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+#include <unordered_set>
 
+#include "engine/core/assets.h"
+#include "engine/core/engine.h"
+#include "engine/core/scene.h"
 #include "engine/log/log.h"
 #include "engine/platform/files.h"
 
@@ -15,6 +24,178 @@ namespace cw {
 
 namespace {
 std::atomic<uint64_t> g_nextSerial{1};
+
+// Every picture opened with OpenPng, for ReleaseUnusedPictures.
+struct OpenPictures {
+  std::mutex mutex;
+  std::unordered_set<Texture*> all;
+};
+OpenPictures& Pictures() {
+  static OpenPictures* p = new OpenPictures;  // outlives every texture, even static ones
+  return *p;
+}
+
+uint64_t LoadsBegun() {
+  Engine* e = Engine::TryGet();
+  return e ? e->scenes().loadsBegun() : 0;
+}
+
+// Width and height from a PNG resource's header (signature, then the IHDR chunk), read through
+// the mounted sources (a packed archive has no file to open); false when it is none.
+bool PngSize(const std::string& name, int& w, int& h) {
+  if (Resources::Find(name, {}).empty()) return false;
+  const auto head = Resources::ReadHead(name, 24);
+  if (!head || head->size() < 24) return false;
+  const auto* b = reinterpret_cast<const uint8_t*>(head->data());
+  static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  if (std::memcmp(b, kSignature, 8) != 0 || std::memcmp(b + 12, "IHDR", 4) != 0) return false;
+  auto be = [&](int at) {
+    return static_cast<uint32_t>(b[at]) << 24 | static_cast<uint32_t>(b[at + 1]) << 16 |
+           static_cast<uint32_t>(b[at + 2]) << 8 | b[at + 3];
+  };
+  const uint32_t pw = be(16), ph = be(20);
+  if (pw < 1 || ph < 1 || pw > 16384 || ph > 16384) return false;
+  w = static_cast<int>(pw);
+  h = static_cast<int>(ph);
+  return true;
+}
+
+// The resource's pixels as RGBA8 rows from the bottom into `out` (w x h x 4); false, with one
+// error line, when it cannot be read or is not w x h.
+bool ReadPixels(const std::string& file, int w, int h, std::vector<uint8_t>& out) {
+  const auto bytes = Resources::Read(file);
+  if (!bytes) return false;  // Read wrote the line
+  SDL_Surface* loaded =
+      IMG_Load_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1);
+  if (!loaded) {
+    Log::Error("Texture: cannot load \"" + file + "\": " + IMG_GetError());
+    return false;
+  }
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);
+  SDL_FreeSurface(loaded);
+  if (!rgba) {
+    Log::Error("Texture: cannot convert \"" + file + "\" to RGBA8: " + SDL_GetError());
+    return false;
+  }
+  const bool sized = rgba->w == w && rgba->h == h;
+  if (!sized) {
+    Log::Error("Texture: \"" + file + "\" is " + std::to_string(rgba->w) + "x" +
+               std::to_string(rgba->h) + " now, " + std::to_string(w) + "x" + std::to_string(h) +
+               " when it was opened");
+  } else {
+    out.resize(static_cast<size_t>(w) * h * 4);
+    SDL_LockSurface(rgba);
+    // SDL rows run from the top; ours from the bottom.
+    for (int y = 0; y < h; ++y)
+      std::memcpy(out.data() + static_cast<size_t>(h - 1 - y) * w * 4,
+                  static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch,
+                  static_cast<size_t>(w) * 4);
+    SDL_UnlockSurface(rgba);
+  }
+  SDL_FreeSurface(rgba);
+  return sized;
+}
+
+// Files read ahead on a worker thread, by file name, until a picture takes them.
+class Prefetcher {
+ public:
+  ~Prefetcher() {
+    {
+      std::lock_guard lock(mutex_);
+      stop_ = true;
+      queue_.clear();
+    }
+    wake_.notify_all();
+    if (worker_.joinable()) worker_.join();
+  }
+
+  void Add(const std::string& file, uint64_t load) {
+    int w = 0, h = 0;
+    if (!PngSize(file, w, h)) return;
+    std::lock_guard lock(mutex_);
+    if (entries_.count(file)) return;
+    entries_[file] = {w, h, load, false, {}};
+    queue_.push_back(file);
+    if (!worker_.joinable()) worker_ = std::thread([this] { Run(); });
+    wake_.notify_all();
+  }
+
+  // The pixels read ahead for `file` (waiting if they are being read now); false when the file
+  // was never queued, or queued but not started (the caller then reads it itself).
+  bool Take(const std::string& file, int w, int h, std::vector<uint8_t>& out) {
+    std::unique_lock lock(mutex_);
+    auto it = entries_.find(file);
+    if (it == entries_.end()) return false;
+    if (!it->second.done && file != current_) {  // still queued: not worth the wait
+      std::erase(queue_, file);
+      entries_.erase(it);
+      return false;
+    }
+    done_.wait(lock, [&] { return entries_.at(file).done; });
+    it = entries_.find(file);
+    const bool ok = it->second.w == w && it->second.h == h && !it->second.pixels.empty();
+    if (ok) out = std::move(it->second.pixels);
+    entries_.erase(it);
+    return ok;
+  }
+
+  // Drops what was read ahead before scene load `sinceLoad` and not taken.
+  size_t Drop(uint64_t sinceLoad) {
+    std::lock_guard lock(mutex_);
+    size_t freed = 0;
+    for (auto it = entries_.begin(); it != entries_.end();) {
+      if (it->second.done && it->second.load < sinceLoad) {
+        freed += it->second.pixels.capacity();
+        it = entries_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    return freed;
+  }
+
+ private:
+  struct Entry {
+    int w, h;
+    uint64_t load;
+    bool done;
+    std::vector<uint8_t> pixels;
+  };
+
+  void Run() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [&] { return stop_ || !queue_.empty(); });
+      if (stop_) return;
+      current_ = queue_.front();
+      queue_.pop_front();
+      const Entry e = {entries_[current_].w, entries_[current_].h, 0, false, {}};
+      lock.unlock();
+      std::vector<uint8_t> pixels;
+      if (!ReadPixels(current_, e.w, e.h, pixels)) pixels.clear();
+      lock.lock();
+      if (auto it = entries_.find(current_); it != entries_.end()) {
+        it->second.pixels = std::move(pixels);
+        it->second.done = true;
+      }
+      current_.clear();
+      done_.notify_all();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable wake_, done_;
+  std::deque<std::string> queue_;
+  std::unordered_map<std::string, Entry> entries_;
+  std::string current_;
+  bool stop_ = false;
+  std::thread worker_;
+};
+
+Prefetcher& Ahead() {
+  static Prefetcher p;
+  return p;
+}
 
 uint8_t ToByte(float v) {
   if (!(v > 0)) return 0;  // also NaN
@@ -32,13 +213,77 @@ Texture::Texture(std::string name, int width, int height)
   ResizeStorage(width, height);
 }
 
-Texture::~Texture() { ExpireHandles(); }
+Texture::~Texture() {
+  if (lazy_) {
+    std::lock_guard lock(Pictures().mutex);
+    Pictures().all.erase(this);
+  }
+  ExpireHandles();
+}
+
+std::unique_ptr<Texture> Texture::OpenPng(std::string name, const std::string& file) {
+  int w = 0, h = 0;
+  if (!PngSize(file, w, h)) return nullptr;
+  auto t = std::make_unique<Texture>(std::move(name), 1, 1);
+  t->width_ = w;
+  t->height_ = h;
+  t->pixels_ = {};
+  t->pixelsHere_ = false;
+  t->lazy_ = std::make_unique<Lazy>();
+  t->lazy_->file = file;
+  t->lazy_->readVersion = t->version_;
+  t->lazy_->lastUse = LoadsBegun();
+  std::lock_guard lock(Pictures().mutex);
+  Pictures().all.insert(t.get());
+  return t;
+}
+
+void Texture::NeedPicture() const {
+  lazy_->lastUse = LoadsBegun();
+  if (pixelsHere_) return;
+  pixelsHere_ = true;
+  if (Ahead().Take(lazy_->file, width_, height_, pixels_)) return;
+  if (!ReadPixels(lazy_->file, width_, height_, pixels_))
+    pixels_.assign(static_cast<size_t>(width_) * height_ * 4, 0);
+}
+
+void Texture::PrefetchFiles(const std::vector<std::string>& files) {
+  std::unordered_set<std::string> here;
+  {
+    std::lock_guard lock(Pictures().mutex);
+    for (const Texture* t : Pictures().all)
+      if (t->pixelsHere_) here.insert(t->lazy_->file);
+  }
+  for (const std::string& f : files)
+    if (!here.count(f)) Ahead().Add(f, LoadsBegun());
+}
+
+size_t Texture::ReleaseUnusedPictures(uint64_t sinceLoad) {
+  size_t freed = Ahead().Drop(sinceLoad);
+  std::lock_guard lock(Pictures().mutex);
+  for (Texture* t : Pictures().all) {
+    if (!t->pixelsHere_ || t->version_ != t->lazy_->readVersion || t->lazy_->lastUse >= sinceLoad)
+      continue;
+    freed += t->pixels_.capacity();
+    std::vector<uint8_t>().swap(t->pixels_);
+    t->pixelsHere_ = false;
+  }
+  return freed;
+}
 
 std::shared_ptr<Texture> Texture::Create(std::string name, int width, int height) {
   return std::make_shared<Texture>(std::move(name), width, height);
 }
 
 void Texture::ResizeStorage(int width, int height) {
+  if (lazy_) {  // new storage: no longer the file's picture
+    {
+      std::lock_guard lock(Pictures().mutex);
+      Pictures().all.erase(this);
+    }
+    lazy_.reset();
+    pixelsHere_ = true;
+  }
   width_ = std::max(1, width);
   height_ = std::max(1, height);
   pixels_.assign(static_cast<size_t>(width_) * height_ * 4, 0);
@@ -84,11 +329,13 @@ std::shared_ptr<Texture> Texture::DecodePng(const std::string& bytes, const std:
 }
 
 const uint8_t* Texture::row(int y) const {
+  Need();
   if (y < 0 || y >= height_ || pixels_.empty()) return nullptr;
   return pixels_.data() + static_cast<size_t>(y) * width_ * 4;
 }
 
 uint8_t* Texture::mutableRow(int y) {
+  Need();
   if (y < 0 || y >= height_ || pixels_.empty()) return nullptr;
   Touch();
   return pixels_.data() + static_cast<size_t>(y) * width_ * 4;
@@ -102,6 +349,7 @@ Color32 Texture::GetPixel(int x, int y) const {
 }
 
 void Texture::SetPixel(int x, int y, Color32 c) {
+  Need();
   if (x < 0 || x >= width_ || y < 0 || y >= height_ || pixels_.empty()) return;
   uint8_t* r = pixels_.data() + (static_cast<size_t>(y) * width_ + x) * 4;
   Written(x, y, 1, 1);
@@ -112,6 +360,7 @@ void Texture::SetPixel(int x, int y, Color32 c) {
 }
 
 void Texture::Fill(Color32 c) {
+  Need();
   for (size_t i = 0; i + 3 < pixels_.size(); i += 4) {
     pixels_[i] = c.r;
     pixels_[i + 1] = c.g;
@@ -130,6 +379,9 @@ void RegisterTextureLoader() {
   Resources::RegisterLoader<Texture>([](const std::string& path) -> std::unique_ptr<Texture> {
     const std::string file = Resources::Find(path, {".png"});
     if (file.empty()) return nullptr;
+    // PNG pictures are read when first drawn or sampled: a scene that lists many (every
+    // vehicle's layers) pays only for the ones it shows.
+    if (auto lazy = Texture::OpenPng(path, file)) return lazy;
     auto bytes = Resources::Read(file);
     if (!bytes) return nullptr;
     auto shared = Texture::DecodePng(*bytes, file);

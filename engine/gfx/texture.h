@@ -37,6 +37,21 @@ class Texture : public Entity {
   static std::shared_ptr<Texture> LoadPng(const std::string& path);
   // The same from a PNG's bytes; `path` names it in messages and gives the texture's name.
   static std::shared_ptr<Texture> DecodePng(const std::string& bytes, const std::string& path);
+  // A PNG resource's picture (`file` is its name in the mounted sources), read only when its
+  // pixels are first needed (its size comes from the header now). nullptr, with nothing logged,
+  // when there is no such resource or it has no PNG header; one that later fails to decode gives
+  // one error line and transparent pixels.
+  static std::unique_ptr<Texture> OpenPng(std::string name, const std::string& file);
+  // Drops the pixels of every picture opened with OpenPng that is unchanged since it was read and
+  // untouched since scene load `sinceLoad` began (SceneManager::loadsBegun); they are read again
+  // if needed. Returns the bytes freed.
+  static size_t ReleaseUnusedPictures(uint64_t sinceLoad);
+  // Reads these PNG resources (names) on a worker thread, so that pictures opened from them later
+  // (the next scene's) find their pixels ready. What no picture takes by the first frame after
+  // the next scene load is dropped. Names already queued or read are skipped.
+  static void PrefetchFiles(const std::vector<std::string>& files);
+  // Whether the pixels are in memory (always, but for a picture not read yet or released).
+  bool decoded() const { return !lazy_ || pixelsHere_; }
   static std::shared_ptr<Texture> Create(std::string name, int width, int height);
 
   const std::string& name() const { return name_; }
@@ -49,10 +64,14 @@ class Texture : public Entity {
   void SetFilterMode(FilterMode mode) { filterMode_ = mode; }
 
   // Raw bytes: width * height * 4, RGBA, rows from the bottom.
-  std::span<const uint8_t> rawData() const { return pixels_; }
+  std::span<const uint8_t> rawData() const {
+    Need();
+    return pixels_;
+  }
   // Raw write access for rasterisers: bumps the version only. A caller writing a render texture this
   // way marks what it changed itself (RenderTexture::MarkDirty), as the rasteriser does per stamp.
   std::span<uint8_t> mutableRawData() {
+    Need();
     Touch();
     return pixels_;
   }
@@ -78,13 +97,27 @@ class Texture : public Entity {
   // as their dirty rectangle so the renderer uploads only what changed.
   virtual void Written(int x, int y, int width, int height) { Touch(); }
 
+  // Pictures opened from a file: read the pixels on first use, and note the use.
+  void Need() const {
+    if (lazy_) NeedPicture();
+  }
+  void NeedPicture() const;
+
   std::string name_;
   int width_ = 1;
   int height_ = 1;
   FilterMode filterMode_ = FilterMode::kBilinear;
-  std::vector<uint8_t> pixels_;
+  mutable std::vector<uint8_t> pixels_;
   uint64_t version_ = 0;
   uint64_t serial_ = 0;
+  // Set for OpenPng pictures: the file, and the version its pixels were read at.
+  struct Lazy {
+    std::string file;
+    uint64_t readVersion = 0;
+    uint64_t lastUse = 0;  // SceneManager::loadsBegun at the last use
+  };
+  std::unique_ptr<Lazy> lazy_;
+  mutable bool pixelsHere_ = true;
 };
 
 }  // namespace cw

@@ -36,11 +36,14 @@ Harness::Harness(Options options) {
   for (auto& r : DefaultResourceRoots()) config.resources.push_back(std::move(r));
   config.dataDir = dataDir_;
   config.quietConsole = options.quietConsole;
+  // A press of a camera button in any test never reaches the user's own pictures folder.
+  SetPicturesDirOverride(std::filesystem::path(dataDir_) / "Pictures");
   runtime_ = Runtime::Boot(std::move(config));
 }
 
 Harness::~Harness() {
   runtime_.reset();
+  SetPicturesDirOverride({});
   Files::RemoveTree(dataDir_);
 }
 

@@ -1,6 +1,9 @@
 #include "engine/platform/application.h"
 
 #include <SDL2/SDL.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <atomic>
 #include <optional>
@@ -136,6 +139,12 @@ bool OpenURL(std::string_view url) {
 
 void SetUrlOpener(UrlOpener opener) {
   Opener() = opener ? std::move(opener) : UrlOpener(SystemOpenUrl);
+}
+
+void ReturnBigFreesToTheSystem() {
+#if defined(__GLIBC__)
+  mallopt(M_MMAP_THRESHOLD, 1 << 20);
+#endif
 }
 
 }  // namespace cw::Application

@@ -17,6 +17,11 @@ void SetDevelopmentBuild(bool development);
 // Drops the override and returns to the build's default.
 void ResetDevelopmentBuild();
 
+// Makes big allocations (decoded pictures, canvases) come straight from the system and go back
+// to it when freed. glibc otherwise raises its threshold after the first such free, and later
+// pictures stay in the heap after a scene drops them. Call once at start-up; a no-op elsewhere.
+void ReturnBigFreesToTheSystem();
+
 // Asks the main loop to stop after the current frame; the loop polls quitRequested().
 void Quit();
 bool quitRequested();

@@ -6,7 +6,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 #include "engine/log/log.h"
@@ -56,7 +58,70 @@ std::filesystem::path ResolveDataDir() {
   return home / ".local" / "share" / "carwash";
 }
 
+std::filesystem::path& PicturesOverride() {
+  static std::filesystem::path dir;
+  return dir;
+}
+
+// "$HOME/Pictures" as user-dirs.dirs writes it: a quoted value with $HOME as its only variable.
+std::filesystem::path FromUserDirs(const std::filesystem::path& home) {
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  std::filesystem::path file = config != nullptr && std::filesystem::path(config).is_absolute()
+                                   ? std::filesystem::path(config) / "user-dirs.dirs"
+                                   : home / ".config" / "user-dirs.dirs";
+  std::ifstream in(file);
+  std::string line;
+  while (std::getline(in, line)) {
+    constexpr std::string_view kKey = "XDG_PICTURES_DIR=\"";
+    if (line.rfind(kKey, 0) != 0) continue;
+    const size_t end = line.find('"', kKey.size());
+    if (end == std::string::npos) return {};
+    std::string value = line.substr(kKey.size(), end - kKey.size());
+    if (value.rfind("$HOME", 0) == 0) value = home.string() + value.substr(5);
+    auto plain = [](std::filesystem::path p) {
+      p = p.lexically_normal();
+      return p.has_filename() ? p : p.parent_path();
+    };
+    std::filesystem::path dir = plain(value);
+    // xdg-user-dirs sets a disabled folder to $HOME itself; photos never land loose in home.
+    if (!dir.is_absolute() || dir == plain(home)) return {};
+    return dir;
+  }
+  return {};
+}
+
+std::filesystem::path ResolvePicturesDir() {
+  if (!PicturesOverride().empty()) return PicturesOverride();
+#if defined(__ANDROID__)
+  return ResolveDataDir() / "Pictures";
+#else
+  if (const char* xdg = std::getenv("XDG_PICTURES_DIR");
+      xdg != nullptr && std::filesystem::path(xdg).is_absolute())
+    return xdg;
+  const std::filesystem::path home = HomeDir();
+  if (home.empty()) return ResolveDataDir() / "Pictures";
+  if (std::filesystem::path dir = FromUserDirs(home); !dir.empty()) return dir;
+  return home / "Pictures";
+#endif
+}
+
 }  // namespace
+
+void SetPicturesDirOverride(const std::filesystem::path& dir) {
+  std::error_code ec;
+  std::filesystem::path absolute = dir.empty() ? dir : std::filesystem::absolute(dir, ec);
+  PicturesOverride() = ec ? dir : absolute;
+}
+
+std::filesystem::path PicturesDir() {
+  std::filesystem::path dir = ResolvePicturesDir();
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (ec)
+    Log::Error("Platform: cannot create the pictures directory \"" + dir.string() +
+               "\": " + ec.message());
+  return dir;
+}
 
 void SetDataDirOverride(const std::string& dir) {
   if (dir.empty()) {

@@ -10,6 +10,7 @@
 // The directory is created on first use; failing that logs one error and the path is still
 // returned, so the settings store reports its own fallback instead of writing somewhere unexpected.
 
+#include <filesystem>
 #include <string>
 
 namespace cw {
@@ -23,5 +24,14 @@ std::string UserDataDir();
 
 // UserDataDir() / "settings.db".
 std::string SettingsFilePath();
+
+// Where the player's photos go, created on demand: the directory set with SetPicturesDirOverride()
+// (--pictures-dir); on a phone the app's data folder (nothing else is writable without a
+// permission prompt); on the desktop the XDG pictures folder ($XDG_PICTURES_DIR, else its line in
+// $XDG_CONFIG_HOME/user-dirs.dirs, else $HOME/Pictures). A folder that cannot be made logs one
+// error and is still returned, so the writer reports its own failure.
+std::filesystem::path PicturesDir();
+// An empty path removes the override.
+void SetPicturesDirOverride(const std::filesystem::path& dir);
 
 }  // namespace cw

@@ -1,5 +1,8 @@
 #include "engine/platform/resource_reader.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include <SDL2/SDL.h>
 
 #include <nlohmann/json.hpp>
@@ -86,21 +89,36 @@ std::vector<std::string> ResourceReader::names() const {
 }
 
 std::optional<std::string> ResourceReader::Read(std::string_view name, std::string* error) const {
+  return ReadHead(name, SIZE_MAX, error);
+}
+
+std::optional<std::string> ResourceReader::ReadHead(std::string_view name, size_t limit,
+                                                    std::string* error) const {
   auto it = index_.find(name);
   if (it == index_.end()) {
     if (error) *error = "not in " + location_;
     return std::nullopt;
   }
-  if (!archive_) return Files::Read(Files::Join(location_, name), error);
+  if (!archive_ && limit == SIZE_MAX) return Files::Read(Files::Join(location_, name), error);
   // One handle per read: SDL_RWops are cheap, and on Android this is an asset-manager stream.
-  std::lock_guard lock(mu_);
-  SDL_RWops* rw = SDL_RWFromFile(location_.c_str(), "rb");
+  std::unique_lock<std::mutex> lock(mu_, std::defer_lock);
+  if (archive_) lock.lock();
+  const std::string file = archive_ ? location_ : Files::Join(location_, name);
+  SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb");
   if (!rw) {
     if (error) *error = SDL_GetError();
     return std::nullopt;
   }
-  std::string bytes(static_cast<size_t>(it->second.size), '\0');
-  const bool ok = SDL_RWseek(rw, static_cast<Sint64>(it->second.offset), RW_SEEK_SET) >= 0 &&
+  uint64_t offset = 0, size = 0;
+  if (archive_) {
+    offset = it->second.offset;
+    size = it->second.size;
+  } else {
+    const Sint64 whole = SDL_RWsize(rw);
+    size = whole > 0 ? static_cast<uint64_t>(whole) : 0;
+  }
+  std::string bytes(static_cast<size_t>(std::min<uint64_t>(size, limit)), '\0');
+  const bool ok = SDL_RWseek(rw, static_cast<Sint64>(offset), RW_SEEK_SET) >= 0 &&
                   (bytes.empty() || SDL_RWread(rw, bytes.data(), 1, bytes.size()) == bytes.size());
   SDL_RWclose(rw);
   if (!ok) {

@@ -32,6 +32,8 @@ class ResourceReader {
   bool Contains(std::string_view name) const;
   // The resource's bytes; nullopt with `error` set when it is not in the index or cannot be read.
   std::optional<std::string> Read(std::string_view name, std::string* error = nullptr) const;
+  // At most the first `limit` bytes of it (a picture's header without reading the whole file).
+  std::optional<std::string> ReadHead(std::string_view name, size_t limit, std::string* error = nullptr) const;
   // Every name in the index, sorted.
   std::vector<std::string> names() const;
   const std::string& location() const { return location_; }

@@ -9,6 +9,8 @@
 #include "engine/core/camera.h"
 #include "engine/core/engine.h"
 #include "engine/core/input.h"
+#include "engine/core/object.h"
+#include "engine/core/scene.h"
 #include "engine/gfx/render_texture.h"
 #include "engine/log/log.h"
 #include "engine/render/span_raster.h"
@@ -173,6 +175,8 @@ Renderer::CachedTexture* Renderer::Upload(const Texture* constTexture) {
   stats_.uploadedBytes += static_cast<int64_t>(dirty.width) * dirty.height * 4;
   ++stats_.uploadedTextures;
   c.version = texture->version();
+  c.uploaded = dirty;
+  c.uploadFrame = frame_;
   return &c;
 }
 
@@ -271,27 +275,94 @@ void Renderer::ClearSpans(Color32 background) {
                SDL_MapRGBA(surface_->format, background.r, background.g, background.b, 255));
 }
 
+bool Renderer::FirstQuadCoversScreen(CachedTexture* texture) {
+  if (spanItems_.size() < 2) return false;
+  const RasterItem& a = spanItems_[0];
+  const RasterItem& b = spanItems_[1];
+  // Every pixel it writes must be opaque: "over" then ignores what was there.
+  const Color32 c = a.corners[0].color;
+  for (const RasterItem* t : {&a, &b})
+    for (const RasterVertex& v : t->corners)
+      if (v.color != c) return false;
+  if (c.a != 255) return false;
+  if (texture) {
+    if (texture->opaqueVersion != texture->version) {
+      texture->opaque = std::all_of(texture->spans.begin(), texture->spans.end(),
+                                    [](uint32_t p) { return p >> 24 == 255; });
+      texture->opaqueVersion = texture->version;
+    }
+    if (!texture->opaque) return false;
+  }
+  // Two triangles on the corners of one axis-aligned rectangle, each leaving out one of two
+  // opposite corners: with the fill rule they cover every pixel centre inside it once.
+  float x0 = a.corners[0].x, x1 = x0, y0 = a.corners[0].y, y1 = y0;
+  for (const RasterItem* t : {&a, &b})
+    for (const RasterVertex& v : t->corners) {
+      x0 = std::min(x0, v.x);
+      x1 = std::max(x1, v.x);
+      y0 = std::min(y0, v.y);
+      y1 = std::max(y1, v.y);
+    }
+  auto corner = [&](const RasterVertex& v) {
+    if ((v.x != x0 && v.x != x1) || (v.y != y0 && v.y != y1)) return -1;
+    return (v.x == x1 ? 1 : 0) | (v.y == y1 ? 2 : 0);
+  };
+  int missing[2];
+  for (int k = 0; k < 2; ++k) {
+    int seen = 0;
+    for (const RasterVertex& v : (k ? b : a).corners) {
+      const int i = corner(v);
+      if (i < 0) return false;
+      seen |= 1 << i;
+    }
+    if (__builtin_popcount(seen) != 3) return false;
+    missing[k] = __builtin_ctz(~seen & 15);
+  }
+  if ((missing[0] ^ missing[1]) != 3) return false;  // not opposite corners
+  const Letterbox box = LetterboxOf(surface_);
+  return x0 <= box.clip.x && y0 <= box.clip.y && x1 >= box.clip.x + box.clip.w &&
+         y1 >= box.clip.y + box.clip.h;
+}
+
 void Renderer::FlushSpans(const DrawList& list, const std::vector<const DrawItem*>& order,
                           bool world, const Camera* camera) {
   const Letterbox box = LetterboxOf(surface_);
   const auto& verts = list.vertices();
   const auto& idx = list.indices();
   const Texture* batch = nullptr;
+  CachedTexture* cached = nullptr;
   RasterTexture source;
+  bool started = false;
   for (size_t i = 0; i < order.size(); ++i) {
     const DrawItem& item = *order[i];
-    if (i == 0 || item.texture != batch) {
+    // An item wholly off the screen (a panel waiting to slide in) draws nothing: it is neither
+    // uploaded nor, for a picture not read yet, decoded.
+    float x0 = 1e30f, x1 = -1e30f, y0 = 1e30f, y1 = -1e30f;
+    for (uint32_t k = 0; k < item.vertexCount; ++k) {
+      const Vec2 p = ToLogical(verts[item.firstVertex + k].position, world, camera);
+      const float x = box.x + p.x * box.scaleX, y = box.y + (kLogicalHeight - p.y) * box.scaleY;
+      x0 = std::min(x0, x);
+      x1 = std::max(x1, x);
+      y0 = std::min(y0, y);
+      y1 = std::max(y1, y);
+    }
+    if (!(x1 >= box.clip.x && x0 <= box.clip.x + box.clip.w && y1 >= box.clip.y &&
+          y0 <= box.clip.y + box.clip.h))
+      continue;
+    if (!started || item.texture != batch) {
+      started = true;
       // One upload and one "call" per run of items on the same texture, as the SDL path batches.
       // (The cached copy stays put until the frame's triangles are drawn.)
       batch = item.texture;
       source = {};
-      if (batch)
-        if (const CachedTexture* cached = Upload(batch))
-          source = {cached->spans.data(), cached->width, cached->height};
+      cached = batch ? Upload(batch) : nullptr;
+      if (cached) source = {cached->spans.data(), cached->width, cached->height};
       if (!batch || source.pixels) ++stats_.drawCalls;
     }
     if (batch && !source.pixels) continue;  // a texture that cannot be shown draws nothing
+    const bool first = spanItems_.empty();
     for (uint32_t k = 0; k + 2 < item.indexCount; k += 3) {
+      spanKeys_.push_back({batch ? batch->serial() : 0, batch ? batch->version() : 0, cached});
       RasterItem& tri = spanItems_.emplace_back();
       tri.texture = source;
       for (int n = 0; n < 3; ++n) {
@@ -301,24 +372,195 @@ void Renderer::FlushSpans(const DrawList& list, const std::vector<const DrawItem
                           v.uv.x, v.uv.y, v.color};
       }
     }
+    if (first && item.indexCount == 6) stats_.clearSkipped = FirstQuadCoversScreen(cached);
   }
 }
 
-void Renderer::DrawSpans() {
+namespace {
+
+using Area = std::array<int, 4>;  // x0, y0, x1, y1 (half open), output pixels
+
+bool SameTriangle(const RasterItem& a, const RasterItem& b) {
+  return a.texture.pixels == b.texture.pixels && a.texture.width == b.texture.width &&
+         a.texture.height == b.texture.height &&
+         std::memcmp(a.corners, b.corners, sizeof a.corners) == 0;
+}
+
+// The pixels a triangle can touch, a pixel wider all round.
+Area Bounds(const RasterItem& t) {
+  float x0 = t.corners[0].x, x1 = x0, y0 = t.corners[0].y, y1 = y0;
+  for (const RasterVertex& v : t.corners) {
+    x0 = std::min(x0, v.x);
+    x1 = std::max(x1, v.x);
+    y0 = std::min(y0, v.y);
+    y1 = std::max(y1, v.y);
+  }
+  auto px = [](float f) { return static_cast<int>(std::clamp(f, -1e6f, 1e6f)); };
+  return {px(std::floor(x0)) - 1, px(std::floor(y0)) - 1, px(std::ceil(x1)) + 2,
+          px(std::ceil(y1)) + 2};
+}
+
+// Where a triangle shows the texels of `texels` (rows from the bottom, texture w x h): the
+// affine map from texture to screen coordinates through its corners, a little wider for the
+// fixed-point stepping; the whole triangle when its texture coordinates are degenerate.
+Area TexelsOnScreen(const RasterItem& t, PixelRect texels, int w, int h) {
+  const Area whole = Bounds(t);
+  const RasterVertex &a = t.corners[0], &b = t.corners[1], &c = t.corners[2];
+  const double du1 = b.u - a.u, dv1 = b.v - a.v, du2 = c.u - a.u, dv2 = c.v - a.v;
+  const double det = du1 * dv2 - du2 * dv1;
+  if (std::fabs(det) < 1e-12) return whole;
+  double x0 = 1e18, y0 = 1e18, x1 = -1e18, y1 = -1e18;
+  for (int k = 0; k < 4; ++k) {
+    const double u = static_cast<double>(texels.x + (k & 1 ? texels.width : 0)) / w - a.u;
+    const double v = static_cast<double>(texels.y + (k & 2 ? texels.height : 0)) / h - a.v;
+    const double al = (u * dv2 - v * du2) / det, be = (du1 * v - dv1 * u) / det;
+    const double x = a.x + al * (b.x - a.x) + be * (c.x - a.x);
+    const double y = a.y + al * (b.y - a.y) + be * (c.y - a.y);
+    x0 = std::min(x0, x);
+    x1 = std::max(x1, x);
+    y0 = std::min(y0, y);
+    y1 = std::max(y1, y);
+  }
+  auto px = [](double f) { return static_cast<int>(std::clamp(f, -1e6, 1e6)); };
+  return {std::max(whole[0], px(std::floor(x0)) - 2), std::max(whole[1], px(std::floor(y0)) - 2),
+          std::min(whole[2], px(std::ceil(x1)) + 3), std::min(whole[3], px(std::ceil(y1)) + 3)};
+}
+
+bool Near(const Area& a, const Area& b, int gap) {
+  return a[0] <= b[2] + gap && b[0] <= a[2] + gap && a[1] <= b[3] + gap && b[1] <= a[3] + gap;
+}
+
+}  // namespace
+
+bool Renderer::ChangedAreas(std::vector<Area>& areas) {
+  if (!lastValid_ || surface_->w != lastW_ || surface_->h != lastH_) return false;
+  const Letterbox box = LetterboxOf(surface_);
+  std::vector<Area> raw;
+  auto add = [&](Area a) {
+    a[0] = std::max(a[0], box.clip.x);
+    a[1] = std::max(a[1], box.clip.y);
+    a[2] = std::min(a[2], box.clip.x + box.clip.w);
+    a[3] = std::min(a[3], box.clip.y + box.clip.h);
+    if (a[0] < a[2] && a[1] < a[3]) raw.push_back(a);
+  };
+  // Walk both frames' triangles in order. Equal ones (same corners, same texture content) draw
+  // the same pixels; a triangle whose texture alone changed redraws where the changed texels
+  // show; runs that appear or vanish (particles, a panel) are found by looking a little ahead.
+  const std::vector<RasterItem>& was = lastItems_;
+  const std::vector<RasterItem>& now = spanItems_;
+  auto same = [&](size_t i, size_t j) {
+    return SameTriangle(was[i], now[j]) && lastKeys_[i] == spanKeys_[j];
+  };
+  constexpr size_t kAhead = 48;
+  size_t i = 0, j = 0;
+  while (i < was.size() && j < now.size()) {
+    if (same(i, j)) {
+      ++i, ++j;
+      continue;
+    }
+    if (SameTriangle(was[i], now[j]) && lastKeys_[i].serial == spanKeys_[j].serial) {
+      const CachedTexture* c = spanKeys_[j].cached;
+      if (c && c->uploadFrame == frame_ && c->width == now[j].texture.width &&
+          c->height == now[j].texture.height)
+        add(TexelsOnScreen(now[j], c->uploaded, c->width, c->height));
+      else
+        add(Bounds(now[j]));
+      ++i, ++j;
+      continue;
+    }
+    size_t skip = 0;
+    bool dropOld = false;
+    for (size_t k = 1; k <= kAhead && !skip; ++k) {
+      if (i + k < was.size() && same(i + k, j)) skip = k, dropOld = true;
+      else if (j + k < now.size() && same(i, j + k)) skip = k;
+    }
+    if (skip) {
+      for (size_t k = 0; k < skip; ++k) add(Bounds(dropOld ? was[i + k] : now[j + k]));
+      (dropOld ? i : j) += skip;
+    } else {
+      add(Bounds(was[i++]));
+      add(Bounds(now[j++]));
+    }
+    if (raw.size() > 4096) return false;
+  }
+  for (; i < was.size(); ++i) add(Bounds(was[i]));
+  for (; j < now.size(); ++j) add(Bounds(now[j]));
+
+  // Merge areas that touch or nearly do (each area costs a pass over every triangle).
+  areas.clear();
+  for (const Area& a : raw) {
+    Area m = a;
+    for (bool merged = true; merged;) {
+      merged = false;
+      for (size_t k = 0; k < areas.size(); ++k)
+        if (Near(areas[k], m, 24)) {
+          m = {std::min(m[0], areas[k][0]), std::min(m[1], areas[k][1]),
+               std::max(m[2], areas[k][2]), std::max(m[3], areas[k][3])};
+          areas[k] = areas.back();
+          areas.pop_back();
+          merged = true;
+          break;
+        }
+    }
+    areas.push_back(m);
+  }
+  while (areas.size() > 6) {  // fold the last into its nearest
+    const Area m = areas.back();
+    areas.pop_back();
+    Area& into = *std::min_element(areas.begin(), areas.end(), [&](const Area& a, const Area& b) {
+      auto grow = [&](const Area& x) {
+        return int64_t{std::max(x[2], m[2]) - std::min(x[0], m[0])} *
+               (std::max(x[3], m[3]) - std::min(x[1], m[1]));
+      };
+      return grow(a) < grow(b);
+    });
+    into = {std::min(m[0], into[0]), std::min(m[1], into[1]), std::max(m[2], into[2]),
+            std::max(m[3], into[3])};
+  }
+  int64_t pixels = 0;
+  for (const Area& a : areas) pixels += int64_t{a[2] - a[0]} * (a[3] - a[1]);
+  return pixels * 10 < int64_t{box.clip.w} * box.clip.h * 7;  // most of the screen: draw it all
+}
+
+void Renderer::DrawSpans(Color32 background) {
   const Letterbox box = LetterboxOf(surface_);
   RasterTarget target;
   target.pixels = static_cast<uint32_t*>(surface_->pixels);
   target.stride = surface_->pitch / 4;
   target.width = surface_->w;
   target.height = surface_->h;
-  target.clipX0 = box.clip.x;
-  target.clipY0 = box.clip.y;
-  target.clipX1 = box.clip.x + box.clip.w;
-  target.clipY1 = box.clip.y + box.clip.h;
   // Kept across frames; more than 8 bands gain little on a 720p frame.
   if (!pool_) pool_ = std::make_unique<RasterPool>(std::min(RasterPool::UsableCores(), 8));
-  RasterItems(target, spanItems_, *pool_);
+  std::vector<Area> areas;
+  const bool partial =
+      partialRedraw_ && background == lastBackground_ && ChangedAreas(areas);
+  if (!partial) {
+    // An opaque quad over the whole screen drawn first (a backdrop) overwrites every pixel.
+    if (box.clip.w != surface_->w || box.clip.h != surface_->h) stats_.clearSkipped = false;
+    if (!stats_.clearSkipped) ClearSpans(background);
+    areas = {{box.clip.x, box.clip.y, box.clip.x + box.clip.w, box.clip.y + box.clip.h}};
+  }
+  const Uint32 fill = SDL_MapRGBA(surface_->format, background.r, background.g, background.b, 255);
+  for (const Area& a : areas) {
+    if (partial && !stats_.clearSkipped) {
+      SDL_Rect r{a[0], a[1], a[2] - a[0], a[3] - a[1]};
+      SDL_FillRect(surface_, &r, fill);
+    }
+    target.clipX0 = a[0];
+    target.clipY0 = a[1];
+    target.clipX1 = a[2];
+    target.clipY1 = a[3];
+    RasterItems(target, spanItems_, *pool_);
+    stats_.redrawnPixels += int64_t{a[2] - a[0]} * (a[3] - a[1]);
+  }
+  lastItems_.swap(spanItems_);
+  lastKeys_.swap(spanKeys_);
   spanItems_.clear();
+  spanKeys_.clear();
+  lastValid_ = partialRedraw_;
+  lastBackground_ = background;
+  lastW_ = surface_->w;
+  lastH_ = surface_->h;
 }
 
 bool Renderer::PrepareWindowFrame() {
@@ -329,6 +571,7 @@ bool Renderer::PrepareWindowFrame() {
   }
   if (surface_ && surface_->w == w && surface_->h == h && frameTexture_) return true;
   // First frame, or the window was resized.
+  lastValid_ = false;
   if (surface_) SDL_FreeSurface(surface_);
   if (frameTexture_) SDL_DestroyTexture(frameTexture_);
   surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -374,8 +617,7 @@ void Renderer::Render() {
   const Camera* camera = Engine::TryGet() ? Camera::main() : nullptr;
   const Color bg = camera ? camera->backgroundColor : Color{0, 0, 0, 1};
   if (spans()) {
-    SDL_LockSurface(surface_);
-    ClearSpans({Byte(bg.r), Byte(bg.g), Byte(bg.b), 255});
+    SDL_LockSurface(surface_);  // cleared once the frame's triangles show whether it must be
   } else {
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
@@ -409,12 +651,84 @@ void Renderer::Render() {
   for (const auto& item : overlay_.items()) order.push_back(&item);
   flush(overlay_, order, false, nullptr);
   if (spans()) {
-    DrawSpans();
+    DrawSpans({Byte(bg.r), Byte(bg.g), Byte(bg.b), 255});
     SDL_UnlockSurface(surface_);
     if (windowSpans_) PresentWindowFrame();
   }
   stats_.items = static_cast<int>(world_.items().size() + overlay_.items().size());
   if (frame_ % 120 == 0) PurgeTextures();
+  // The first frame of a new scene has woken, started and drawn it: the pictures it did not touch
+  // belonged to the old one (what is still on screen keeps the copy made for drawing).
+  if (Engine* e = Engine::TryGet(); e && e->scenes().loadsBegun() != releasedAtLoad_) {
+    releasedAtLoad_ = e->scenes().loadsBegun();
+    Texture::ReleaseUnusedPictures(releasedAtLoad_);
+  }
+}
+
+bool Renderer::RenderObject(GameObject& root, Color32 background, float margin) {
+  if (!headless_ || !surface_ || raster_ != SoftwareRaster::kSpans) {
+    Log::Error("Renderer: a picture of one object needs a headless span renderer");
+    return false;
+  }
+  ++frame_;
+  DrawList list;
+  CollectSubtree(list, root);
+  const auto& verts = list.vertices();
+  const auto& idx = list.indices();
+  float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+  for (const DrawItem& item : list.items())
+    for (uint32_t k = 0; k < item.indexCount; ++k) {
+      const DrawVertex& v = verts[item.firstVertex + idx[item.firstIndex + k]];
+      if (v.color.a == 0) continue;  // faded-out layers (clean dirt, dry water) frame nothing
+      const Vec2 p = v.position;
+      x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x),
+      y1 = std::max(y1, p.y);
+    }
+  if (!(x1 > x0 && y1 > y0)) {
+    Log::Error("Renderer: \"" + root.name() + "\" draws nothing to take a picture of");
+    return false;
+  }
+  const float w = (x1 - x0) * (1 + 2 * margin), h = (y1 - y0) * (1 + 2 * margin);
+  const float scale = std::min(outputW_ / w, outputH_ / h);  // output pixels per world unit
+  const float cx = (x0 + x1) / 2, cy = (y0 + y1) / 2;
+
+  std::vector<const DrawItem*> order;
+  for (const auto& item : list.items()) order.push_back(&item);
+  std::stable_sort(order.begin(), order.end(), [](const DrawItem* a, const DrawItem* b) {
+    if (a->layer != b->layer) return a->layer < b->layer;
+    return a->order < b->order;
+  });
+  SDL_LockSurface(surface_);
+  SDL_FillRect(surface_, nullptr,
+               SDL_MapRGBA(surface_->format, background.r, background.g, background.b, 255));
+  std::vector<RasterItem> items;
+  for (const DrawItem* item : order) {
+    RasterTexture source;
+    if (item->texture) {
+      const CachedTexture* cached = Upload(item->texture);
+      if (!cached) continue;  // a texture that cannot be shown draws nothing
+      source = {cached->spans.data(), cached->width, cached->height};
+    }
+    for (uint32_t k = 0; k + 2 < item->indexCount; k += 3) {
+      RasterItem& tri = items.emplace_back();
+      tri.texture = source;
+      for (int n = 0; n < 3; ++n) {
+        const DrawVertex& v = verts[item->firstVertex + idx[item->firstIndex + k + n]];
+        // Surface rows run down from the top.
+        tri.corners[n] = {outputW_ / 2.f + (v.position.x - cx) * scale,
+                          outputH_ / 2.f - (v.position.y - cy) * scale, v.uv.x, v.uv.y, v.color};
+      }
+    }
+  }
+  RasterTarget target;
+  target.pixels = static_cast<uint32_t*>(surface_->pixels);
+  target.stride = surface_->pitch / 4;
+  target.width = target.clipX1 = surface_->w;
+  target.height = target.clipY1 = surface_->h;
+  if (!pool_) pool_ = std::make_unique<RasterPool>(std::min(RasterPool::UsableCores(), 8));
+  RasterItems(target, items, *pool_);
+  SDL_UnlockSurface(surface_);
+  return true;
 }
 
 void Renderer::DropTextureCopies() {
@@ -470,6 +784,51 @@ bool Renderer::SavePng(const std::string& path) const {
   if (!ok) Log::Error("Renderer: cannot write the screenshot \"" + path + "\": " + IMG_GetError());
   if (owned) SDL_FreeSurface(owned);
   return ok;
+}
+
+namespace {
+// An SDL_RWops that appends everything written to a byte vector (SDL has none that grows).
+struct GrowingBytes {
+  static Sint64 Size(SDL_RWops* rw) { return static_cast<Sint64>(Of(rw).size()); }
+  static Sint64 Seek(SDL_RWops* rw, Sint64 offset, int whence) {
+    // Only asking where the end is makes sense for a stream that only grows.
+    if (offset == 0 && whence != RW_SEEK_SET) return Size(rw);
+    return SDL_SetError("cannot seek in a PNG being written");
+  }
+  static size_t Write(SDL_RWops* rw, const void* p, size_t size, size_t n) {
+    const auto* b = static_cast<const uint8_t*>(p);
+    Of(rw).insert(Of(rw).end(), b, b + size * n);
+    return n;
+  }
+  static int Close(SDL_RWops* rw) {
+    SDL_FreeRW(rw);
+    return 0;
+  }
+  static std::vector<uint8_t>& Of(SDL_RWops* rw) {
+    return *static_cast<std::vector<uint8_t>*>(rw->hidden.unknown.data1);
+  }
+};
+}  // namespace
+
+std::vector<uint8_t> Renderer::PngBytes() const {
+  std::vector<uint8_t> out;
+  SDL_RWops* rw = surface_ ? SDL_AllocRW() : nullptr;
+  if (!rw) {
+    Log::Error(std::string("Renderer: no frame to turn into PNG bytes: ") + SDL_GetError());
+    return out;
+  }
+  rw->type = SDL_RWOPS_UNKNOWN;
+  rw->hidden.unknown.data1 = &out;
+  rw->size = GrowingBytes::Size;
+  rw->seek = GrowingBytes::Seek;
+  rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+  rw->write = GrowingBytes::Write;
+  rw->close = GrowingBytes::Close;
+  if (IMG_SavePNG_RW(surface_, rw, 1) != 0) {
+    Log::Error(std::string("Renderer: cannot encode the frame as PNG: ") + IMG_GetError());
+    out.clear();
+  }
+  return out;
 }
 
 }  // namespace cw

@@ -21,6 +21,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -30,6 +31,7 @@
 
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
+#include "engine/gfx/render_texture.h"
 #include "engine/gfx/texture.h"
 #include "engine/render/draw_list.h"
 #include "engine/render/raster_pool.h"
@@ -39,6 +41,7 @@ namespace cw {
 
 class Engine;
 class Camera;
+class GameObject;
 
 constexpr int kLogicalWidth = 1920;
 constexpr int kLogicalHeight = 1080;
@@ -54,6 +57,10 @@ struct RenderStats {
   int items = 0;              // draw items in the last frame
   int64_t uploadedBytes = 0;  // texture bytes sent in the last frame
   int uploadedTextures = 0;   // textures sent (whole or in part) in the last frame
+  bool clearSkipped = false;  // an opaque full-screen quad came first, so nothing was cleared
+  // Span frames: output pixels drawn again (the rest kept from the last frame, which had the same
+  // triangles there).
+  int64_t redrawnPixels = 0;
 };
 
 class Renderer {
@@ -78,6 +85,11 @@ class Renderer {
   // Draws one frame of the current engine into the output (the window shows it on Present).
   void Render();
 
+  // Headless only: draws `root`'s subtree alone (world pass only, no UI) on `background`, framed
+  // so its drawn extent plus `margin` (a fraction of it on every side) fits the output, centred.
+  // False, drawing nothing, on a window or when the subtree draws nothing.
+  bool RenderObject(GameObject& root, Color32 background, float margin = 0.08f);
+
   // Passes stay until removed; ids are never reused.
   int AddWorldPass(Pass pass);
   int AddOverlayPass(Pass pass);
@@ -88,6 +100,15 @@ class Renderer {
   Color32 ReadPixel(int x, int y) const;
   // Writes the last frame as PNG; false with an error line on failure.
   bool SavePng(const std::string& path) const;
+  // Headless: the last frame as PNG bytes (empty, with an error line, on failure).
+  std::vector<uint8_t> PngBytes() const;
+
+  // Span frames redraw only where their triangles differ from the last frame's (on by default);
+  // off, every frame is drawn whole. Both give the same pixels.
+  void SetPartialRedraw(bool on) {
+    partialRedraw_ = on;
+    lastValid_ = false;
+  }
 
   int outputWidth() const { return outputW_; }
   int outputHeight() const { return outputH_; }
@@ -119,7 +140,13 @@ class Renderer {
   void FlushSpans(const DrawList& list, const std::vector<const DrawItem*>& order, bool world,
                   const Camera* camera);
   void ClearSpans(Color32 background);
-  void DrawSpans();
+  // True when the frame's first two triangles are an opaque quad over the whole screen, so the
+  // clear under them would be overwritten anyway.
+  bool FirstQuadCoversScreen(CachedTexture* texture);
+  void DrawSpans(Color32 background);
+  // The output rectangles (x0, y0, x1, y1) where this frame's triangles differ from the last
+  // frame's; false when the whole frame must be drawn.
+  bool ChangedAreas(std::vector<std::array<int, 4>>& areas);
   bool spans() const { return surface_ && raster_ == SoftwareRaster::kSpans; }
   void PurgeTextures();
   // Software windows: the frame surface and its texture at the current output size.
@@ -133,6 +160,18 @@ class Renderer {
     int width = 0, height = 0;
     uint64_t version = 0;
     uint64_t lastFrame = 0;
+    // Whether every texel is opaque, as of `opaqueVersion` (worked out when first asked).
+    bool opaque = false;
+    uint64_t opaqueVersion = ~uint64_t{0};
+    // Texels sent at the last upload (rows from the bottom) and the frame it happened in.
+    PixelRect uploaded;
+    uint64_t uploadFrame = 0;
+  };
+  // What a span triangle showed: its texture's content, to tell a redrawn canvas from a still one.
+  struct SpanKey {
+    uint64_t serial = 0, version = 0;
+    const CachedTexture* cached = nullptr;
+    bool operator==(const SpanKey& o) const { return serial == o.serial && version == o.version; }
   };
 
   SDL_Renderer* renderer_ = nullptr;
@@ -155,6 +194,14 @@ class Renderer {
   int nextPassId_ = 1;
   DrawList world_, overlay_;
   std::vector<RasterItem> spanItems_;  // the frame's triangles for the span rasteriser
+  std::vector<SpanKey> spanKeys_;      // and what each one shows
+  // The last span frame, for partial redraws.
+  bool partialRedraw_ = true, lastValid_ = false;
+  std::vector<RasterItem> lastItems_;
+  std::vector<SpanKey> lastKeys_;
+  Color32 lastBackground_{};
+  int lastW_ = 0, lastH_ = 0;
+  uint64_t releasedAtLoad_ = 0;  // the scene load after which unused pictures were last dropped
   std::unique_ptr<RasterPool> pool_;   // the span rasteriser's band threads
   std::vector<SDL_Vertex> sdlVertices_;
   std::vector<int> sdlIndices_;

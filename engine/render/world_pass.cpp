@@ -142,20 +142,29 @@ void AddSprite(DrawList& list, GameObject& o, const SpriteRenderer& r) {
   list.AddQuad(tex, o.transform().LocalToWorld(), local, uv, tint,
                SortingLayers::ValueOf(r.sortingLayerName), r.sortingOrder);
 }
+void AddRenderers(DrawList& list, GameObject& o) {
+  for (const auto& c : o.components()) {
+    if (!c->alive() || !c->enabled()) continue;
+    if (auto* sr = dynamic_cast<SpriteRenderer*>(c.get()))
+      AddSprite(list, o, *sr);
+    else if (auto* mr = dynamic_cast<MeshRenderer*>(c.get()))
+      AddMesh(list, o, *mr);
+  }
+}
 }  // namespace
 
 void CollectWorld(DrawList& list) {
   if (!Engine::TryGet()) return;
   detail::VisitActiveObjects([&](GameObject& o) {
-    for (const auto& c : o.components()) {
-      if (!c->alive() || !c->enabled()) continue;
-      if (auto* sr = dynamic_cast<SpriteRenderer*>(c.get()))
-        AddSprite(list, o, *sr);
-      else if (auto* mr = dynamic_cast<MeshRenderer*>(c.get()))
-        AddMesh(list, o, *mr);
-    }
+    AddRenderers(list, o);
     return false;
   });
+}
+
+void CollectSubtree(DrawList& list, GameObject& root) {
+  AddRenderers(list, root);
+  for (int i = 0; i < root.childCount(); ++i)
+    if (GameObject* c = root.child(i); c && c->activeSelf()) CollectSubtree(list, *c);
 }
 
 }  // namespace cw

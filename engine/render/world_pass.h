@@ -15,6 +15,10 @@ class Texture;
 // Adds the world's renderers to `list` (the renderer installs this as its first world pass).
 void CollectWorld(DrawList& list);
 
+// Adds the renderers of `root` and its active descendants alone (root's own active flag is not
+// asked: a photo of an object is taken wherever it is).
+void CollectSubtree(DrawList& list, GameObject& root);
+
 // The colour a material multiplies its texture by on screen.
 Color MaterialTint(const Material& material);
 

@@ -1,5 +1,6 @@
 #include "engine/scene/scene_loader.h"
 
+#include <algorithm>
 
 #include "engine/core/assets.h"
 #include "engine/core/behaviour.h"
@@ -260,6 +261,51 @@ bool SceneLoader::LoadFile(const std::string& file, Scene& scene, std::string& e
     return false;
   }
   return LoadText(*text, file, scene, error);
+}
+
+namespace {
+
+void FieldPictures(const Json& value, std::vector<std::string>& out) {
+  if (value.is_string()) {
+    const std::string& s = value.get_ref<const std::string&>();
+    if (s.find('/') == std::string::npos) return;  // resource paths have a folder
+    const std::string name = Resources::Find(s, {".png"});
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0) out.push_back(name);
+  } else if (value.is_object()) {
+    for (const auto& [key, v] : value.items()) FieldPictures(v, out);
+  }
+}
+
+void ObjectPictures(const Json& object, std::vector<std::string>& out) {
+  if (!object.is_object() || !object.value("active", true)) return;
+  if (auto c = object.find("components"); c != object.end() && c->is_array())
+    for (const Json& component : *c)
+      if (component.is_object())
+        for (const auto& [key, v] : component.items())
+          if (key != "type") FieldPictures(v, out);
+  if (auto ch = object.find("children"); ch != object.end() && ch->is_array())
+    for (const Json& child : *ch) ObjectPictures(child, out);
+}
+
+}  // namespace
+
+std::vector<std::string> SceneLoader::StartPictureFiles(const std::string& file) {
+  std::vector<std::string> out;
+  // Quietly: a scene that cannot be read is reported when it loads, not when it is read ahead.
+  std::optional<std::string> text;
+  if (const std::string name = Resources::Find(file, {}); !name.empty()) {
+    text = Resources::Read(name);
+  } else if (Files::Exists(file)) {
+    text = Files::Read(file);
+  }
+  if (!text) return out;
+  const Json doc = Json::parse(text->begin(), text->end(), nullptr, false, /*ignore_comments=*/true);
+  if (doc.is_discarded() || !doc.is_object()) return out;
+  if (auto objects = doc.find("objects"); objects != doc.end() && objects->is_array())
+    for (const Json& o : *objects) ObjectPictures(o, out);
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+  return out;
 }
 
 void SceneLoader::Install(SceneManager& manager) {

@@ -17,6 +17,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/scene.h"
 
@@ -30,6 +31,11 @@ class SceneLoader {
   static bool LoadFile(const std::string& file, Scene& scene, std::string& error);
   // The same from text; `label` names the source in messages.
   static bool LoadText(std::string_view text, const std::string& label, Scene& scene, std::string& error);
+  // The PNG resources (names, as Texture::PrefetchFiles takes them) that the file's active objects
+  // name in their components' own fields (not in lists, which hold choices such as every
+  // vehicle's pictures): what the scene shows when it starts, to be read ahead while another scene
+  // runs. `file` as for LoadFile. Empty when the file cannot be read.
+  static std::vector<std::string> StartPictureFiles(const std::string& file);
   // Lets the scene manager read scene files through this loader.
   static void Install(SceneManager& manager);
 };

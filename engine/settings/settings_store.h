@@ -43,6 +43,10 @@ class SettingsStore {
   // The file this store was opened on (empty for OpenInMemory()).
   const std::string& file() const { return file_; }
 
+  // The open database (the file's, or memory's after a fall-back), for the tables kept beside the
+  // settings (garage_table.h); nullptr when there is none at all.
+  sqlite3* database() const { return db_; }
+
   // The one store the game's PlayerPrefs use. Install(nullptr) removes it.
   static void Install(std::unique_ptr<SettingsStore> store);
   static SettingsStore* Current();

@@ -1,6 +1,7 @@
 #include "game/canvas/brush_stroke.h"
 
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -49,24 +50,31 @@ bool VectorGraphicDraw(cw::Vec3 current, cw::Vec3 prev, const Band& band) {
     return false;
   const cw::Vec2 p = prev.xy(), c = current.xy();
   auto vert = [&](cw::Vec2 pos) { return cw::GfxVertex{pos, {0.5f, 0.5f}, band.color}; };
-  std::vector<cw::GfxVertex> strip;
-  strip.reserve(200);
+  // The strip of round caps and sides, then the straight middle as one quad: one draw, so the
+  // whole band is filled in one pass of spans.
+  std::vector<cw::GfxVertex> verts;
+  verts.reserve(200);
   for (float a = -0.2f; a + 0.2f < 6.28318f; a += 0.2f) {
     const cw::Vec2 e0{std::sin(a), std::cos(a)}, e1{std::sin(a + 0.2f), std::cos(a + 0.2f)};
-    strip.push_back(vert(p));
-    strip.push_back(vert(p + e0 * r));
-    strip.push_back(vert(p + e1 * r));
-    strip.push_back(vert(c));
-    strip.push_back(vert(c + e0 * r));
-    strip.push_back(vert(c + e1 * r));
+    verts.push_back(vert(p));
+    verts.push_back(vert(p + e0 * r));
+    verts.push_back(vert(p + e1 * r));
+    verts.push_back(vert(c));
+    verts.push_back(vert(c + e0 * r));
+    verts.push_back(vert(c + e1 * r));
   }
-  cw::Graphics::DrawTriangleStrip(strip, band.material);
+  const uint32_t strip = static_cast<uint32_t>(verts.size());
   const float len = std::sqrt(delta.x * delta.x + delta.y * delta.y);
   const cw::Vec2 n = len > 0 ? cw::Vec2{delta.x / len, delta.y / len} : cw::Vec2{0, 0};
-  const cw::GfxVertex quad[] = {
-      vert(p + cw::Vec2{-r * n.y, r * n.x}), vert(p + cw::Vec2{r * n.y, -r * n.x}),
-      vert(c + cw::Vec2{r * n.y, -r * n.x}), vert(c + cw::Vec2{-r * n.y, r * n.x})};
-  cw::Graphics::DrawQuads(quad, band.material);
+  verts.push_back(vert(p + cw::Vec2{-r * n.y, r * n.x}));
+  verts.push_back(vert(p + cw::Vec2{r * n.y, -r * n.x}));
+  verts.push_back(vert(c + cw::Vec2{r * n.y, -r * n.x}));
+  verts.push_back(vert(c + cw::Vec2{-r * n.y, r * n.x}));
+  std::vector<uint32_t> idx;
+  idx.reserve(3 * strip);
+  for (uint32_t i = 0; i + 2 < strip; ++i) idx.insert(idx.end(), {i, i + 1, i + 2});
+  idx.insert(idx.end(), {strip, strip + 1, strip + 2, strip, strip + 2, strip + 3});
+  cw::Graphics::DrawTriangles(verts, idx, band.material);
   return true;
 }
 

@@ -5,8 +5,10 @@
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
 #include "engine/core/time.h"
+#include "engine/gfx/texture.h"
 #include "engine/log/log.h"
 #include "engine/platform/application.h"
+#include "engine/scene/scene_loader.h"
 #include "engine/settings/player_prefs.h"
 #include "engine/ui/graphic.h"
 #include "game/ads/orvel_sdk.h"
@@ -68,6 +70,11 @@ void Loading1::StartGame() {
 }
 
 cw::Sequence Loading1::WaitBeforeInitialize() {
+  // While the bar fills, read what the menu shows first.
+  const auto& table = cw::Engine::Get().scenes().table();
+  if (SceneIndex::kMainMenu < static_cast<int>(table.size()))
+    cw::Texture::PrefetchFiles(
+        cw::SceneLoader::StartPictureFiles(table[SceneIndex::kMainMenu].file));
   float t = 0;
   while (t < loadingDelay) {
     if (cw::Image* bar = fillImage.get())

@@ -4,10 +4,14 @@
 #include "engine/ui/graphic.h"
 #include "game/menu/loading1.h"
 #include "game/menu/main_menu_script.h"
+#include "game/menu/showcase_box.h"
+#include "game/menu/showcase_menu.h"
 #include "game/menu/sound_toggle.h"
 
 void RegisterMenuComponents(cw::Registry& r) {
   RegisterSoundToggle(r);
+  RegisterShowcaseMenu(r);
+  RegisterShowcaseBox(r);
   r.Add<Loading1>("Loading1")
       .Field("loadingDelay", &Loading1::loadingDelay)
       .Field("GDPR_Popup", &Loading1::GDPR_Popup)

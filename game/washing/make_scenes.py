@@ -602,6 +602,32 @@ def reward():
                [obj("Stage burst", children=stage), obj("Clean burst", children=clean)])
 
 
+# The camera button: left of the customisation bar (its ends are 380 from the bar's centre),
+# between it and Back, as the car wash sign is on the right; in the finish scene's top right corner.
+PHOTO_SIZE = 150
+PHOTO_BAR_X = -(380 + 30 + PHOTO_SIZE // 2)
+
+
+def photo_button(rect_component):
+    return obj("Photo_btn", [rect_component, image("UI/camera"),
+                             {"type": "Button", "onClick": [{"target": "Photo", "component": "Photo_camera",
+                                                             "op": "Take_photo"}]}])
+
+
+def photo_flash():
+    # Last in its canvas so it whitens everything; it never catches the pointer.
+    return obj("Photo_flash", [rect((0.5, 0.5), (0, 0), (1920, 1080)),
+                               {"type": "Image", "color": [1, 1, 1, 1], "raycastTarget": False}], active=False)
+
+
+def photo_camera(vehicle_ref=None):
+    c = {"type": "Photo_camera", "Flash": "Photo_flash", "Shutter": "Shutter"}
+    if vehicle_ref:
+        c["vehicle"] = vehicle_ref
+    return [obj("Photo", [c]),
+            obj("Shutter", [{"type": "AudioSource", "clip": "Sounds/shutter", "playOnAwake": False}])]
+
+
 def washing_scene():
     top = (0.5, 1)
     car = vehicle(cut=False)
@@ -620,7 +646,8 @@ def washing_scene():
                           pulse("b_ind", False)], [done_mark()]),
         ]),
         obj("TobBar2", [rect(top, (0, 260), (760, 200)), image("UI/custom_bar")],
-            scene_panels.bar_buttons("Washing_Scene")),
+            scene_panels.bar_buttons("Washing_Scene") +
+            [photo_button(rect((0.5, 0.5), (PHOTO_BAR_X, 0), (PHOTO_SIZE, PHOTO_SIZE)))]),
         obj("btn_ref", [rect((1, 0), (NEXT_REST_X, BOTTOM_ROW), (10, 10))]),
         # Washing progress: the fill is 400 wide when the layer is done. Above the banner.
         obj("Progress", [rect((0, 0), (60, BANNER_HEIGHT + 30), (420, 110), pivot=(0, 0))], [
@@ -637,6 +664,7 @@ def washing_scene():
         obj("Dark_screen", [rect((0.5, 0.5), (0, 0), (1920, 1080)), image("UI/dim_screen")], active=False),
         *scene_panels.panels(NAMES, "Washing_Scene", car, custom_tool_path("Paint brush", "Art/Tip"),
                              custom_tool_path("Sticker star", "Art/Tip")),
+        photo_flash(),
     ])
     wash = obj("WashScene", children=[
         # Raised so the wheels stand on the wall's base line.
@@ -670,6 +698,7 @@ def washing_scene():
                           "fadeOverLifetime": True, "bursts": [[0, 40]], "sprite": "Particles/sparkle",
                           "sortingOrder": ORDER["hand"] - 1, "maxParticles": 80}], position=[0, 0.5, 0]),
         obj("Btn_sound", [{"type": "AudioSource", "clip": "Sounds/click", "playOnAwake": False}]),
+        *photo_camera("Car_obj"),
         obj("Transition_Scene", children=[curtains()]),
         loading_canvas(),
     ]
@@ -681,12 +710,20 @@ def finish_scene():
     return [
         camera(ASPHALT, FINISH_CAMERA_X), task_handler(),
         obj("Finish", [script]),
+        # The wash that has just ended goes into the player's garage.
+        obj("Garage", [{"type": "Garage_keeper"}]),
         obj("Finish_Scene", children=[road(FINISH_CAMERA_X)]),
         # Centred on the camera, as the curtains open over the whole screen.
         obj("Transition_Scene", children=[
             obj("Flash", [sprite("Transitions/flash", ORDER["transition"], alpha=0)], scale=[4, 4]),
             curtains(),
         ], position=[FINISH_CAMERA_X, 0, 0]),
+        # The vehicle comes from the washing scene ("Car_obj"), so the camera finds it by name.
+        *photo_camera(),
+        canvas("Photo_Canvas", 10, [
+            photo_button(rect((1, 1), (-130, -130), (PHOTO_SIZE, PHOTO_SIZE))),
+            photo_flash(),
+        ]),
         loading_canvas(),
     ]
 

@@ -3,7 +3,9 @@
 #include "game/washing/contacts.h"
 #include "game/washing/drag.h"
 #include "game/washing/finish_script.h"
+#include "game/washing/garage_keeper.h"
 #include "game/washing/guide_hand.h"
+#include "game/washing/photo_camera.h"
 #include "game/washing/stage_reward.h"
 #include "game/washing/tool_tip.h"
 #include "game/washing/washing_scene_script.h"
@@ -16,4 +18,6 @@ void RegisterWashingComponents(cw::Registry& r) {
   RegisterGuideHand(r);
   RegisterStageReward(r);
   RegisterToolTip(r);
+  RegisterPhotoCamera(r);
+  RegisterGarageKeeper(r);
 }

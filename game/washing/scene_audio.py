@@ -15,8 +15,9 @@ Objects are found by name in the tree, so the layout in make_scenes.py can move 
 """
 
 CLICK = {"target": "Btn_sound", "component": "AudioSource", "op": "Play"}
-# Operations that play "Btn_sound" themselves.
-OWN_CLICK_OPS = {"Back_btn"}
+# Operations that play "Btn_sound" themselves, or a sound of their own in its place (the camera's
+# shutter).
+OWN_CLICK_OPS = {"Back_btn", "Take_photo"}
 TOOL_LOOPS = {"Sponge": "Sounds/foam", "shower": "Sounds/water", "brush": "Sounds/scrub"}
 MUSIC_WASH = "Sounds/music_wash"
 SOUND_BUTTON_SIZE = 120

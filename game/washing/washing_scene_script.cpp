@@ -14,7 +14,9 @@
 #include "engine/render/back_actions.h"
 #include "engine/gfx/sprite_fade.h"
 #include "engine/gfx/sprite_renderer.h"
+#include "engine/gfx/texture.h"
 #include "engine/log/log.h"
+#include "engine/scene/scene_loader.h"
 #include "engine/settings/player_prefs.h"
 #include "engine/ui/selectable.h"
 #include "game/ads/orvel_sdk.h"
@@ -104,6 +106,13 @@ std::vector<int> Matches(const std::vector<cw::Handle<cw::Sprite>>& sprites) {
   return VehicleMatches(sprites, GameManager::Instance().Car_Name);
 }
 
+// Reads the start pictures of scene `index` on a worker while this scene runs.
+void ReadAhead(int index) {
+  const auto& table = cw::Engine::Get().scenes().table();
+  if (index >= 0 && index < static_cast<int>(table.size()))
+    cw::Texture::PrefetchFiles(cw::SceneLoader::StartPictureFiles(table[index].file));
+}
+
 void LoadWashingSceneNow() {
   GameManager::Instance().Scene_Name = std::string(Route::kWashing);
   cw::Engine::Get().scenes().LoadScene(SceneIndex::kWashing);
@@ -139,6 +148,12 @@ cw::Sequence Washing_Scene_script::Arrive() {
 }
 
 cw::Sequence Washing_Scene_script::CutBranch() {
+  // The wash follows the cut scene: read what it shows first while the vehicle drives in (not
+  // in the cut scene's own first frames, which read its pictures).
+  StartSequence([]() -> cw::Sequence {
+    co_await cw::WaitSeconds{1.5f};
+    ReadAhead(SceneIndex::kWashing);
+  }());
   OrvelSDK::Instance()->HideBanner();
   cw::Tweens::Play("w1_ind");
   cw::Tweens::Play("w2_ind");
@@ -410,6 +425,7 @@ cw::Sequence Washing_Scene_script::FirstPass() {
 }
 
 cw::Sequence Washing_Scene_script::ExitPass() {
+  ReadAhead(SceneIndex::kFinish);  // while the vehicle drives out
   if (cw::PlayerPrefs::GetInt(PrefKey::kHand, 0) == 2) {
     SetHandRenderer("hand (2)", false);
     cw::PlayerPrefs::SetInt(PrefKey::kHand, 3);

@@ -50,7 +50,8 @@ void AddCustomisation(AssetList& out);  // rims, paint swatches, sticker icons
 void AddFaces(AssetList& out);
 void AddProps(AssetList& out);
 void AddUi(AssetList& out);
-void AddScenery(AssetList& out);  // backgrounds, transitions, particles
+void AddScenery(AssetList& out);
+void AddShowcase(AssetList& out);  // the painting demonstrations' pens and pictures  // backgrounds, transitions, particles
 void AddSounds(const nlohmann::json& recipes, AssetList& out);
 // The washing pen picture and one check-data entry per vehicle and washing canvas
 // (assets/art/washing_pens.json). Throws std::runtime_error on bad data, naming the entry.

@@ -129,6 +129,7 @@ int main(int argc, char** argv) {
     cw::assetgen::AddProps(list);
     cw::assetgen::AddUi(list);
     cw::assetgen::AddScenery(list);
+    cw::assetgen::AddShowcase(list);
     cw::assetgen::AddSounds(sounds, list);
     cw::assetgen::AddWashingPens(pens, vehicles, list);
     for (const auto& c : list.checks)

@@ -95,6 +95,16 @@ std::vector<double> Synth(const nlohmann::json& r, int rate) {
       s[i] = std::sin(kTau * f * t * (1 - t * 4)) * std::exp(-t * 70) +
              0.3 * noise.White() * std::exp(-t * 300);
     }
+  } else if (kind == "shutter") {
+    // Each click a burst of bright noise over a short low knock.
+    const double gap = r.value("gap", 0.07);
+    for (double at : {0.0, gap})
+      for (size_t i = static_cast<size_t>(at * rate); i < n; ++i) {
+        double t = static_cast<double>(i) / rate - at;
+        s[i] += (0.8 * noise.White() * std::exp(-t * 180) +
+                 0.5 * std::sin(kTau * 190 * t) * std::exp(-t * 60)) *
+                (at == 0 ? 1.0 : 0.7);
+      }
   } else if (kind == "water") {
     for (size_t i = 0; i < n; ++i) {
       double t = static_cast<double>(i) / rate;

@@ -234,6 +234,12 @@ void AddUi(AssetList& out) {
     return RoundButton(120, blue, bdark, "<g transform=\"translate(4,0)\">" + s + "</g>");
   };
   out.Add("UI/sound_on", "ui", 120, speaker(true));
+  // The photo button: a camera with a lens and a flash window.
+  out.Add("UI/camera", "ui", 150,
+          RoundButton(150, teal, tdark,
+                      Rect(-16, -40, 32, 16, 5, "#ffffff", 5) +
+                          Rect(-48, -28, 96, 66, 14, "#ffffff", 5) + Circ(0, 6, 22, tdark, 5) +
+                          Circ(0, 6, 11, "#bff3ff", 0) + Rect(26, -20, 12, 8, 3, "#ffd23f", 0)));
   out.Add("UI/sound_off", "ui", 120, speaker(false));
   out.Add("UI/privacy_link", "ui", 400,
           SvgCentred(400, 70,

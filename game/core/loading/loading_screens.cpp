@@ -5,7 +5,9 @@
 #include "engine/core/engine.h"
 #include "engine/core/reflect.h"
 #include "engine/core/time.h"
+#include "engine/gfx/texture.h"
 #include "engine/log/log.h"
+#include "engine/scene/scene_loader.h"
 #include "engine/ui/graphic.h"
 #include "game/ads/orvel_sdk.h"
 #include "game/core/game_manager.h"
@@ -13,11 +15,25 @@
 
 namespace {
 void LoadInBackground(int index) { cw::Engine::Get().scenes().LoadSceneAsync(index); }
+
+// The scene a route leads to, or -1.
+int SceneOfRoute(const std::string& route) {
+  if (route == Route::kWashing) return SceneIndex::kWashing;
+  if (route == Route::kCut) return SceneIndex::kCut;
+  if (route == Route::kFinish) return SceneIndex::kFinish;
+  if (route == Route::kMainMenu) return SceneIndex::kMainMenu;
+  return -1;
+}
 }  // namespace
 
 void Fake_Loading_Ad::OnEnable() {
   if (cw::Image* bar = fillImage.get()) bar->SetFillAmount(0);
   else cw::Log::Error("Fake_Loading_Ad \"" + gameObject().Path() + "\": no fillImage; the bar is not shown");
+  // While the bar fills, read what the next scene shows first.
+  const auto& table = cw::Engine::Get().scenes().table();
+  const int next = SceneOfRoute(GameManager::Instance().Scene_Name);
+  if (next >= 0 && next < static_cast<int>(table.size()))
+    cw::Texture::PrefetchFiles(cw::SceneLoader::StartPictureFiles(table[next].file));
   StartSequence(FillTheBar());
 }
 

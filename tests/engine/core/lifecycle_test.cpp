@@ -275,6 +275,28 @@ TEST_F(EngineTest, LoadOfAnIndexOutsideTheTableIsRefused) {
   EXPECT_TRUE(h.log().Contains(LogLevel::kError, "index 7"));
 }
 
+// A scene from outside the table, asked for from inside a frame (a button's click): swapped at the
+// end of that frame with the scene index -1; one that cannot be built leaves the scene as it was.
+TEST_F(EngineTest, SceneFromOutsideTheTableSwapsAtTheEndOfTheFrame) {
+  h.engine().scenes().SetTable({{"Zero", "", [](Scene& s) { s.CreateObject("InZero"); return true; }}});
+  ASSERT_TRUE(h.LoadScene(0));
+  h.engine().scenes().LoadSource({"Extra", "", [](Scene& s) { s.CreateObject("InExtra"); return true; }});
+  EXPECT_NE(GameObject::Find("InZero"), nullptr) << "not before the frame ends";
+  h.Step();
+  EXPECT_EQ(GameObject::Find("InZero"), nullptr);
+  ASSERT_NE(GameObject::Find("InExtra"), nullptr);
+  EXPECT_EQ(h.scene().name(), "Extra");
+  EXPECT_EQ(h.scene().buildIndex(), -1);
+
+  h.engine().scenes().LoadSource({"Broken", "", [](Scene&) { return false; }});
+  h.Step(2);
+  EXPECT_NE(GameObject::Find("InExtra"), nullptr);
+  EXPECT_TRUE(h.log().Contains(LogLevel::kError, "\"Broken\" could not be built"));
+  h.engine().scenes().LoadScene(0);  // the table still answers after a source load
+  h.Step();
+  EXPECT_NE(GameObject::Find("InZero"), nullptr);
+}
+
 TEST_F(EngineTest, TweensPauseAndPlayByIdentifierAndDieWithTheirTarget) {
   GameObject *a = nullptr, *b = nullptr;
   h.BuildScene([&](Scene& s) {

@@ -88,3 +88,68 @@ TEST_F(DataDirTest, UncreatableDirectoryLogsOneErrorAndStillAnswers) {
 
 }  // namespace
 }  // namespace cw
+
+namespace cw {
+namespace {
+
+// Where photos go on the desktop: the override, $XDG_PICTURES_DIR, the user-dirs.dirs line, then
+// $HOME/Pictures. Paths starting with '@' are in the test's temp dir.
+struct PicturesCase {
+  const char* name;
+  std::optional<std::string> env;       // XDG_PICTURES_DIR
+  std::optional<std::string> userDirs;  // the file's text; nullopt: no file
+  std::string expected;
+};
+
+class PicturesDirTest : public ::testing::TestWithParam<PicturesCase> {
+ protected:
+  void TearDown() override { SetPicturesDirOverride({}); }
+  std::string At(const std::string& v) const {
+    return !v.empty() && v[0] == '@' ? (tmp_.path() / v.substr(1)).string() : v;
+  }
+  testing::TempDir tmp_;
+};
+
+TEST_P(PicturesDirTest, Resolves) {
+  const PicturesCase& c = GetParam();
+  testing::ScopedEnv home("HOME", At("@home"));
+  testing::ScopedEnv config("XDG_CONFIG_HOME", At("@config"));
+  testing::ScopedEnv env("XDG_PICTURES_DIR", c.env ? std::optional(At(*c.env)) : std::nullopt);
+  if (c.userDirs) {
+    std::filesystem::create_directories(tmp_.path() / "config");
+    std::ofstream(tmp_.path() / "config" / "user-dirs.dirs") << *c.userDirs;
+  }
+  EXPECT_EQ(PicturesDir(), std::filesystem::path(At(c.expected)));
+  EXPECT_TRUE(std::filesystem::is_directory(At(c.expected))) << "made on first use";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Desktop, PicturesDirTest,
+    ::testing::Values(
+        PicturesCase{"NothingSet", std::nullopt, std::nullopt, "@home/Pictures"},
+        PicturesCase{"Environment", "@shots", "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n", "@shots"},
+        PicturesCase{"RelativeEnvironmentIgnored", "shots", std::nullopt, "@home/Pictures"},
+        PicturesCase{"UserDirsWithHome", std::nullopt,
+                     "# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\n"
+                     "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n",
+                     "@home/Bilder"},
+        PicturesCase{"UserDirsDisabledIsHomeItself", std::nullopt, "XDG_PICTURES_DIR=\"$HOME/\"\n",
+                     "@home/Pictures"},
+        PicturesCase{"UserDirsUnterminated", std::nullopt, "XDG_PICTURES_DIR=\"$HOME/Bilder\n",
+                     "@home/Pictures"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PicturesDirOverride, WinsOverEverythingAndIsFixedWhenSet) {
+  testing::TempDir tmp;
+  testing::ScopedEnv env("XDG_PICTURES_DIR", (tmp.path() / "env").string());
+  const auto cwd = std::filesystem::current_path();
+  std::filesystem::current_path(tmp.path());
+  SetPicturesDirOverride("mine");
+  std::filesystem::current_path(cwd);
+  EXPECT_EQ(PicturesDir(), tmp.path() / "mine");
+  SetPicturesDirOverride({});
+  EXPECT_EQ(PicturesDir(), tmp.path() / "env");
+}
+
+}  // namespace
+}  // namespace cw

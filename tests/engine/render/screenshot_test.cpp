@@ -195,3 +195,126 @@ TEST(Renderer, ScrolledTextureRepeatsAcrossTheQuad) {
 
 }  // namespace
 }  // namespace cw
+
+namespace cw {
+namespace {
+
+// A backdrop sprite of 19.2 x 10.8 units (the whole screen) or less, drawn before anything else:
+// only an opaque one over the whole screen may stand in for the clear, and then no pixel of the
+// last frame may survive it.
+TEST(Screenshot, OpaqueFullScreenBackdropStandsInForTheClear) {
+  constexpr Color32 kBackdrop{90, 160, 60, 255};
+  struct Case {
+    const char* what;
+    float width;      // world units
+    uint8_t alpha;    // of the texel at the bottom-left corner
+    bool skipped;
+  };
+  const Case cases[] = {{"opaque, whole screen", 19.2f, 255, true},
+                        {"one translucent texel", 19.2f, 128, false},
+                        {"narrower than the screen", 18.f, 255, false}};
+  for (const Case& c : cases) {
+    ShotFixture f;
+    auto backdropTexture = Solid(kBackdrop, 192, 108);
+    backdropTexture->SetPixel(0, 0, {kBackdrop.r, kBackdrop.g, kBackdrop.b, c.alpha});
+    auto backdrop = std::make_shared<Sprite>("bg", backdropTexture.get(), Rect{0, 0, 192, 108},
+                                             Vec2{0.5f, 0.5f}, 10.f);  // 19.2 x 10.8 units
+    auto redTexture = Solid({230, 20, 20, 255});
+    auto red = std::make_shared<Sprite>("red", redTexture.get(), Rect{0, 0, 16, 16});
+    GameObject* marker = nullptr;
+    f.h.BuildScene([&](Scene& s) {
+      f.AddCamera(s);
+      GameObject* bg = s.CreateObject("Backdrop");
+      bg->transform().SetLocalScale({c.width / 19.2f, 1, 1});
+      auto* r = bg->AddComponent<SpriteRenderer>();
+      r->sprite = backdrop.get();
+      r->sortingOrder = -10;
+      marker = s.CreateObject("Marker");
+      marker->transform().SetPosition({2, 1, 0});
+      marker->AddComponent<SpriteRenderer>()->sprite = red.get();
+    });
+    f.h.Step();
+    EXPECT_TRUE(Near(f.AtWorld({2, 1}), {230, 20, 20, 255})) << c.what;
+    marker->SetActive(false);
+    f.h.Step();
+    EXPECT_EQ(f.renderer->stats().clearSkipped, c.skipped) << c.what;
+    EXPECT_TRUE(Near(f.AtWorld({2, 1}), kBackdrop)) << c.what << ": the marker is gone";
+    EXPECT_TRUE(Near(f.At({959, 539}), kBackdrop)) << c.what;
+    // Bottom left: the translucent texel over the clear colour, or the clear colour beside a
+    // narrower backdrop; the backdrop itself otherwise.
+    const Color32 corner = f.At({1, 1});
+    if (c.alpha < 255)
+      EXPECT_TRUE(Near(corner, {55, 100, 130, 255}, 12)) << c.what;
+    else if (c.width < 19.2f)
+      EXPECT_TRUE(Near(corner, kBackground)) << c.what;
+    else
+      EXPECT_TRUE(Near(corner, kBackdrop)) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace cw
+
+namespace cw {
+namespace {
+
+std::vector<Color32> Pixels(const Renderer& r) {
+  std::vector<Color32> out;
+  for (int y = 0; y < r.outputHeight(); ++y)
+    for (int x = 0; x < r.outputWidth(); ++x) out.push_back(r.ReadPixel(x, y));
+  return out;
+}
+
+// Frames that redraw only where something changed against a second renderer that draws every
+// frame whole: a sprite that moves, a canvas with a few texels written per frame, a row of
+// sprites losing and regaining one in the middle, and a change of the clear colour.
+TEST(Screenshot, PartialRedrawsMatchWholeFrames) {
+  Harness h;
+  auto partial = Renderer::CreateHeadless(480, 270);
+  partial->Attach(h.engine());
+  auto whole = Renderer::CreateHeadless(480, 270);
+  whole->SetPartialRedraw(false);
+  auto dotTexture = Solid({240, 200, 30, 200});
+  auto dot = std::make_shared<Sprite>("dot", dotTexture.get(), Rect{0, 0, 16, 16});
+  auto canvas = RenderTexture::Create({.width = 256, .height = 256});
+  canvas->Fill({30, 30, 90, 255});
+  auto canvasSprite = std::make_shared<Sprite>("canvas", canvas.get(), Rect{0, 0, 256, 256});
+  Camera* cam = nullptr;
+  GameObject* mover = nullptr;
+  std::vector<GameObject*> row;
+  h.BuildScene([&](Scene& s) {
+    GameObject* c = s.CreateObject("Main Camera");
+    c->transform().SetPosition({0, 0, -10});
+    cam = c->AddComponent<Camera>();
+    cam->backgroundColor = ToColor(kBackground);
+    GameObject* board = s.CreateObject("Canvas");
+    board->transform().SetPosition({3, -1, 0});
+    board->AddComponent<SpriteRenderer>()->sprite = canvasSprite.get();
+    mover = s.CreateObject("Mover");
+    auto* r = mover->AddComponent<SpriteRenderer>();
+    r->sprite = dot.get();
+    r->sortingOrder = 2;
+    for (int i = 0; i < 10; ++i) {
+      GameObject* o = s.CreateObject("Row" + std::to_string(i));
+      o->transform().SetPosition({-8.f + 1.5f * i, 3.5f, 0});
+      o->transform().SetLocalScale({3, 3, 1});
+      o->AddComponent<SpriteRenderer>()->sprite = dot.get();
+      row.push_back(o);
+    }
+  });
+  for (int frame = 0; frame < 12; ++frame) {
+    mover->transform().SetPosition({-5.f + 0.37f * frame, -2.f + 0.11f * frame, 0});
+    for (int y = 0; y < 6; ++y)
+      for (int x = 0; x < 9; ++x) canvas->SetPixel(20 * frame + x, 100 + y, {250, 250, 250, 255});
+    for (size_t i = 0; i < row.size(); ++i) row[i]->SetActive(static_cast<int>(i) != frame % 7);
+    if (frame == 9) cam->backgroundColor = {0.5f, 0.1f, 0.1f, 1};
+    h.Step();
+    whole->Render();
+    if (frame > 0 && frame != 9)
+      EXPECT_LT(partial->stats().redrawnPixels, 480 * 270 / 2) << "frame " << frame;
+    ASSERT_EQ(Pixels(*partial), Pixels(*whole)) << "frame " << frame;
+  }
+}
+
+}  // namespace
+}  // namespace cw

@@ -5,8 +5,10 @@
 #include <cstdio>
 #include <fstream>
 
+#include "engine/core/assets.h"
 #include "engine/core/reflect.h"
 #include "engine/harness/harness.h"
+#include "engine/scene/scene_loader.h"
 
 namespace cw {
 namespace {
@@ -233,6 +235,39 @@ TEST(SceneLoaderTest, EveryShippedSceneLoads) {
     if (!h.LoadSceneFile(entry.path(), &error) && error.find("unknown component type") == std::string::npos)
       ADD_FAILURE() << error;
   }
+}
+
+}  // namespace
+}  // namespace cw
+
+namespace cw {
+namespace {
+
+// What a scene shows when it starts: pictures named by its active objects' components, not those
+// in lists (every vehicle's choices) or under inactive objects, and no strings that are no
+// picture (object paths, layer names).
+TEST(SceneLoaderTest, StartPicturesAreTheActiveObjectsOwnFields) {
+  Harness h;
+  const auto root = std::filesystem::path(h.dataDir()) / "res";
+  std::filesystem::create_directories(root / "Pics");
+  for (const char* n : {"shown", "hidden", "choice", "nested", "child"})
+    std::ofstream(root / "Pics" / (std::string(n) + ".png")) << "picture";
+  const auto was = Resources::mounted();
+  Resources::MountLocations({root.string()});
+  const auto file = WriteTemp(h, "pictures.json", R"({ "objects": [
+    { "name": "A", "components": [
+        { "type": "SpriteRenderer", "sprite": "Pics/shown", "sortingLayerName": "Default" },
+        { "type": "Probe", "label": "Canvas/TobBar1", "items": ["Pics/choice"],
+          "style": { "image": "Pics/nested" } } ],
+      "children": [ { "name": "B", "components": [ { "type": "X", "t": "Pics/child" } ] },
+                    { "name": "C", "active": false,
+                      "components": [ { "type": "X", "t": "Pics/hidden" } ] } ] } ] })");
+  // Resource names, as the packed archive has them (no file paths).
+  EXPECT_EQ(SceneLoader::StartPictureFiles(file.string()),
+            (std::vector<std::string>{"Pics/child.png", "Pics/nested.png", "Pics/shown.png"}));
+  EXPECT_TRUE(SceneLoader::StartPictureFiles(h.dataDir() + "/missing.json").empty());
+  EXPECT_TRUE(SceneLoader::StartPictureFiles(WriteTemp(h, "bad.json", "{ not json").string()).empty());
+  Resources::MountLocations(was);
 }
 
 }  // namespace

@@ -209,8 +209,23 @@ TEST_F(BannerRoom, EveryControlOfTheWashingSceneIsAboveTheBottomBanner) {
   h.StepSeconds(17.5f);
   screen->Save("washing_customise_banner.png");
   EXPECT_EQ(screen->Count(kBannerAmber, UiBox(GameObject::Find("Next_btn")), 12), 0);
-  for (const char* name : {"Paint_btn", "Sticker_btn", "Wheel_btn"})
+  for (const char* name : {"Paint_btn", "Sticker_btn", "Wheel_btn", "Photo_btn"})
     EXPECT_FALSE(UiBox(GameObject::Find(name)).Overlaps(BannerBox())) << name;
+  // The camera sits beside the bar once it is down, on the screen, clear of every other top
+  // control and of the car wash sign.
+  h.StepSeconds(1.2f);
+  screen->Save("washing_customise_camera.png");
+  const Box camera = UiBox(GameObject::Find("Photo_btn"));
+  EXPECT_TRUE(camera.Inside({0, 0, cw::kLogicalWidth, cw::kLogicalHeight})) << camera;
+  for (const char* name :
+       {"Paint_btn", "Sticker_btn", "Wheel_btn", "Sound_btn", "Back_btn", "TobBar1"})
+    EXPECT_FALSE(UiBox(GameObject::Find(name)).Overlaps(camera))
+        << name << " under the camera " << camera;
+  GameObject* button = GameObject::Find("Photo_btn");
+  button->SetActive(false);
+  h.Step();
+  EXPECT_LT(screen->Count({61, 139, 255, 255}, camera, 24), 20) << "the sign is under the camera";
+  button->SetActive(true);
 }
 
 // --- the washing scene as it is played ------------------------------------------------------------

@@ -34,6 +34,7 @@
 #include "game/washing/register_washing.h"
 #include "game/washing/washing_scene_script.h"
 #include "sdk/scripted_backend.h"
+#include "tests/support/headless_screen.h"
 
 namespace fs = std::filesystem;
 using cw::GameObject;
@@ -621,11 +622,8 @@ namespace {
 class PanelShots : public Panels {
  protected:
   void SetUp() override {
-    cw::RegisterTextureLoader();
-    renderer_ = cw::Renderer::CreateHeadless(cw::kLogicalWidth, cw::kLogicalHeight);
+    renderer_ = cw::test::HeadlessScreen(h.engine());
     ASSERT_TRUE(renderer_);
-    renderer_->Attach(h.engine());
-    cw::InstallParticlePass(*renderer_);
     ui = std::make_unique<cw::EventSystem>(h.engine(), renderer_.get());
   }
   void TearDown() override {
@@ -633,15 +631,7 @@ class PanelShots : public Panels {
     renderer_.reset();
   }
   int Count(cw::Color32 colour, int x0, int y0, int x1, int y1, int tolerance = 30) const {
-    int n = 0;
-    for (int y = y0; y < y1; y += 2)
-      for (int x = x0; x < x1; x += 2) {
-        const cw::Color32 c = renderer_->ReadPixel(x, y);
-        if (std::abs(c.r - colour.r) + std::abs(c.g - colour.g) + std::abs(c.b - colour.b) <=
-            tolerance)
-          ++n;
-      }
-    return n;
+    return cw::test::CountNear(*renderer_, colour, x0, y0, x1, y1, tolerance);
   }
   int Brightness(int x, int y) const {
     const cw::Color32 c = renderer_->ReadPixel(x, y);

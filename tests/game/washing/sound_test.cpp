@@ -18,6 +18,7 @@
 #include "game/ads/orvel_sdk.h"
 #include "game/menu/sound_toggle.h"
 #include "sdk/simulated_backend.h"
+#include "tests/support/headless_screen.h"
 #include "tests/game/washing/tools_fixture.h"
 
 namespace tools_test {
@@ -129,7 +130,8 @@ TEST_F(WashingSound, TheMachinesHumWhileTheyRinseOneAfterTheOther) {
 }
 
 // Every button clicks exactly once per press: the scene data adds the click to buttons whose own
-// operation plays none, and none to those that play it themselves (back).
+// operation plays none, and none to those that play it themselves (back) or play their own sound
+// in its place (the camera's shutter).
 TEST_F(WashingSound, EveryButtonOfTheWashingSceneClicksOncePerPress) {
   Arrive();
   std::vector<cw::Handle<cw::Button>> buttons, last;
@@ -146,9 +148,11 @@ TEST_F(WashingSound, EveryButtonOfTheWashingSceneClicksOncePerPress) {
     if (!b || !b->gameObject().activeInHierarchy()) continue;
     b->SetEnabled(true);
     b->interactable = true;
-    const size_t before = rec().Count("click");
+    const size_t before = rec().Count("click"), shutters = rec().Count("shutter");
     ASSERT_TRUE(b->Click()) << b->gameObject().Path();
-    EXPECT_EQ(rec().Count("click"), before + 1) << b->gameObject().Path();
+    const bool camera = b->gameObject().name() == "Photo_btn";
+    EXPECT_EQ(rec().Count("click"), before + (camera ? 0 : 1)) << b->gameObject().Path();
+    EXPECT_EQ(rec().Count("shutter"), shutters + (camera ? 1 : 0)) << b->gameObject().Path();
     ++clicked;
   }
   EXPECT_GT(clicked, 40u);
@@ -278,10 +282,8 @@ TEST_F(WashingSound, AnInterstitialOnTheWayToTheFinishPausesTheGameUntilItCloses
 class SpeakerShots : public WashingSound {
  protected:
   void SetUp() override {
-    cw::RegisterTextureLoader();
-    renderer = cw::Renderer::CreateHeadless(cw::kLogicalWidth, cw::kLogicalHeight);
+    renderer = cw::test::HeadlessScreen(h.engine());
     ASSERT_TRUE(renderer);
-    renderer->Attach(h.engine());
     ui = std::make_unique<cw::EventSystem>(h.engine(), renderer.get());
   }
   // Pixels near `colour` in the 120-pixel square around the centre (logical, bottom-left origin).

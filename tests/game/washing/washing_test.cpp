@@ -40,6 +40,7 @@
 #include "game/washing/register_washing.h"
 #include "game/washing/washing_scene_script.h"
 #include "sdk/scripted_backend.h"
+#include "tests/support/headless_screen.h"
 
 namespace fs = std::filesystem;
 using cw::GameObject;
@@ -500,11 +501,8 @@ TEST_F(Washing, ShortArraysAndMissingChildrenSkipOnlyTheirStep) {
 class WashingShots : public Washing {
  protected:
   void SetUp() override {
-    cw::RegisterTextureLoader();
-    renderer_ = cw::Renderer::CreateHeadless(cw::kLogicalWidth, cw::kLogicalHeight);
+    renderer_ = cw::test::HeadlessScreen(h.engine());
     ASSERT_TRUE(renderer_);
-    renderer_->Attach(h.engine());
-    cw::InstallParticlePass(*renderer_);
     ui_ = std::make_unique<cw::EventSystem>(h.engine(), renderer_.get());
   }
   void TearDown() override {
@@ -513,15 +511,7 @@ class WashingShots : public Washing {
   }
   // Pixels in the box (logical pixels, bottom-left origin) within `tolerance` of `colour`.
   int Count(cw::Color32 colour, int x0, int y0, int x1, int y1, int tolerance = 30) const {
-    int n = 0;
-    for (int y = y0; y < y1; y += 2)
-      for (int x = x0; x < x1; x += 2) {
-        const cw::Color32 c = renderer_->ReadPixel(x, y);
-        if (std::abs(c.r - colour.r) + std::abs(c.g - colour.g) + std::abs(c.b - colour.b) <=
-            tolerance)
-          ++n;
-      }
-    return n;
+    return cw::test::CountNear(*renderer_, colour, x0, y0, x1, y1, tolerance);
   }
   void Save(const std::string& name) {
     const fs::path dir = fs::path(CW_BINARY_DIR) / "washing_shots";

@@ -17,6 +17,7 @@
 #include "game/canvas/paint_complete_checker.h"
 #include "game/canvas/render_texture_painter.h"
 #include "tests/game/washing/tools_fixture.h"
+#include "tests/support/headless_screen.h"
 
 namespace tools_test {
 namespace {
@@ -30,11 +31,8 @@ struct Box {
 class WashView : public WashingTools {
  protected:
   void SetUp() override {
-    cw::RegisterTextureLoader();
-    renderer_ = cw::Renderer::CreateHeadless(cw::kLogicalWidth, cw::kLogicalHeight);
+    renderer_ = cw::test::HeadlessScreen(h.engine());
     ASSERT_TRUE(renderer_);
-    renderer_->Attach(h.engine());
-    cw::InstallParticlePass(*renderer_);
     ui.reset();  // the drawing event system replaces the fixture's (which must go first)
     ui = std::make_unique<cw::EventSystem>(h.engine(), renderer_.get());
   }

@@ -1,0 +1,30 @@
+#pragma once
+// --frame-log PATH: one line per frame, "frame<TAB>scene<TAB>milliseconds", the wall time the
+// frame took (update and render; in a window also the present). The automatic play-through adds a
+// fourth column, its step ("washing: tool 2" is the shower), so a benchmark can pick the frames of
+// one stage. Lines are buffered and written in blocks: the record costs next to nothing.
+
+#include <SDL2/SDL_rwops.h>
+
+#include <string>
+#include <string_view>
+
+class FrameLog {
+ public:
+  FrameLog() = default;
+  FrameLog(const FrameLog&) = delete;
+  FrameLog& operator=(const FrameLog&) = delete;
+  ~FrameLog();
+
+  // Creates (or truncates) the file; false with `error` set when it cannot be written.
+  bool Open(const std::string& path, std::string& error);
+  bool open() const { return file_ != nullptr; }
+  void Record(long frame, std::string_view scene, double milliseconds,
+              std::string_view step = {});
+
+ private:
+  void Flush();
+  SDL_RWops* file_ = nullptr;
+  std::string path_, buffer_;
+  bool failed_ = false;
+};
