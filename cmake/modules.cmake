@@ -29,5 +29,11 @@ function(cw_tests)
   target_compile_options(${T_NAME} PRIVATE ${CW_WARNINGS})
   target_compile_definitions(${T_NAME} PRIVATE CW_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
                                                CW_BINARY_DIR="${CMAKE_BINARY_DIR}")
-  gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  # Under an emulator (a cross build's tests under qemu) a test runs ten to fifteen times slower.
+  if(CMAKE_CROSSCOMPILING_EMULATOR)
+    set(timeout 1800)
+  else()
+    set(timeout 300)
+  endif()
+  gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT ${timeout})
 endfunction()

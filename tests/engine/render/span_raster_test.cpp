@@ -348,13 +348,18 @@ TEST(SpanRaster, WideLevelsDrawTheScalarBits) {
   int blended = 0;
   for (uint32_t p : reference) blended += p != 0xff304050u;
   EXPECT_GT(blended, kW * kH / 2);
-  for (RasterSimd level : {RasterSimd::kSse2, RasterSimd::kAvx2}) {
-    if (!SetRasterSimd(level)) continue;  // the CPU lacks it (or is no x86-64)
+  int wideLevels = 0;
+  for (RasterSimd level : {RasterSimd::kSse2, RasterSimd::kAvx2, RasterSimd::kNeon}) {
+    if (!SetRasterSimd(level)) continue;  // not this CPU family, or the CPU lacks it
+    ++wideLevels;
     const std::vector<uint32_t> wide = draw(level);
     for (int p = 0; p < kW * kH; ++p)
       ASSERT_EQ(wide[p], reference[p])
           << "level " << static_cast<int>(level) << " at (" << p % kW << ", " << p / kW << ")";
   }
+#if defined(__x86_64__) || defined(__aarch64__)
+  EXPECT_GE(wideLevels, 1) << "no vector level was compared on a CPU family that has one";
+#endif
 }
 }  // namespace
 }  // namespace cw
