@@ -360,27 +360,32 @@ using BlendConstFn = void (*)(uint8_t* d, const uint8_t* s4, const uint8_t* f4, 
 struct BlendLoops {
   BlendFn rows;
   BlendConstFn constant;
+  const char* name;  // what StampLoop() reports
 };
 
 // The widest path the CPU runs. "CW_GFX_BLEND" (avx2, sse2, generic) picks one by name, so that
 // the tests can check each path on one machine, and a benchmark can time what an ARM phone gets.
+// A name that cannot be honoured is an error line, and StampLoop() reports the loop actually used,
+// so a test that names a loop can tell it did not get it.
 BlendLoops PickBlend() {
   const char* env = std::getenv("CW_GFX_BLEND");
   const std::string want = env ? env : "";
 #if defined(__x86_64__)
   const bool avx2 = __builtin_cpu_supports("avx2");
-  if (want == "generic") return {BlendRowsGeneric, BlendConstGeneric};
-  if (want == "sse2") return {BlendRowsSse2, BlendConstSse2};
+  if (want == "generic") return {BlendRowsGeneric, BlendConstGeneric, "generic"};
+  if (want == "sse2") return {BlendRowsSse2, BlendConstSse2, "sse2"};
   if (!want.empty() && want != "avx2")
-    Log::Error("Graphics: unknown CW_GFX_BLEND \"" + want + "\"; using the fastest stamp loop");
+    Log::Error("Graphics: unknown CW_GFX_BLEND \"" + want +
+               "\" (avx2, sse2 or generic); using the fastest stamp loop");
   if (want == "avx2" && !avx2)
     Log::Error("Graphics: CW_GFX_BLEND avx2 but the CPU has no AVX2; using SSE2");
-  return avx2 ? BlendLoops{BlendRowsAvx2, BlendConstAvx2} : BlendLoops{BlendRowsSse2, BlendConstSse2};
+  return avx2 ? BlendLoops{BlendRowsAvx2, BlendConstAvx2, "avx2"}
+              : BlendLoops{BlendRowsSse2, BlendConstSse2, "sse2"};
 #else
   if (!want.empty() && want != "generic")
     Log::Error("Graphics: CW_GFX_BLEND \"" + want +
                "\" is not available here; using the generic loop");
-  return {BlendRowsGeneric, BlendConstGeneric};
+  return {BlendRowsGeneric, BlendConstGeneric, "generic"};
 #endif
 }
 
@@ -954,7 +959,9 @@ void DrawIndexedAs(const char* what, std::span<const GfxVertex> v,
 
 void SetSpanFill(bool on) { Ctx().spanFill = on; }
 
-void UsePortableLoops() { Loops() = {BlendRowsGeneric, BlendConstGeneric}; }
+void UsePortableLoops() { Loops() = {BlendRowsGeneric, BlendConstGeneric, "generic"}; }
+
+const char* StampLoop() { return Loops().name; }
 
 void Clear(Color color) {
   RenderTexture* t = ActiveOrError("Clear");
