@@ -93,8 +93,11 @@ TEST_F(Layers, DraggingOverTheVehicleErasesUnderTheToolPointAndTheBarFollows) {
   EXPECT_FALSE(w->Soap_helper) << "the soap stage is first and needs 0.9";
 }
 
-// Each stage on its own layer with a row of check points: one point short does not end it, the
-// last one does. 9 of 10 is the single-precision 0.9 just below 0.9 in double; 3 of 4 is 0.75.
+// Each stage on its own layer with a row of 20 check points, stopped one point either side of its
+// threshold: sponge 0.9 in double precision (18 of 20 is the single-precision 0.9 just below it,
+// 19 ends it), shower 0.95 in double (19 of 20 is the single-precision 0.95 just below it, 20 ends
+// it), brush 0.75 in single precision (14 of 20 is 0.7, 15 is exactly 0.75). A threshold moved by
+// as little as 0.05 either way ends a stage one point early or one point late.
 TEST_F(Layers, TheThreeStagesEndAtTheirThresholdsInOrderThenNextComesIn) {
   Arrive();
   GameObject* next = Must("Next_btn");
@@ -105,14 +108,15 @@ TEST_F(Layers, TheThreeStagesEndAtTheirThresholdsInOrderThenNextComesIn) {
     const char* button;
     const char* tool;
     GameObject* layer;
-    int points, endsAt;     // the stage ends when `endsAt` of `points` are covered
+    int endsAt;             // the stage ends when `endsAt` of the 20 points are covered
     const char* shortText;  // the text one point short of it
     bool* flag;
   };
+  constexpr int kPoints = 20;
   const Stage stages[] = {
-      {"spong", "Sponge", w->Soap_Canvas->child(0), 10, 10, "Progress:90%", &w->Soap_helper},
-      {"Shower", "shower", w->DirtR_canvas.get(), 4, 4, "Progress:75%", &w->Shower_helper},
-      {"Brush", "brush", w->TD_canvas.get(), 4, 3, "Progress:50%", &w->brush_helper},
+      {"spong", "Sponge", w->Soap_Canvas->child(0), 19, "Progress:90%", &w->Soap_helper},
+      {"Shower", "shower", w->DirtR_canvas.get(), 20, "Progress:95%", &w->Shower_helper},
+      {"Brush", "brush", w->TD_canvas.get(), 15, "Progress:70%", &w->brush_helper},
   };
   for (const Stage& s : stages) {
     SCOPED_TRACE(s.tool);
@@ -121,11 +125,11 @@ TEST_F(Layers, TheThreeStagesEndAtTheirThresholdsInOrderThenNextComesIn) {
     h.StepSeconds(0.35f);
     ASSERT_TRUE(s.layer->activeInHierarchy());
     GameObject* tool = Must(s.tool);
-    const auto xs = RowOfPoints(s.layer, s.points);
+    const auto xs = RowOfPoints(s.layer, kPoints);
     const float gap = xs[1] - xs[0];
     Rub(tool, -1.2f, xs.front() - 2 * radius_, xs[s.endsAt - 2] + 0.5f * radius_, 12, false);
     EXPECT_EQ(BarText(), s.shortText);
-    EXPECT_NEAR(BarWidth(), 400 * ((s.endsAt - 1) / static_cast<float>(s.points)), 1e-3);
+    EXPECT_NEAR(BarWidth(), 400 * (s.endsAt - 1) / 20.0, 1e-3);
     EXPECT_FALSE(*s.flag) << "one point short";
     // The last point in one frame, so the end is the last thing this layer saw.
     Rub(tool, -1.2f, xs[s.endsAt - 1] - 0.5f * gap, xs[s.endsAt - 1] + 0.5f * radius_, 1, false);
