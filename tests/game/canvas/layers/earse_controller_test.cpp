@@ -171,29 +171,76 @@ TEST_F(Layers, ABrushPressedEarlyEndsTheShowerStageNotTheBrushStage) {
   EXPECT_FALSE(w->TD_canvas->GetComponent<EarseController>() == nullptr);
 }
 
-TEST_F(Layers, HalfwayThroughTheSoapTheVehicleShowsFoamWhereTheSpongePassed) {
-  cw::RegisterTextureLoader();
-  auto renderer = cw::Renderer::CreateHeadless(cw::kLogicalWidth, cw::kLogicalHeight);
-  ASSERT_TRUE(renderer);
-  renderer->Attach(h.engine());
-  cw::InstallParticlePass(*renderer);
-  ui.reset();  // the drawing one replaces the fixture's, which must go first (it is restored on
-               // destruction)
-  ui = std::make_unique<cw::EventSystem>(h.engine(), renderer.get());
-  Arrive();
-  ASSERT_TRUE(h.ClickButton("spong"));
-  h.StepSeconds(0.35f);
-  for (float y : {0.6f, -0.2f}) Rub(Must("Sponge"), y, -3.0f, 2.0f, 20);
-  h.PressAt({Must("Sponge")->transform().position().x, Must("Sponge")->transform().position().y});
-  h.DragTo({2.2f, 1.2f});
+// Halfway through the soap, through the real renderer: the sponge's point ran along two rows of
+// the vehicle (y 0.6 and -0.2, x -3 to 2) and was then lifted off to the upper right.
+class SoapShot : public Layers {
+ protected:
+  void SetUp() override {
+    cw::RegisterTextureLoader();
+    renderer = cw::Renderer::CreateHeadless(cw::kLogicalWidth, cw::kLogicalHeight);
+    ASSERT_TRUE(renderer);
+    renderer->Attach(h.engine());
+    cw::InstallParticlePass(*renderer);
+    ui.reset();  // the drawing one replaces the fixture's, which must go first (it is restored on
+                 // destruction)
+    ui = std::make_unique<cw::EventSystem>(h.engine(), renderer.get());
+    Arrive();
+    ASSERT_TRUE(h.ClickButton("spong"));
+    h.StepSeconds(0.35f);
+    for (float x = -2.4f; x <= 1.65f; x += 0.2f) before.push_back(At({x, kUntouchedY}));
+    for (float y : {0.6f, -0.2f}) Rub(Must("Sponge"), y, -3.0f, 2.0f, 20);
+    h.PressAt({Must("Sponge")->transform().position().x, Must("Sponge")->transform().position().y});
+    h.DragTo({2.2f, 1.2f});
+    const auto dir = std::filesystem::path(CW_BINARY_DIR) / "washing_shots";
+    std::filesystem::create_directories(dir);
+    EXPECT_TRUE(renderer->SavePng((dir / "mid_wash.png").string()));
+  }
+  void TearDown() override {
+    h.Release();
+    ui.reset();
+    Layers::TearDown();
+  }
+  cw::Color32 At(Vec2 world) const {
+    const Vec2 at = cw::Renderer::WorldToLogical(*cw::Camera::main(), world);
+    return renderer->ReadPixel(static_cast<int>(at.x), static_cast<int>(at.y));
+  }
+  static constexpr float kUntouchedY = -1.1f;  // a row of the body 0.9 below the lower pass
+  std::unique_ptr<cw::Renderer> renderer;
+  std::vector<cw::Color32> before;  // the untouched row before the sponge came
+};
+
+TEST_F(SoapShot, HalfwayThroughTheSoapTheBodyOffTheSpongesPathIsUnchanged) {
   const float p = w->Soap_Canvas->child(0)->GetComponent<PaintCompleteChecker>()->Progress();
   EXPECT_GT(p, 0.1f);
   EXPECT_LT(p, 0.9f);
-  const auto dir = std::filesystem::path(CW_BINARY_DIR) / "washing_shots";
-  std::filesystem::create_directories(dir);
-  EXPECT_TRUE(renderer->SavePng((dir / "mid_wash.png").string()));
-  h.Release();
-  ui.reset();
+  size_t i = 0;
+  for (float x = -2.4f; x <= 1.65f; x += 0.2f, ++i) {
+    const cw::Color32 now = At({x, kUntouchedY}), was = before[i];
+    EXPECT_TRUE(now.r == was.r && now.g == was.g && now.b == was.b) << "changed at x " << x;
+  }
+}
+
+// Where the sponge passed, the layer holds the soap picture (its render texture is painted there)
+// and the screen must show it. Today it does not: the rows the sponge ran along show the dirty
+// body as before. Left disabled until the soap layer reaches the screen; run it with
+// --gtest_also_run_disabled_tests.
+TEST_F(SoapShot, DISABLED_HalfwayThroughTheSoapTheVehicleShowsFoamWhereTheSpongePassed) {
+  auto* painter = w->Soap_Canvas->child(0)->GetComponent<RenderTexturePainter>();
+  ASSERT_TRUE(painter->renderTexture() && painter->m_sourceTex);
+  const cw::Texture& soap = *painter->m_sourceTex;
+  int foamy = 0, shown = 0;
+  for (float y : {0.6f, -0.2f})
+    for (float x = -2.4f; x <= 1.65f; x += 0.2f) {
+      const cw::Vec2 uv = painter->SpriteHitPoint2UV({x, y, 0});
+      const cw::Color32 f = soap.GetPixel(static_cast<int>(uv.x * (soap.width() - 1)),
+                                          static_cast<int>(uv.y * (soap.height() - 1)));
+      if (f.a < 255) continue;  // between the bubbles
+      ++foamy;
+      const cw::Color32 c = At({x, y});
+      shown += std::abs(c.r - f.r) + std::abs(c.g - f.g) + std::abs(c.b - f.b) <= 60;
+    }
+  ASSERT_GT(foamy, 10);
+  EXPECT_GE(shown, foamy * 8 / 10) << shown << " of " << foamy << " foam points on screen";
 }
 
 }  // namespace
