@@ -5,6 +5,7 @@
 #include "engine/harness/harness.h"
 #include "game/core/game_manager.h"
 #include "game/core/generic_singleton.h"
+#include "game/core/scenes.h"
 
 namespace {
 

@@ -9,7 +9,6 @@
 
 #include "engine/core/camera.h"
 #include "engine/core/physics.h"
-#include "engine/particles/particle_pass.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/rect_transform.h"
@@ -179,8 +178,9 @@ class SoapShot : public Layers {
     cw::RegisterTextureLoader();
     renderer = cw::Renderer::CreateHeadless(cw::kLogicalWidth, cw::kLogicalHeight);
     ASSERT_TRUE(renderer);
+    // No particle pass: the flying mud and bubbles land anywhere, a different spot each run, and
+    // would cover what is checked here.
     renderer->Attach(h.engine());
-    cw::InstallParticlePass(*renderer);
     ui.reset();  // the drawing one replaces the fixture's, which must go first (it is restored on
                  // destruction)
     ui = std::make_unique<cw::EventSystem>(h.engine(), renderer.get());
@@ -220,27 +220,30 @@ TEST_F(SoapShot, HalfwayThroughTheSoapTheBodyOffTheSpongesPathIsUnchanged) {
   }
 }
 
-// Where the sponge passed, the layer holds the soap picture (its render texture is painted there)
-// and the screen must show it. Today it does not: the rows the sponge ran along show the dirty
-// body as before. Left disabled until the soap layer reaches the screen; run it with
-// --gtest_also_run_disabled_tests.
-TEST_F(SoapShot, DISABLED_HalfwayThroughTheSoapTheVehicleShowsFoamWhereTheSpongePassed) {
+// Where the sponge passed, the layer holds the soap picture and the screen shows it (a canvas whose
+// opacity came from its transparent reset colour once showed the dirty body there instead).
+TEST_F(SoapShot, HalfwayThroughTheSoapTheVehicleShowsFoamWhereTheSpongePassed) {
   auto* painter = w->Soap_Canvas->child(0)->GetComponent<RenderTexturePainter>();
   ASSERT_TRUE(painter->renderTexture() && painter->m_sourceTex);
   const cw::Texture& soap = *painter->m_sourceTex;
   int foamy = 0, shown = 0;
+  // Left of the crying face, which is drawn over the layers.
   for (float y : {0.6f, -0.2f})
-    for (float x = -2.4f; x <= 1.65f; x += 0.2f) {
+    for (float x = -2.4f; x <= -0.15f; x += 0.2f) {
       const cw::Vec2 uv = painter->SpriteHitPoint2UV({x, y, 0});
       const cw::Color32 f = soap.GetPixel(static_cast<int>(uv.x * (soap.width() - 1)),
                                           static_cast<int>(uv.y * (soap.height() - 1)));
-      if (f.a < 255) continue;  // between the bubbles
+      const cw::RenderTexture& rt = *painter->renderTexture();
+      const int painted = rt.GetPixel(static_cast<int>(uv.x * (rt.width() - 1)),
+                                      static_cast<int>(uv.y * (rt.height() - 1)))
+                              .a;
+      if (f.a < 255 || painted < 255) continue;  // between the bubbles, or past the pen's edge
       ++foamy;
       const cw::Color32 c = At({x, y});
       shown += std::abs(c.r - f.r) + std::abs(c.g - f.g) + std::abs(c.b - f.b) <= 60;
     }
   ASSERT_GT(foamy, 10);
-  EXPECT_GE(shown, foamy * 8 / 10) << shown << " of " << foamy << " foam points on screen";
+  EXPECT_EQ(shown, foamy) << shown << " of " << foamy << " foam points on screen";
 }
 
 }  // namespace
