@@ -30,5 +30,8 @@ function(cw_tests)
   target_compile_options(${T_NAME} PRIVATE ${CW_WARNINGS})
   target_compile_definitions(${T_NAME} PRIVATE CW_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
                                                CW_BINARY_DIR="${CMAKE_BINARY_DIR}")
-  gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  # SDL's dummy audio driver: a test that plays a sound never reaches the machine's own device,
+  # so it behaves the same with a sound card, without one, and with someone else using it.
+  gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60
+                       PROPERTIES TIMEOUT 300 ENVIRONMENT SDL_AUDIODRIVER=dummy)
 endfunction()
