@@ -30,8 +30,10 @@ function(cw_tests)
   target_compile_options(${T_NAME} PRIVATE ${CW_WARNINGS})
   target_compile_definitions(${T_NAME} PRIVATE CW_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
                                                CW_BINARY_DIR="${CMAKE_BINARY_DIR}")
-  # SDL's dummy audio driver: a test that plays a sound never reaches the machine's own device,
-  # so it behaves the same with a sound card, without one, and with someone else using it.
+  # No audio device for any test, on any machine: SDL is pointed at a driver that does not exist,
+  # so sound runs silent on the simulated clock (what the engine records is what is checked). A
+  # real device would play in real time beside the simulated one, and differ from one machine to
+  # the next. Tests that want a device name their own driver (dummy, disk).
   gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60
-                       PROPERTIES TIMEOUT 300 ENVIRONMENT SDL_AUDIODRIVER=dummy)
+                       PROPERTIES TIMEOUT 300 ENVIRONMENT SDL_AUDIODRIVER=cw-tests-no-device)
 endfunction()
