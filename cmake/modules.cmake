@@ -16,10 +16,11 @@ function(cw_module)
   endif()
 endfunction()
 
-# cw_tests(NAME <exe> DEPS <targets...>)
-# One GoogleTest executable per test folder (the calling folder), each test registered with CTest.
+# cw_tests(NAME <exe> DEPS <targets...> [PROPERTIES <ctest properties...>])
+# One GoogleTest executable per test folder (the calling folder), each test registered with CTest;
+# PROPERTIES go to every test of the executable.
 function(cw_tests)
-  cmake_parse_arguments(T "" "NAME" "DEPS" ${ARGN})
+  cmake_parse_arguments(T "" "NAME" "DEPS;PROPERTIES" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT srcs)
     # A test folder with nothing to build has lost its tests; say so rather than run without them.
@@ -35,5 +36,6 @@ function(cw_tests)
   # real device would play in real time beside the simulated one, and differ from one machine to
   # the next. Tests that want a device name their own driver (dummy, disk).
   gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60
-                       PROPERTIES TIMEOUT 300 ENVIRONMENT SDL_AUDIODRIVER=cw-tests-no-device)
+                       PROPERTIES TIMEOUT 300 ENVIRONMENT SDL_AUDIODRIVER=cw-tests-no-device
+                                  ${T_PROPERTIES})
 endfunction()
