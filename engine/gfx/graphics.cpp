@@ -390,6 +390,7 @@ using BlendConstFn = void (*)(uint8_t* d, const uint8_t* s4, const uint8_t* f4, 
 struct BlendLoops {
   BlendFn rows;
   BlendConstFn constant;
+  const char* name;  // what StampLoop() reports
 };
 
 // The stamp loops this build has, widest first; the first the CPU runs is the default.
@@ -409,16 +410,17 @@ bool HasAvx2() { return __builtin_cpu_supports("avx2"); }
 
 constexpr BlendLevel kBlendLevels[] = {
 #if defined(__x86_64__)
-    {"avx2", {BlendRowsAvx2, BlendConstAvx2}, HasAvx2},
-    {"sse2", {BlendRowsSse2, BlendConstSse2}, Always},
+    {"avx2", {BlendRowsAvx2, BlendConstAvx2, "avx2"}, HasAvx2},
+    {"sse2", {BlendRowsSse2, BlendConstSse2, "sse2"}, Always},
 #elif defined(__ARM_NEON)
-    {"neon", {BlendRowsNeon, BlendConstGeneric}, Always},  // in every AArch64 CPU
+    {"neon", {BlendRowsNeon, BlendConstGeneric, "neon"}, Always},  // in every AArch64 CPU
 #endif
-    {"generic", {BlendRowsGeneric, BlendConstGeneric}, Always},
+    {"generic", {BlendRowsGeneric, BlendConstGeneric, "generic"}, Always},
 };
 
 // Every name a build of this engine knows, so that a misspelt one is told from one that this
-// build (another CPU family) lacks.
+// build (another CPU family) lacks. A name that cannot be honoured is an error line, and
+// StampLoop() reports the loop actually used, so a test that names a loop can tell it did not get it.
 constexpr const char* kBlendNames[] = {"avx2", "sse2", "neon", "generic"};
 
 BlendLoops PickBlend() {
@@ -1012,7 +1014,9 @@ void DrawIndexedAs(const char* what, std::span<const GfxVertex> v,
 
 void SetSpanFill(bool on) { Ctx().spanFill = on; }
 
-void UsePortableLoops() { Loops() = {BlendRowsGeneric, BlendConstGeneric}; }
+void UsePortableLoops() { Loops() = {BlendRowsGeneric, BlendConstGeneric, "generic"}; }
+
+const char* StampLoop() { return Loops().name; }
 
 void Clear(Color color) {
   RenderTexture* t = ActiveOrError("Clear");

@@ -216,6 +216,25 @@ TEST_F(SettingsStoreTest, SecondBadFileDoesNotOverwriteTheFirst) {
   EXPECT_EQ(ReadBytes(File().string() + ".corrupt-2"), "second bad file");
 }
 
+// A journal beside a bad file belongs to that file: it goes aside with it, kept for inspection, and
+// nothing of it is left for the fresh store made under the same name. (Its first byte is 0, so
+// SQLite opening the bad file leaves it alone rather than rolling it back.)
+TEST_F(SettingsStoreTest, TheJournalOfABadFileGoesAsideWithIt) {
+  const std::filesystem::path journal = File().string() + "-journal";
+  const std::string pages("\0pages of the bad file", 22);
+  WriteBytes(File(), "not a database");
+  WriteBytes(journal, pages);
+  LogCapture log;
+  auto store = SettingsStore::Open(File());
+  EXPECT_EQ(log.Count(LogLevel::kError), 1u);
+  EXPECT_EQ(ReadBytes(File().string() + ".corrupt-1"), "not a database");
+  EXPECT_EQ(ReadBytes(File().string() + ".corrupt-1-journal"), pages);
+  EXPECT_FALSE(std::filesystem::exists(journal));
+  store->SetInt("Hand", 3);
+  store.reset();
+  EXPECT_EQ(SettingsStore::Open(File())->GetInt("Hand", 0), 3);
+}
+
 TEST_F(SettingsStoreTest, UnopenableFileKeepsWorkingInMemory) {
   // A regular file where the directory should be: no user, root included, can create the store.
   WriteBytes(tmp_.path() / "not-a-dir", "x");
