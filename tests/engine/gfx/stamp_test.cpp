@@ -78,6 +78,8 @@ TEST(Stamp, TheLoopInUseIsTheOneTheEnvironmentNames) {
   }
 #if defined(__x86_64__)
   EXPECT_STREQ(Graphics::StampLoop(), __builtin_cpu_supports("avx2") ? "avx2" : "sse2");
+#elif defined(__ARM_NEON)
+  EXPECT_STREQ(Graphics::StampLoop(), "neon");
 #else
   EXPECT_STREQ(Graphics::StampLoop(), "generic");
 #endif
