@@ -9,96 +9,74 @@
 #include "engine/gfx/graphics.h"
 #include "engine/log/log.h"
 #include "engine/platform/application.h"
+#include "engine/platform/files.h"
 #include "engine/platform/paths.h"
+#include "engine/platform/resource_reader.h"
 #include "engine/render/span_raster.h"
 #include "engine/scene/scene_loader.h"
 #include "engine/settings/settings_store.h"
 #include "game/register.h"
 #include "game/core/scenes.h"
-#include "game/menu/sound_toggle.h"
-
-#ifndef CW_SOURCE_DIR
-#define CW_SOURCE_DIR "."
-#endif
-
-namespace fs = std::filesystem;
-
-fs::path FindAssetsDir(const std::string& argv0) {
-  std::error_code ec;
-  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  if (ec) exe = fs::absolute(argv0, ec);
-  const fs::path beside = exe.parent_path() / "assets";
-  if (fs::is_directory(beside / "scenes", ec)) return beside;
-  return fs::path(CW_SOURCE_DIR) / "assets";
-}
 
 namespace {
 
 // Scene index, scene name or scene-file path -> loaded; false with the loader's message.
-bool LoadStartScene(cw::Engine& engine, const std::string& which, const fs::path& scenesDir,
-                    std::string& error) {
+bool LoadStartScene(cw::Engine& engine, const std::string& which, std::string& error) {
   auto& scenes = engine.scenes();
   if (which.empty()) return scenes.LoadNow(SceneIndex::kStart, &error);
   int index = -1;
   auto [p, ec] = std::from_chars(which.data(), which.data() + which.size(), index);
   if (ec == std::errc() && p == which.data() + which.size()) return scenes.LoadNow(index, &error);
   if (const int byName = scenes.IndexOfName(which); byName >= 0) return scenes.LoadNow(byName, &error);
-  std::error_code fec;
-  if (fs::is_regular_file(which, fec)) {
-    const int inTable = [&] {
-      for (size_t i = 0; i < scenes.table().size(); ++i)
-        if (fs::equivalent(scenes.table()[i].file, which, fec)) return static_cast<int>(i);
-      return -1;
-    }();
-    if (inTable >= 0) return scenes.LoadNow(inTable, &error);
-    return scenes.LoadSourceNow({fs::path(which).stem().string(), which, nullptr}, -1, &error);
-  }
   // A scene that is not in the table but ships with the game ("ad-test").
-  if (const fs::path shipped = scenesDir / (which + ".json"); which.find('/') == std::string::npos &&
-                                                              fs::is_regular_file(shipped, fec))
-    return scenes.LoadSourceNow({which, shipped.string(), nullptr}, -1, &error);
+  if (const std::string shipped = "scenes/" + which + ".json";
+      which.find('/') == std::string::npos && !cw::Resources::Find(shipped, {}).empty())
+    return scenes.LoadSourceNow({which, shipped, nullptr}, -1, &error);
+  // A scene file of its own (one being edited): the table's entry when it is one of those.
+  if (cw::Files::Exists(which)) {
+    for (size_t i = 0; i < scenes.table().size(); ++i)
+      if (cw::Files::Equivalent(scenes.table()[i].file, which)) return scenes.LoadNow(static_cast<int>(i), &error);
+    return scenes.LoadSourceNow({cw::Files::Stem(which), which, nullptr}, -1, &error);
+  }
   error = "no scene \"" + which + "\": not an index, a scene name or a scene file";
   return false;
 }
 
 }  // namespace
 
-int RunGame(const AppOptions& options, const std::string& argv0) {
-  if (!options.dataDir.empty()) cw::SetDataDirOverride(options.dataDir);
+int RunGame(const AppOptions& options) {
+  const std::string assets = options.assets.empty() ? cw::DefaultResourceLocation() : options.assets;
   if (!options.picturesDir.empty()) cw::SetPicturesDirOverride(options.picturesDir);
   cw::Application::ReturnBigFreesToTheSystem();
-  if (options.developmentBuild) cw::Application::SetDevelopmentBuild(true);
   if (options.portablePaths) {
     cw::SetRasterSimd(cw::RasterSimd::kScalar);
     cw::Graphics::UsePortableLoops();
   }
-  cw::SettingsStore::Install(cw::SettingsStore::OpenDefault());
-  ApplySoundSetting();  // the player's mute from the last run
-
-  const fs::path assets = FindAssetsDir(argv0);
-  int exitCode = 0;
-  {
-    cw::Engine engine;
-    cw::RegisterCoreComponents(cw::Registry::Get());
-    RegisterGameComponents(cw::Registry::Get());
-    cw::SceneLoader::Install(engine.scenes());
-    engine.scenes().SetTable(GameSceneTable(assets / "scenes"));
-    std::error_code ec;
-    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    cw::Resources::SetRoots({exe.parent_path() / "assets", assets});
-
-    Presentation presentation(engine, options);
-    std::string error;
-    if (!options.frameLog.empty() && !presentation.OpenFrameLog(options.frameLog, error)) {
-      std::fprintf(stderr, "carwash: %s\n", error.c_str());
-      exitCode = 1;
-    } else if (!LoadStartScene(engine, options.scene, assets / "scenes", error)) {
-      std::fprintf(stderr, "carwash: %s\n", error.c_str());
-      exitCode = 1;
-    } else {
-      exitCode = presentation.Run(engine, options);
-    }
+  cw::BootConfig config = GameBootConfig();
+  config.resources = {assets};
+  config.dataDir = options.dataDir;
+  config.developmentBuild = options.developmentBuild;
+  config.screen = options.headless ? cw::BootConfig::Screen::kHeadless : cw::BootConfig::Screen::kWindow;
+  // Screenshots get the full logical size; otherwise a smaller surface keeps headless runs quick.
+  const bool big = !options.screenshot.empty();
+  config.headlessWidth = big ? 1920 : 1280;
+  config.headlessHeight = big ? 1080 : 720;
+  auto runtime = cw::Runtime::Boot(std::move(config));
+  if (cw::Resources::mounted().empty()) {
+    std::fprintf(stderr, "carwash: no resources at %s\n", assets.c_str());
+    return 1;
   }
-  cw::SettingsStore::Install(nullptr);
-  return exitCode;
+  cw::Log::Info("Resources: reading from " + assets);
+
+  Presentation presentation(*runtime);
+  std::string error;
+  if (!options.frameLog.empty() && !presentation.OpenFrameLog(options.frameLog, error)) {
+    std::fprintf(stderr, "carwash: %s\n", error.c_str());
+    return 1;
+  }
+  if (!LoadStartScene(runtime->engine(), options.scene, error)) {
+    std::fprintf(stderr, "carwash: %s\n", error.c_str());
+    return 1;
+  }
+  return presentation.Run(options);
 }

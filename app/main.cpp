@@ -1,18 +1,15 @@
 // carwash: the game's executable. Sets up the data directory, the settings store and the engine,
 // registers every component type, loads the start scene and runs frames, in a window or headless.
 
-#include <unistd.h>
-
-#include <charconv>
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/game_app.h"
 #include "app/options.h"
+#include "engine/platform/entry.h"
 
-int main(int argc, char** argv) {
+int main(int argc, char* argv[]) {
   std::vector<std::string> args(argv + 1, argv + argc);
   AppOptions options;
   std::string error;
@@ -24,5 +21,5 @@ int main(int argc, char** argv) {
     std::fputs(kUsage, stdout);
     return 0;
   }
-  return RunGame(options, argc > 0 ? argv[0] : "carwash");
+  return RunGame(options);
 }

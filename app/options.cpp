@@ -4,8 +4,8 @@
 
 const char* const kUsage =
     "usage: carwash [--scene X] [--headless] [--frames N] [--data-dir DIR] [--development-build]\n"
-    "               [--screenshot PATH] [--autoplay] [--frame-log PATH] [--portable-paths]\n"
-    "               [--pictures-dir DIR]\n"
+    "               [--screenshot PATH] [--autoplay] [--assets PATH] [--frame-log PATH]\n"
+    "               [--portable-paths] [--pictures-dir DIR]\n"
     "  --scene X            start in scene X: an index 0-4, a scene name or a scene-file path\n"
     "  --headless           no window; fixed 1/60 s frames on the software renderer\n"
     "  --frames N           run N frames and exit\n"
@@ -13,6 +13,7 @@ const char* const kUsage =
     "  --development-build  behave as a development build\n"
     "  --screenshot PATH    write the last frame as PNG (with --frames)\n"
     "  --autoplay           play one whole wash by itself (in the window, or headless)\n"
+    "  --assets PATH        read the resources from PATH (an asset folder or a packed archive)\n"
     "  --frame-log PATH     write one line per frame: number, scene, milliseconds (tab-separated)\n"
     "  --portable-paths     draw with the portable loops (no x86 vector code), as an ARM phone does\n"
     "  --pictures-dir DIR   save the player's photos in DIR\n";
@@ -32,6 +33,8 @@ bool ParseOptions(const std::vector<std::string>& args, AppOptions& out, std::st
       if (!value(out.scene)) return false;
     } else if (a == "--data-dir") {
       if (!value(out.dataDir)) return false;
+    } else if (a == "--assets") {
+      if (!value(out.assets)) return false;
     } else if (a == "--pictures-dir") {
       if (!value(out.picturesDir)) return false;
     } else if (a == "--screenshot") {

@@ -10,6 +10,7 @@ struct AppOptions {
   bool headless = false;
   std::optional<long> frames;      // run this many frames, then exit 0
   std::string dataDir;
+  std::string assets;              // resource folder or archive; empty: the one beside the game
   std::string picturesDir;         // where photos go; empty: the platform's pictures folder
   bool developmentBuild = false;
   std::string screenshot;          // write the last frame here as PNG

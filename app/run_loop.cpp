@@ -9,45 +9,17 @@
 #include "app/game_app.h"
 #include "engine/audio/audio.h"
 #include "engine/core/engine.h"
-#include "engine/particles/particle_pass.h"
 #include "engine/log/log.h"
 #include "engine/platform/application.h"
-#include "engine/render/app_pause.h"
 #include "engine/render/renderer.h"
 #include "engine/render/window.h"
-#include "engine/ui/event_system.h"
+#include "engine/runtime/runtime.h"
 #include "sdk/backend.h"
 
-Presentation::Presentation(cw::Engine& engine, const AppOptions& options) {
-  if (!options.headless) {
-    window_ = cw::Window::Open({});
-    if (!window_) cw::Log::Warning("No window could be opened; running headless");
-  }
-  if (window_) {
-    renderer_ = &window_->renderer();
-  } else {
-    // Screenshots get the full logical size; otherwise a smaller surface keeps headless runs quick.
-    const bool big = !options.screenshot.empty();
-    headless_ = cw::Renderer::CreateHeadless(big ? 1920 : 1280, big ? 1080 : 720);
-    renderer_ = headless_.get();
-  }
-  if (renderer_) {
-    renderer_->Attach(engine);
-    cw::InstallParticlePass(*renderer_);
-  }
-  // Headless runs (tests, CI, the autoplay) open no sound device unless one is asked for by name
-  // (SDL_AUDIODRIVER=disk captures what a player would hear to a file).
-  if (!window_ && !std::getenv("SDL_AUDIODRIVER")) cw::Audio::OpenSilent("headless run");
-  // Focus loss and full-screen ads pause every frame the same way, windowed or headless.
-  engine.SetPauseQuery([] { return cw::AppPause::paused(); });
-  ui_ = std::make_unique<cw::EventSystem>(engine, renderer_);
+Presentation::Presentation(cw::Runtime& runtime) : runtime_(runtime) {
   // While a full-screen ad is up, it takes every press before the UI and the world see it.
-  engine.AddPointerFilter([](const cw::PointerEvent& e) { return cw::sdk::InterceptPointerForAds(e); });
-}
-
-Presentation::~Presentation() {
-  ui_.reset();
-  cw::Audio::Close();
+  runtime.engine().AddPointerFilter(
+      [](const cw::PointerEvent& e) { return cw::sdk::InterceptPointerForAds(e); });
 }
 
 namespace {
@@ -78,11 +50,15 @@ class AudioPace {
 void Presentation::Frame(cw::Engine& engine, float delta, std::string_view step) {
   const auto start = std::chrono::steady_clock::now();
   engine.Frame(delta);
-  if (window_) window_->Present();
+  if (cw::Window* window = runtime_.window()) window->Present();
+  LogFrame(start, step);
+}
+
+void Presentation::LogFrame(std::chrono::steady_clock::time_point start, std::string_view step) {
   if (!frameLog_.open()) return;
   const double ms =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-  const cw::Scene* scene = engine.scenes().activeScene();
+  const cw::Scene* scene = runtime_.engine().scenes().activeScene();
   frameLog_.Record(frameNumber_++, scene ? scene->name() : "", ms, step);
 }
 
@@ -91,12 +67,13 @@ int Presentation::PlayThrough(cw::Engine& engine) {
   constexpr float kFixedFrame = 1.f / 60.f;
   Autoplay autoplay;
   AudioPace pace;
-  if (window_) window_->SetPointerInput(false);
+  cw::Window* window = runtime_.window();
+  if (window) window->SetPointerInput(false);
   for (long frame = 0; frame < 60L * 60 * 10; ++frame) {
     // In a window the play is shown as it goes, at the same fixed steps, so it plays the same,
     // with the autoplay's finger as the only pointer.
-    if (window_ && !window_->PollEvents()) return 0;
-    if (!window_) pace.BeforeFrame();
+    if (window && !window->PollEvents()) return 0;
+    if (!window) pace.BeforeFrame();
     switch (autoplay.Step(engine)) {
       case Autoplay::Result::kDone: return 0;
       case Autoplay::Result::kStuck: return 1;
@@ -109,11 +86,14 @@ int Presentation::PlayThrough(cw::Engine& engine) {
   return 1;
 }
 
-int Presentation::Run(cw::Engine& engine, const AppOptions& options) {
+int Presentation::Run(const AppOptions& options) {
   constexpr float kFixedFrame = 1.f / 60.f;
+  cw::Engine& engine = runtime_.engine();
+  cw::Window* window = runtime_.window();
+  cw::Renderer* renderer = runtime_.renderer();
   if (options.autoplay && !options.frames) {
     const int rc = PlayThrough(engine);
-    if (!options.screenshot.empty() && (!renderer_ || !renderer_->SavePng(options.screenshot))) {
+    if (!options.screenshot.empty() && (!renderer || !renderer->SavePng(options.screenshot))) {
       std::fprintf(stderr, "carwash: could not write the screenshot %s\n", options.screenshot.c_str());
       return 1;
     }
@@ -123,20 +103,20 @@ int Presentation::Run(cw::Engine& engine, const AppOptions& options) {
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
   for (long i = 0; limit < 0 || i < limit; ++i) {
-    if (window_) {
-      if (!window_->PollEvents()) break;
+    float dt = kFixedFrame;
+    if (window) {
       const auto now = Clock::now();
-      float dt = std::chrono::duration<float>(now - last).count();
+      dt = std::chrono::duration<float>(now - last).count();
       last = now;
       if (dt > 0.1f) dt = 0.1f;  // a stall (dragging the window) is not a leap in game time
-      Frame(engine, dt);
-    } else {
-      Frame(engine, kFixedFrame);
     }
-    if (cw::Application::quitRequested()) break;
+    const auto start = Clock::now();
+    const bool keepRunning = runtime_.Frame(dt);
+    LogFrame(start, {});
+    if (!keepRunning) break;
   }
   if (!options.screenshot.empty()) {
-    if (!renderer_ || !renderer_->SavePng(options.screenshot)) {
+    if (!renderer || !renderer->SavePng(options.screenshot)) {
       std::fprintf(stderr, "carwash: could not write the screenshot %s\n", options.screenshot.c_str());
       return 1;
     }

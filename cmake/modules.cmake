@@ -16,18 +16,32 @@ function(cw_module)
   endif()
 endfunction()
 
-# cw_tests(NAME <exe> DEPS <targets...>)
-# One GoogleTest executable per test folder (the calling folder), each test registered with CTest.
+# cw_tests(NAME <exe> DEPS <targets...> [PROPERTIES <ctest properties...>])
+# One GoogleTest executable per test folder (the calling folder), each test registered with CTest;
+# PROPERTIES go to every test of the executable.
 function(cw_tests)
-  cmake_parse_arguments(T "" "NAME" "DEPS" ${ARGN})
+  cmake_parse_arguments(T "" "NAME" "DEPS;PROPERTIES" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT srcs)
-    return()
+    # A test folder with nothing to build has lost its tests; say so rather than run without them.
+    message(FATAL_ERROR "${CMAKE_CURRENT_SOURCE_DIR}: cw_tests(${T_NAME}) found no .cpp files")
   endif()
   add_executable(${T_NAME} ${srcs})
   target_link_libraries(${T_NAME} PRIVATE ${T_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_compile_options(${T_NAME} PRIVATE ${CW_WARNINGS})
   target_compile_definitions(${T_NAME} PRIVATE CW_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
                                                CW_BINARY_DIR="${CMAKE_BINARY_DIR}")
-  gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  # Under an emulator (a cross build's tests under qemu) a test runs ten to fifteen times slower.
+  if(CMAKE_CROSSCOMPILING_EMULATOR)
+    set(timeout 1800)
+  else()
+    set(timeout 300)
+  endif()
+  # No audio device for any test, on any machine: SDL is pointed at a driver that does not exist,
+  # so sound runs silent on the simulated clock (what the engine records is what is checked). A
+  # real device would play in real time beside the simulated one, and differ from one machine to
+  # the next. Tests that want a device name their own driver (dummy, disk).
+  gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60
+                       PROPERTIES TIMEOUT ${timeout} ENVIRONMENT SDL_AUDIODRIVER=cw-tests-no-device
+                                  ${T_PROPERTIES})
 endfunction()

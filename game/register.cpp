@@ -16,6 +16,11 @@
 #include "game/effects/register_effects.h"
 #include "game/menu/register_menu.h"
 #include "game/washing/register_washing.h"
+#include "game/core/scenes.h"
+#include "game/menu/sound_toggle.h"
+#include "sdk/applovin_max.h"
+#include "sdk/backend.h"
+#include "sdk/firebase.h"
 
 void RegisterGameComponents(cw::Registry& r) {
   // The engine's own scene-file types the game's scenes use, then each subsystem's.
@@ -34,4 +39,20 @@ void RegisterGameComponents(cw::Registry& r) {
   RegisterMenuComponents(r);
   RegisterWashingComponents(r);
   RegisterCanvasLayerComponents(r);  // the washing scene's layers carry these
+}
+
+cw::BootConfig GameBootConfig() {
+  cw::BootConfig config;
+  config.registrations = {RegisterGameComponents};
+  config.sceneTable = GameSceneTable();
+  config.started = {ApplySoundSetting};  // the player's mute from the last run
+  // The SDK stand-ins' process-wide state: a fresh simulated backend on next use, no listeners
+  // left on the global events, so a second boot sees nothing of the first one's ads.
+  config.shutdown = {[] {
+    cw::max::ResetProcessState();
+    cw::firebase::FirebaseMessaging::TokenReceived.Clear();
+    cw::firebase::FirebaseMessaging::MessageReceived.Clear();
+    cw::sdk::InstallBackend(nullptr);
+  }};
+  return config;
 }

@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <ctime>
-#include <fstream>
 #include <iomanip>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -10,6 +9,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/json_text.h"
 #include "engine/log/log.h"
+#include "engine/platform/files.h"
 #include "engine/platform/paths.h"
 #include "sdk/ad_overlay_canvas.h"
 #include "sdk/firebase.h"
@@ -55,23 +55,20 @@ double SimulationConfig::FillRate(AdFormat f) const {
 }
 
 SimulationConfig SimulatedBackend::LoadConfig() {
-  return LoadConfig(UserDataDir() / "sdk-simulation.json");
+  return LoadConfig(Files::Join(UserDataDir(), "sdk-simulation.json"));
 }
 
-SimulationConfig SimulatedBackend::LoadConfig(const std::filesystem::path& file) {
+SimulationConfig SimulatedBackend::LoadConfig(const std::string& file) {
   SimulationConfig config;
-  std::error_code ec;
-  if (!std::filesystem::exists(file, ec)) return config;
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    Log::Error("Ad simulation config " + file.string() + " cannot be read; using the defaults");
+  if (!Files::Exists(file)) return config;
+  std::string error;
+  const auto text = Files::Read(file, &error);
+  if (!text) {
+    Log::Error("Ad simulation config " + file + " cannot be read (" + error + "); using the defaults");
     return config;
   }
-  std::stringstream text;
-  text << in.rdbuf();
-  return ParseConfig(text.str(), file.string());
+  return ParseConfig(*text, file);
 }
-
 SimulationConfig SimulatedBackend::ParseConfig(std::string_view text, const std::string& label) {
   SimulationConfig config;
   nlohmann::json j;
@@ -218,31 +215,27 @@ void SimulatedBackend::CheckDependencies(std::function<void(DependencyStatus)> d
 }
 
 void SimulatedBackend::LogAnalyticsEvent(const std::string& name) {
-  const std::filesystem::path file =
-      config_.eventLog.empty() ? UserDataDir() / "analytics-events.log" : config_.eventLog;
+  const std::string file = config_.eventLog.empty()
+                               ? Files::Join(UserDataDir(), "analytics-events.log")
+                               : config_.eventLog;
   // The log would grow by every wash for ever: past its limit it becomes "<file>.1" (replacing the
   // one before) and a new one starts, so at most twice the limit is kept.
-  std::error_code ec;
-  const auto size = std::filesystem::file_size(file, ec);
-  if (!ec && size >= config_.eventLogLimitBytes) {
-    std::filesystem::path old = file;
-    old += ".1";
-    std::filesystem::rename(file, old, ec);
-    if (ec)
-      Log::Error("Analytics event log " + file.string() + " cannot be rotated (" + ec.message() +
+  if (const auto size = Files::Size(file); size && *size >= config_.eventLogLimitBytes) {
+    std::string error;
+    if (!Files::Rename(file, file + ".1", &error))
+      Log::Error("Analytics event log " + file + " cannot be rotated (" + error +
                  "); it goes on growing");
-  }
-  std::ofstream out(file, std::ios::app);
-  if (!out) {
-    Log::Error("Analytics event log " + file.string() + " cannot be written; event \"" + name +
-               "\" is not kept");
-    return;
   }
   const std::time_t t = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
   std::tm local{};
   localtime_r(&t, &local);
   // One line per event whatever the name holds.
-  out << std::put_time(&local, "%Y-%m-%d %H:%M:%S") << '\t' << EscapeControls(name) << '\n';
+  std::ostringstream line;
+  line << std::put_time(&local, "%Y-%m-%d %H:%M:%S") << '\t' << EscapeControls(name) << '\n';
+  if (!Files::Append(file, line.str())) {
+    Log::Error("Analytics event log " + file + " cannot be written; event \"" +
+               EscapeControls(name) + "\" is not kept");
+  }
 }
 
 void SimulatedBackend::MessagingSubscribed() {

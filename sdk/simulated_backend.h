@@ -18,13 +18,13 @@
 // A file that does not parse, or a key of the wrong type, gives one error line and the default.
 
 #include <cstdint>
-#include <filesystem>
+#include <string>
+#include <string_view>
 #include <functional>
 #include <map>
 #include <memory>
 #include <random>
 #include <set>
-#include <string>
 #include <vector>
 
 #include "sdk/backend.h"
@@ -41,8 +41,8 @@ struct SimulationConfig {
   double rewardSeconds = 5;
   DependencyStatus dependencyStatus = DependencyStatus::kAvailable;
   uint32_t seed = 1;
-  std::filesystem::path eventLog;  // empty: UserDataDir()/"analytics-events.log"
-  uintmax_t eventLogLimitBytes = 256 * 1024;  // then the log moves to "<eventLog>.1"
+  std::string eventLog;  // empty: UserDataDir()/"analytics-events.log"
+  uint64_t eventLogLimitBytes = 256 * 1024;  // then the log moves to "<eventLog>.1"
 
   double FillRate(AdFormat f) const;
 };
@@ -66,7 +66,7 @@ class SimulatedBackend : public Backend {
 
   // Reads UserDataDir()/"sdk-simulation.json" when it exists; defaults otherwise.
   static SimulationConfig LoadConfig();
-  static SimulationConfig LoadConfig(const std::filesystem::path& file);
+  static SimulationConfig LoadConfig(const std::string& file);
   // The same from the file's text; `label` names it in the error lines.
   static SimulationConfig ParseConfig(std::string_view text, const std::string& label);
 

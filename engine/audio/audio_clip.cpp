@@ -9,6 +9,7 @@
 #include "engine/audio/audio.h"
 #include "engine/core/assets.h"
 #include "engine/log/log.h"
+#include "engine/platform/files.h"
 
 namespace cw {
 
@@ -69,42 +70,31 @@ bool AudioClip::ReadWav(const void* bytes, size_t size, float* length, std::stri
   return true;
 }
 
-namespace {
-// The file's length in seconds, or false with the reason; logs nothing.
-bool ReadWavFile(const std::string& file, float* length, std::string* error) {
-  SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb");
-  if (!rw) {
-    *error = std::string("cannot be read: ") + SDL_GetError();
-    return false;
-  }
-  const Sint64 size = SDL_RWsize(rw);
-  bool ok = false;
-  if (size < 0 || static_cast<uint64_t>(size) > AudioClip::kMaxWavBytes) {
-    *error = size < 0 ? "its size cannot be read"
-                      : "is " + std::to_string(size) + " bytes, more than the " +
-                            std::to_string(AudioClip::kMaxWavBytes) + " allowed";
-  } else {
-    std::vector<uint8_t> bytes(static_cast<size_t>(size));
-    if (size > 0 && SDL_RWread(rw, bytes.data(), 1, bytes.size()) != bytes.size())
-      *error = "cannot be read to its end";
-    else
-      ok = AudioClip::ReadWav(bytes.data(), bytes.size(), length, error);
-  }
-  SDL_RWclose(rw);
-  return ok;
-}
-}  // namespace
-
 std::unique_ptr<AudioClip> AudioClip::Load(const std::string& name, const std::string& file) {
   std::string error;
-  float length = 0;
-  if (!ReadWavFile(file, &length, &error)) {
+  auto bytes = Files::Read(file, &error);
+  if (!bytes) {
     Log::Error("AudioClip: cannot read \"" + file + "\": " + error);
+    return nullptr;
+  }
+  return FromBytes(name, std::move(*bytes), file);
+}
+
+std::unique_ptr<AudioClip> AudioClip::FromBytes(const std::string& name, std::string wavBytes,
+                                                const std::string& file, std::string* why) {
+  float length = 0;
+  std::string error;
+  if (!ReadWav(wavBytes.data(), wavBytes.size(), &length, &error)) {
+    if (why)
+      *why = error;
+    else
+      Log::Error("AudioClip: cannot read \"" + file + "\": " + error);
     return nullptr;
   }
   std::unique_ptr<AudioClip> clip(new AudioClip());
   clip->name_ = name;
   clip->file_ = file;
+  clip->wav_ = std::move(wavBytes);
   clip->length_ = length;
   return clip;
 }
@@ -119,7 +109,7 @@ AudioClip::~AudioClip() { ReleaseChunk(); }
 
 Mix_Chunk* AudioClip::chunk() {
   if (chunk_ || chunkFailed_ || silent() || !Audio::Open()) return chunk_;
-  chunk_ = Mix_LoadWAV(file_.c_str());
+  chunk_ = Mix_LoadWAV_RW(SDL_RWFromConstMem(wav_.data(), static_cast<int>(wav_.size())), 1);
   if (!chunk_) {
     chunkFailed_ = true;  // one error line, not one per play
     Log::Error("AudioClip: the mixer cannot load \"" + file_ + "\": " + Mix_GetError());
@@ -141,15 +131,21 @@ void RegisterAudioClipLoader() {
   Resources::RegisterLoader<AudioClip>([](const std::string& path) -> std::unique_ptr<AudioClip> {
     const size_t slash = path.rfind('/');
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    const auto file = Resources::Locate(path, {".wav", ""});
+    const std::string file = Resources::Find(path, {".wav"});
     if (file.empty()) {
       Log::Error("AudioClip \"" + path + "\": no such sound among the resources; playing silence");
       return AudioClip::MakeSilent(name);
     }
-    float length = 0;
+    // One byte past the limit is enough to know a file is too big, without reading all of it.
+    auto bytes = Resources::ReadHead(file, AudioClip::kMaxWavBytes + 1);
+    if (!bytes) return AudioClip::MakeSilent(name);  // ReadHead wrote the line
     std::string error;
-    if (ReadWavFile(file.string(), &length, &error)) return AudioClip::Load(name, file.string());
-    Log::Error("AudioClip \"" + path + "\" (" + file.string() + "): " + error + "; playing silence");
+    if (bytes->size() > AudioClip::kMaxWavBytes) {
+      error = "more than the " + std::to_string(AudioClip::kMaxWavBytes) + " bytes allowed";
+    } else if (auto clip = AudioClip::FromBytes(name, std::move(*bytes), file, &error)) {
+      return clip;
+    }
+    Log::Error("AudioClip \"" + path + "\" (" + file + "): " + error + "; playing silence");
     return AudioClip::MakeSilent(name);
   });
 }

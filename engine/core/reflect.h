@@ -389,6 +389,11 @@ class Registry {
     return Find(typeid(T));
   }
   std::vector<std::string> Names() const;
+  // Forgets every type (a new boot registers them again).
+  void Clear() {
+    byType_.clear();
+    byName_.clear();
+  }
 
  private:
   TypeInfo& AddType(std::string name, std::type_index type);

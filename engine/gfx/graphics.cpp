@@ -13,6 +13,8 @@
 
 #if defined(__x86_64__)
 #include <immintrin.h>
+#elif defined(__ARM_NEON)
+#include <arm_neon.h>
 #endif
 
 namespace cw {
@@ -222,8 +224,9 @@ inline void BlendTail(uint8_t* d, const uint8_t* s, const uint8_t* f, int pixels
   for (int i = 0; i < 4 * pixels; ++i) d[i] = BlendByte(d[i], s[i], f[i]);
 }
 
-// Portable loop (ARM builds, and a fallback): bytes in, bytes out, vectorised by the compiler.
-// Spans of one constant fragment (the polygon fill) repeat its four bytes.
+// Portable loop (a fallback, and the reference the vector loops are tested against): bytes in,
+// bytes out, vectorised by the compiler. Spans of one constant fragment (the polygon fill) repeat
+// its four bytes.
 void BlendConstGeneric(uint8_t* __restrict d, const uint8_t* s4, const uint8_t* f4, int pixels) {
   uint8_t s[32], f[32];
   for (int i = 0; i < 32; ++i) {
@@ -353,6 +356,33 @@ __attribute__((target("avx2"))) void BlendRowsAvx2(const SpanRows& j) {
 }
 #endif
 
+#if defined(__ARM_NEON)
+// Four pixels: the byte products in 16-bit lanes, then x + ((x + 128) >> 8) and a rounding
+// narrow, which is (t + (t >> 8)) >> 8 for t = x + 128 (BlendByte's division), then a saturating
+// add of the source.
+inline uint8x16_t Blend4Neon(uint8x16_t d, uint8x16_t s, uint8x16_t f) {
+  uint16x8_t lo = vmull_u8(vget_low_u8(d), vget_low_u8(f));
+  uint16x8_t hi = vmull_high_u8(d, f);
+  lo = vrsraq_n_u16(lo, lo, 8);
+  hi = vrsraq_n_u16(hi, hi, 8);
+  return vqaddq_u8(vcombine_u8(vrshrn_n_u16(lo, 8), vrshrn_n_u16(hi, 8)), s);
+}
+
+void BlendRowsNeon(const SpanRows& j) {
+  for (int r = 0; r < j.rows; ++r) {
+    RowPlan p;
+    if (!PlanRow<4>(j, r, p)) continue;
+    uint8_t* d = j.dst + r * j.stride + 4 * p.start;
+    const uint8_t* s = j.s + r * j.penStride + 4 * p.start;
+    const uint8_t* f = j.f + r * j.penStride + 4 * p.start;
+#pragma GCC unroll 4
+    for (int k = 0; k < p.blocks; ++k, d += 16, s += 16, f += 16)
+      vst1q_u8(d, Blend4Neon(vld1q_u8(d), vld1q_u8(s), vld1q_u8(f)));
+    BlendTail(d, s, f, p.tailEnd - p.start - 4 * p.blocks);
+  }
+}
+#endif
+
 using BlendFn = void (*)(const SpanRows&);
 // d[i] = blend of the fragment (s4, f4) over d[i] for `pixels` pixels.
 using BlendConstFn = void (*)(uint8_t* d, const uint8_t* s4, const uint8_t* f4, int pixels);
@@ -360,28 +390,58 @@ using BlendConstFn = void (*)(uint8_t* d, const uint8_t* s4, const uint8_t* f4, 
 struct BlendLoops {
   BlendFn rows;
   BlendConstFn constant;
+  const char* name;  // what StampLoop() reports
 };
 
-// The widest path the CPU runs. "CW_GFX_BLEND" (avx2, sse2, generic) picks one by name, so that
-// the tests can check each path on one machine, and a benchmark can time what an ARM phone gets.
+// The stamp loops this build has, widest first; the first the CPU runs is the default.
+// "CW_GFX_BLEND" picks one by name, so that the tests can check each loop on one machine, and a
+// benchmark can time what an ARM phone gets. The constant-fragment loop of NEON builds is the
+// generic one, which the compiler turns into NEON code.
+struct BlendLevel {
+  const char* name;
+  BlendLoops loops;
+  bool (*runs)();
+};
+
+bool Always() { return true; }
+#if defined(__x86_64__)
+bool HasAvx2() { return __builtin_cpu_supports("avx2"); }
+#endif
+
+constexpr BlendLevel kBlendLevels[] = {
+#if defined(__x86_64__)
+    {"avx2", {BlendRowsAvx2, BlendConstAvx2, "avx2"}, HasAvx2},
+    {"sse2", {BlendRowsSse2, BlendConstSse2, "sse2"}, Always},
+#elif defined(__ARM_NEON)
+    {"neon", {BlendRowsNeon, BlendConstGeneric, "neon"}, Always},  // in every AArch64 CPU
+#endif
+    {"generic", {BlendRowsGeneric, BlendConstGeneric, "generic"}, Always},
+};
+
+// Every name a build of this engine knows, so that a misspelt one is told from one that this
+// build (another CPU family) lacks. A name that cannot be honoured is an error line, and
+// StampLoop() reports the loop actually used, so a test that names a loop can tell it did not get it.
+constexpr const char* kBlendNames[] = {"avx2", "sse2", "neon", "generic"};
+
 BlendLoops PickBlend() {
   const char* env = std::getenv("CW_GFX_BLEND");
   const std::string want = env ? env : "";
-#if defined(__x86_64__)
-  const bool avx2 = __builtin_cpu_supports("avx2");
-  if (want == "generic") return {BlendRowsGeneric, BlendConstGeneric};
-  if (want == "sse2") return {BlendRowsSse2, BlendConstSse2};
-  if (!want.empty() && want != "avx2")
-    Log::Error("Graphics: unknown CW_GFX_BLEND \"" + want + "\"; using the fastest stamp loop");
-  if (want == "avx2" && !avx2)
-    Log::Error("Graphics: CW_GFX_BLEND avx2 but the CPU has no AVX2; using SSE2");
-  return avx2 ? BlendLoops{BlendRowsAvx2, BlendConstAvx2} : BlendLoops{BlendRowsSse2, BlendConstSse2};
-#else
-  if (!want.empty() && want != "generic")
-    Log::Error("Graphics: CW_GFX_BLEND \"" + want +
-               "\" is not available here; using the generic loop");
-  return {BlendRowsGeneric, BlendConstGeneric};
-#endif
+  const BlendLevel* widest = nullptr;
+  for (const BlendLevel& level : kBlendLevels)
+    if (!widest && level.runs()) widest = &level;
+  if (want.empty()) return widest->loops;
+  for (const BlendLevel& level : kBlendLevels) {
+    if (want != level.name) continue;
+    if (level.runs()) return level.loops;
+    Log::Error("Graphics: CW_GFX_BLEND " + want + " but the CPU cannot run it; using " +
+               widest->name);
+    return widest->loops;
+  }
+  bool known = false;
+  for (const char* name : kBlendNames) known = known || want == name;
+  Log::Error("Graphics: " + std::string(known ? "this build has no" : "unknown") +
+             " CW_GFX_BLEND \"" + want + "\"; using " + widest->name);
+  return widest->loops;
 }
 
 BlendLoops& Loops() {
@@ -954,7 +1014,9 @@ void DrawIndexedAs(const char* what, std::span<const GfxVertex> v,
 
 void SetSpanFill(bool on) { Ctx().spanFill = on; }
 
-void UsePortableLoops() { Loops() = {BlendRowsGeneric, BlendConstGeneric}; }
+void UsePortableLoops() { Loops() = {BlendRowsGeneric, BlendConstGeneric, "generic"}; }
+
+const char* StampLoop() { return Loops().name; }
 
 void Clear(Color color) {
   RenderTexture* t = ActiveOrError("Clear");

@@ -60,5 +60,9 @@ void Clear(Color color);
 // `material` when given (the source is its "_MainTex").
 void Blit(const Texture* source, RenderTexture* target, const Material* material = nullptr);
 
+// The stamp blend loop in use: "avx2", "sse2" or "generic". The widest the CPU runs unless the
+// environment's CW_GFX_BLEND names another (the tests run each loop on one machine).
+const char* StampLoop();
+
 }  // namespace Graphics
 }  // namespace cw

@@ -1,8 +1,5 @@
 #include "engine/gfx/register_gfx.h"
 
-#include <fstream>
-#include <sstream>
-
 #include "engine/core/assets.h"
 #include "engine/core/json_text.h"
 #include "engine/core/reflect.h"
@@ -17,16 +14,11 @@
 namespace cw {
 
 std::unique_ptr<Material> LoadMaterialFile(const std::string& path) {
-  const auto file = Resources::Locate(path, {".mat.json"});
+  const std::string file = Resources::Find(path, {".mat.json"});
   if (file.empty()) return nullptr;
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    Log::Error("Material \"" + file.string() + "\": cannot be read");
-    return nullptr;
-  }
-  std::stringstream text;
-  text << in.rdbuf();
-  return ParseMaterial(text.str(), file.string(), path);
+  const auto text = Resources::Read(file);
+  if (!text) return nullptr;  // Read wrote the line
+  return ParseMaterial(*text, file, path);
 }
 
 std::unique_ptr<Material> ParseMaterial(std::string_view text, const std::string& label,

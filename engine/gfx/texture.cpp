@@ -15,6 +15,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "engine/core/assets.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
 #include "engine/log/log.h"
@@ -39,16 +40,16 @@ uint64_t LoadsBegun() {
   return e ? e->scenes().loadsBegun() : 0;
 }
 
-// Width and height from a PNG's header (signature, then the IHDR chunk); false when it is none.
-bool PngSize(const std::string& file, int& w, int& h) {
-  SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb");
-  if (!rw) return false;
-  uint8_t b[24];
-  const bool read = SDL_RWread(rw, b, 1, sizeof b) == sizeof b;
-  SDL_RWclose(rw);
+// Width and height from a PNG resource's header (signature, then the IHDR chunk), read through
+// the mounted sources (a packed archive has no file to open); false when it is none or its sides
+// are outside 1..kMaxImageSide (checked here, before anything is decoded).
+bool PngSize(const std::string& name, int& w, int& h) {
+  if (Resources::Find(name, {}).empty()) return false;
+  const auto head = Resources::ReadHead(name, 24);
+  if (!head || head->size() < 24) return false;
+  const auto* b = reinterpret_cast<const uint8_t*>(head->data());
   static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-  if (!read || std::memcmp(b, kSignature, 8) != 0 || std::memcmp(b + 12, "IHDR", 4) != 0)
-    return false;
+  if (std::memcmp(b, kSignature, 8) != 0 || std::memcmp(b + 12, "IHDR", 4) != 0) return false;
   auto be = [&](int at) {
     return static_cast<uint32_t>(b[at]) << 24 | static_cast<uint32_t>(b[at + 1]) << 16 |
            static_cast<uint32_t>(b[at + 2]) << 8 | b[at + 3];
@@ -60,8 +61,8 @@ bool PngSize(const std::string& file, int& w, int& h) {
   return true;
 }
 
-// The file's pixels as RGBA8 rows from the bottom into `out` (w x h x 4); false, with one error
-// line, when it cannot be read or is not w x h.
+// The resource's pixels as RGBA8 rows from the bottom into `out` (w x h x 4); false, with one
+// error line, when it cannot be read or is not w x h.
 bool ReadPixels(const std::string& file, int w, int h, std::vector<uint8_t>& out);
 
 // Files read ahead on a worker thread, by file name, until a picture takes them.
@@ -201,6 +202,22 @@ bool ReadSmallFile(const std::string& path, size_t limit, std::vector<uint8_t>* 
   }
   return true;
 }
+
+// A resource's bytes, refused when there are more than `limit` (only limit + 1 are read to know);
+// false with the reason, or with an empty reason when Resources already wrote the line.
+bool ReadSmallResource(const std::string& name, size_t limit, std::vector<uint8_t>* out, std::string* error) {
+  const auto bytes = Resources::ReadHead(name, limit + 1);
+  if (!bytes) {
+    error->clear();
+    return false;
+  }
+  if (bytes->size() > limit) {
+    *error = "is more than the " + std::to_string(limit) + " bytes allowed";
+    return false;
+  }
+  out->assign(bytes->begin(), bytes->end());
+  return true;
+}
 }  // namespace
 
 std::shared_ptr<Texture> Texture::DecodePng(std::span<const uint8_t> bytes, const std::string& name,
@@ -275,15 +292,16 @@ std::shared_ptr<Texture> Texture::DecodePng(std::span<const uint8_t> bytes, cons
 }
 
 namespace {
-// The file's pixels as RGBA8 rows from the bottom into `out` (w x h x 4); false, with one error
-// line, when it cannot be read, is not a sound PNG or is not w x h.
+// The resource's pixels as RGBA8 rows from the bottom into `out` (w x h x 4); false, with one
+// error line, when it cannot be read, is not a sound PNG or is not w x h.
 bool ReadPixels(const std::string& file, int w, int h, std::vector<uint8_t>& out) {
   std::vector<uint8_t> bytes;
   std::string error;
   std::shared_ptr<Texture> t;
-  if (ReadSmallFile(file, Texture::kMaxImageFileBytes, &bytes, &error)) t = Texture::DecodePng(bytes, file, &error);
+  if (ReadSmallResource(file, Texture::kMaxImageFileBytes, &bytes, &error))
+    t = Texture::DecodePng(bytes, file, &error);
   if (!t) {
-    Log::Error("Texture: cannot load \"" + file + "\": " + error + "; showing magenta");
+    if (!error.empty()) Log::Error("Texture: cannot load \"" + file + "\": " + error + "; showing magenta");
     return false;
   }
   if (t->width() != w || t->height() != h) {
@@ -450,29 +468,28 @@ void Texture::Fill(Color32 c) {
 
 }  // namespace cw
 
-#include "engine/core/assets.h"
-
 namespace cw {
 void RegisterTextureLoader() {
   // A picture that is missing or bad is one error line and a magenta placeholder, never a scene
   // that does not load.
   Resources::RegisterLoader<Texture>([](const std::string& path) -> std::unique_ptr<Texture> {
-    const auto file = Resources::Locate(path, {".png", ""});
+    const std::string file = Resources::Find(path, {".png"});
     if (file.empty()) {
       Log::Error("Texture \"" + path + "\": no such picture among the resources; showing a magenta placeholder");
       return Texture::MakePlaceholder(path);
     }
     // PNG pictures are read when first drawn or sampled: a scene that lists many (every
     // vehicle's layers) pays only for the ones it shows.
-    if (auto lazy = Texture::OpenPng(path, file.string())) return lazy;
+    if (auto lazy = Texture::OpenPng(path, file)) return lazy;
     // No PNG header of a size we take: read it whole to say what it is.
     std::string error;
     std::shared_ptr<Texture> shared;
     std::vector<uint8_t> bytes;
-    if (ReadSmallFile(file.string(), Texture::kMaxImageFileBytes, &bytes, &error))
+    if (ReadSmallResource(file, Texture::kMaxImageFileBytes, &bytes, &error))
       shared = Texture::DecodePng(bytes, path, &error);
     if (!shared) {
-      Log::Error("Texture \"" + path + "\" (" + file.string() + "): " + error + "; showing a magenta placeholder");
+      if (error.empty()) error = "cannot be read";
+      Log::Error("Texture \"" + path + "\" (" + file + "): " + error + "; showing a magenta placeholder");
       return Texture::MakePlaceholder(path);
     }
     auto t = std::make_unique<Texture>(path, shared->width(), shared->height());

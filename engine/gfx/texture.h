@@ -32,8 +32,6 @@ class Texture : public Entity {
   Texture(std::string name, int width, int height);
   ~Texture() override;
 
-  // Loads a PNG (or any format SDL2_image reads) as RGBA8. On failure writes one error line naming
-  // the file and returns nullptr.
   // Largest side of an image file and largest file; checked before anything is decoded.
   static constexpr int kMaxImageSide = 8192;
   static constexpr size_t kMaxImageFileBytes = 64u << 20;
@@ -45,18 +43,21 @@ class Texture : public Entity {
   // What a picture that cannot be loaded shows: 128 x 128 magenta, so the hole is plain to see.
   static std::unique_ptr<Texture> MakePlaceholder(std::string name);
   bool placeholder() const { return placeholder_; }
+  // Loads a PNG file (a path on disk, not a resource name) as RGBA8. On failure writes one error
+  // line naming the file and returns nullptr.
   static std::shared_ptr<Texture> LoadPng(const std::string& path);
-  // A PNG file's picture, read from the file only when its pixels are first needed (its size comes
-  // from the header now). nullptr, with nothing logged, when the file has no PNG header; a file
-  // that later fails to decode gives one error line and transparent pixels.
+  // A PNG resource's picture (`file` is its name in the mounted sources), read only when its
+  // pixels are first needed (its size comes from the header now). nullptr, with nothing logged,
+  // when there is no such resource or it has no PNG header; one that later fails to decode gives
+  // one error line and magenta pixels.
   static std::unique_ptr<Texture> OpenPng(std::string name, const std::string& file);
   // Drops the pixels of every picture opened with OpenPng that is unchanged since it was read and
   // untouched since scene load `sinceLoad` began (SceneManager::loadsBegun); they are read again
   // if needed. Returns the bytes freed.
   static size_t ReleaseUnusedPictures(uint64_t sinceLoad);
-  // Reads these PNG files on a worker thread, so that pictures opened from them later (the next
-  // scene's) find their pixels ready. What no picture takes by the first frame after the next
-  // scene load is dropped. Files already queued or read are skipped.
+  // Reads these PNG resources (names) on a worker thread, so that pictures opened from them later
+  // (the next scene's) find their pixels ready. What no picture takes by the first frame after
+  // the next scene load is dropped. Names already queued or read are skipped.
   static void PrefetchFiles(const std::vector<std::string>& files);
   // Whether the pixels are in memory (always, but for a picture not read yet or released).
   bool decoded() const { return !lazy_ || pixelsHere_; }

@@ -1,15 +1,12 @@
 #include "engine/harness/harness.h"
 
-#include <unistd.h>
-
-#include <random>
-
 #include "engine/audio/audio.h"
 #include "engine/core/assets.h"
 #include "engine/core/camera.h"
 #include "engine/core/clickable.h"
 #include "engine/core/input.h"
 #include "engine/core/reflect.h"
+#include "engine/platform/files.h"
 #include "engine/platform/paths.h"
 #include "engine/render/app_pause.h"
 #include "engine/scene/scene_loader.h"
@@ -24,44 +21,30 @@
 
 namespace cw {
 
-std::vector<std::filesystem::path> DefaultResourceRoots() {
-  return {std::filesystem::path(CW_HARNESS_BINARY_DIR) / "assets", std::filesystem::path(CW_HARNESS_SOURCE_DIR) / "assets"};
+std::vector<std::string> DefaultResourceRoots() {
+  return {std::string(CW_HARNESS_BINARY_DIR) + "/assets", std::string(CW_HARNESS_SOURCE_DIR) + "/assets"};
 }
 
 Harness::Harness() : Harness(Options{}) {}
 
 Harness::Harness(Options options) {
-  Log::SetConsoleEnabled(!options.quietConsole);
-  std::random_device rd;
-  dataDir_ = std::filesystem::temp_directory_path() /
-             ("carwash-test-" + std::to_string(::getpid()) + "-" + std::to_string(rd()));
-  std::filesystem::create_directories(dataDir_);
-  SetDataDirOverride(dataDir_);
+  dataDir_ = Files::MakeTempDirectory("carwash-test-");
+  BootConfig config;
+  config.registrations = std::move(options.registrations);
+  config.sceneTable = std::move(options.sceneTable);
+  config.resources = std::move(options.resourceRoots);
+  for (auto& r : DefaultResourceRoots()) config.resources.push_back(std::move(r));
+  config.dataDir = dataDir_;
+  config.quietConsole = options.quietConsole;
   // A press of a camera button in any test never reaches the user's own pictures folder.
-  SetPicturesDirOverride(dataDir_ / "Pictures");
-  SettingsStore::Install(SettingsStore::Open(dataDir_ / "settings.db"));
-
-  engine_ = std::make_unique<Engine>();
-  engine_->SetPauseQuery([] { return AppPause::paused(); });
-  Audio::record().Clear();
-  RegisterCoreComponents(Registry::Get());
-  for (auto& reg : options.registrations) reg(Registry::Get());
-  SceneLoader::Install(engine_->scenes());
-  engine_->scenes().SetTable(std::move(options.sceneTable));
-  auto roots = options.resourceRoots;
-  for (auto& r : DefaultResourceRoots()) roots.push_back(r);
-  Resources::SetRoots(roots);
+  SetPicturesDirOverride(std::filesystem::path(dataDir_) / "Pictures");
+  runtime_ = Runtime::Boot(std::move(config));
 }
 
 Harness::~Harness() {
-  engine_.reset();
-  Resources::Clear();
-  SettingsStore::Install(nullptr);
-  SetDataDirOverride({});
+  runtime_.reset();
   SetPicturesDirOverride({});
-  std::error_code ec;
-  std::filesystem::remove_all(dataDir_, ec);
-  Log::SetConsoleEnabled(true);
+  Files::RemoveTree(dataDir_);
 }
 
 Scene& Harness::BuildScene(const std::function<void(Scene&)>& build, const std::string& name) {
@@ -69,29 +52,29 @@ Scene& Harness::BuildScene(const std::function<void(Scene&)>& build, const std::
                        build(s);
                        return true;
                      }};
-  engine_->scenes().LoadSourceNow(source, -1);
+  engine().scenes().LoadSourceNow(source, -1);
   return scene();
 }
 
-bool Harness::LoadSceneFile(const std::filesystem::path& file, std::string* error) {
-  return engine_->scenes().LoadSourceNow({file.stem().string(), file.string(), nullptr}, -1, error);
+bool Harness::LoadSceneFile(const std::string& file, std::string* error) {
+  return engine().scenes().LoadSourceNow({Files::Stem(file), file, nullptr}, -1, error);
 }
 
-bool Harness::LoadScene(int index, std::string* error) { return engine_->scenes().LoadNow(index, error); }
+bool Harness::LoadScene(int index, std::string* error) { return engine().scenes().LoadNow(index, error); }
 
 void Harness::Step(int frames) {
-  for (int i = 0; i < frames; ++i) engine_->Frame(kFrame);
+  for (int i = 0; i < frames; ++i) engine().Frame(kFrame);
 }
 
 void Harness::StepSeconds(float seconds) {
-  const double until = engine_->clock().realTime + seconds - 1e-6;
-  while (engine_->clock().realTime < until) engine_->Frame(kFrame);
+  const double until = engine().clock().realTime + seconds - 1e-6;
+  while (engine().clock().realTime < until) engine().Frame(kFrame);
 }
 
 bool Harness::StepUntil(const std::function<bool()>& predicate, int maxFrames) {
   for (int i = 0; i < maxFrames; ++i) {
     if (predicate()) return true;
-    engine_->Frame(kFrame);
+    engine().Frame(kFrame);
   }
   return predicate();
 }
@@ -140,7 +123,7 @@ bool Harness::ClickButton(const std::string& objectName) {
 
 void Harness::RestartSettings() {
   SettingsStore::Install(nullptr);
-  SettingsStore::Install(SettingsStore::Open(dataDir_ / "settings.db"));
+  SettingsStore::Install(SettingsStore::Open(Files::Join(dataDir_, "settings.db")));
 }
 
 }  // namespace cw

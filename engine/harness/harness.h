@@ -1,6 +1,6 @@
 #pragma once
-// The headless harness every test drives the game through: an engine of its own, a temporary data
-// directory with a real settings file, fixed 1/60 s frames, the pointer at world points, buttons
+// The headless harness every test drives the game through: a runtime booted as the game boots (no
+// screen), a temporary data directory with a real settings file, fixed 1/60 s frames, the pointer at world points, buttons
 // clicked by object name, and the log captured.
 //
 //   Harness h({.registrations = {RegisterGameComponents}});
@@ -12,7 +12,6 @@
 //
 // Frames follow the app pause (app_pause.h) as the game's do: while it holds they have no delta.
 
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -21,6 +20,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/reflect.h"
 #include "engine/log/log.h"
+#include "engine/runtime/runtime.h"
 
 namespace cw {
 
@@ -31,8 +31,8 @@ class Harness {
     std::vector<std::function<void(Registry&)>> registrations;
     // Scene table; empty keeps a table-less engine (use BuildScene / LoadSceneFile).
     std::vector<SceneSource> sceneTable;
-    // Extra resource roots searched before the built assets and the source assets.
-    std::vector<std::filesystem::path> resourceRoots;
+    // Extra resource folders or archives searched before the built assets and the source assets.
+    std::vector<std::string> resourceRoots;
     bool quietConsole = true;
   };
 
@@ -42,18 +42,19 @@ class Harness {
   Harness(const Harness&) = delete;
   Harness& operator=(const Harness&) = delete;
 
-  Engine& engine() { return *engine_; }
+  Engine& engine() { return runtime_->engine(); }
+  Runtime& runtime() { return *runtime_; }
   LogCapture& log() { return log_; }
   // What every audio source played since this harness was made (audio_record.h).
   AudioRecord& audio();
-  const std::filesystem::path& dataDir() const { return dataDir_; }
+  const std::string& dataDir() const { return dataDir_; }
 
   // Builds a scene in code and makes it the active one; its objects wake at once.
   Scene& BuildScene(const std::function<void(Scene&)>& build, const std::string& name = "Test");
   // Loads a scene file now; false (with the loader's message in `error`) when it is bad.
-  bool LoadSceneFile(const std::filesystem::path& file, std::string* error = nullptr);
+  bool LoadSceneFile(const std::string& file, std::string* error = nullptr);
   bool LoadScene(int index, std::string* error = nullptr);
-  Scene& scene() { return *engine_->scenes().activeScene(); }
+  Scene& scene() { return *engine().scenes().activeScene(); }
 
   static constexpr float kFrame = 1.f / 60.f;
   void Step(int frames = 1);
@@ -79,12 +80,12 @@ class Harness {
   Vec2 WorldToScreen(Vec2 world) const;
 
   LogCapture log_;
-  std::filesystem::path dataDir_;
-  std::unique_ptr<Engine> engine_;
+  std::string dataDir_;
+  std::unique_ptr<Runtime> runtime_;
   Vec2 pointer_{};
 };
 
 // The folders resources are read from by default: the built assets, then the source assets.
-std::vector<std::filesystem::path> DefaultResourceRoots();
+std::vector<std::string> DefaultResourceRoots();
 
 }  // namespace cw

@@ -15,8 +15,9 @@ struct LogState {
   bool console = true;
   std::shared_ptr<spdlog::logger> logger;
 
-  LogState() {
-    logger = spdlog::stderr_color_mt("carwash");
+  LogState() { Use(std::make_shared<spdlog::sinks::stderr_color_sink_mt>()); }
+  void Use(std::shared_ptr<spdlog::sinks::sink> sink) {
+    logger = std::make_shared<spdlog::logger>("carwash", std::move(sink));
     logger->set_pattern("[%^%l%$] %v");
     logger->set_level(spdlog::level::info);
   }
@@ -77,6 +78,10 @@ void Error(std::string_view text) { Write(LogLevel::kError, text); }
 void SetConsoleEnabled(bool enabled) {
   std::lock_guard lock(State().mutex);
   State().console = enabled;
+}
+void SetConsoleSink(std::shared_ptr<spdlog::sinks::sink> sink) {
+  std::lock_guard lock(State().mutex);
+  State().Use(sink ? std::move(sink) : std::make_shared<spdlog::sinks::stderr_color_sink_mt>());
 }
 }  // namespace Log
 

@@ -4,10 +4,15 @@
 // Every line goes to the console sink; tests attach a LogCapture to read the lines back. Lines are
 // plain text: no level prefix is part of the captured text, the level is kept beside it.
 
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace spdlog::sinks {
+class sink;
+}
 
 namespace cw {
 
@@ -30,6 +35,9 @@ void Warning(std::string_view text);
 void Error(std::string_view text);
 // Turns console output on or off (tests and benchmarks keep it quiet); capture is unaffected.
 void SetConsoleEnabled(bool enabled);
+// Where console lines go; the platform layer installs the system's (Android's log on a phone).
+// The default is standard error. nullptr restores it.
+void SetConsoleSink(std::shared_ptr<spdlog::sinks::sink> sink);
 }  // namespace Log
 
 // Collects every line written while it is alive. Several captures may be alive at once.

@@ -1,5 +1,6 @@
 #include "engine/platform/application.h"
 
+#include <SDL2/SDL.h>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -8,7 +9,6 @@
 #include <optional>
 
 #include "engine/log/log.h"
-#include "engine/platform/process.h"
 
 namespace cw::Application {
 namespace {
@@ -22,7 +22,15 @@ constexpr bool kBuildIsDevelopment = false;
 std::optional<bool> g_development_override;
 std::atomic<bool> g_quit{false};
 
-bool SystemOpenUrl(const std::string& url) { return SpawnDetached("xdg-open", {url}); }
+// SDL hands the link to the platform's opener (xdg-open on Linux, an intent on Android, a new tab in
+// a browser) as one argument, without a shell.
+bool SystemOpenUrl(const std::string& url) {
+  if (SDL_OpenURL(url.c_str()) != 0) {
+    Log::Error("Application: cannot open URL \"" + url + "\": " + SDL_GetError());
+    return false;
+  }
+  return true;
+}
 
 UrlOpener& Opener() {
   static UrlOpener opener = SystemOpenUrl;

@@ -35,7 +35,7 @@ bool OpenURL(std::string_view url);
 
 // Replaces the program that opens accepted links (tests record the calls instead of starting a
 // browser). An opener that returns false reports why itself. An empty function restores the system
-// opener, which starts "xdg-open <url>" detached.
+// opener, SDL_OpenURL.
 using UrlOpener = std::function<bool(const std::string& url)>;
 void SetUrlOpener(UrlOpener opener);
 

@@ -1,9 +1,11 @@
 #include "engine/platform/paths.h"
 
+#include <SDL2/SDL.h>
 #include <pwd.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <string_view>
@@ -31,9 +33,20 @@ std::filesystem::path HomeDir() {
 
 std::filesystem::path ResolveDataDir() {
   if (!Override().empty()) return Override();
+  // SDL knows each platform's place (XDG on Linux, the app's internal storage on Android, the
+  // persistent file system in a browser) and creates it. An empty or relative XDG_DATA_HOME, which
+  // the XDG rules say to ignore, leaves the home rule below.
+#if defined(__linux__) && !defined(__ANDROID__)
+  // SDL takes any XDG_DATA_HOME, even "" (which would put the folder at "/carwash").
   const char* xdg = std::getenv("XDG_DATA_HOME");
-  if (xdg != nullptr && std::filesystem::path(xdg).is_absolute()) {
-    return std::filesystem::path(xdg) / "carwash";
+  const bool xdgUsable = xdg == nullptr || std::filesystem::path(xdg).is_absolute();
+#else
+  const bool xdgUsable = true;
+#endif
+  if (char* pref = xdgUsable ? SDL_GetPrefPath("", "carwash") : nullptr) {
+    std::filesystem::path dir(pref);
+    SDL_free(pref);
+    if (dir.is_absolute()) return dir.parent_path();  // drop the trailing separator
   }
   std::filesystem::path home = HomeDir();
   if (home.empty()) {
@@ -110,17 +123,17 @@ std::filesystem::path PicturesDir() {
   return dir;
 }
 
-void SetDataDirOverride(const std::filesystem::path& dir) {
+void SetDataDirOverride(const std::string& dir) {
   if (dir.empty()) {
     Override().clear();
     return;
   }
   std::error_code ec;
   std::filesystem::path absolute = std::filesystem::absolute(dir, ec);
-  Override() = ec ? dir : absolute;
+  Override() = ec ? std::filesystem::path(dir) : absolute;
 }
 
-std::filesystem::path UserDataDir() {
+std::string UserDataDir() {
   std::filesystem::path dir = ResolveDataDir();
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
@@ -128,9 +141,9 @@ std::filesystem::path UserDataDir() {
     Log::Error("Platform: cannot create user data directory \"" + dir.string() +
                "\": " + ec.message());
   }
-  return dir;
+  return dir.string();
 }
 
-std::filesystem::path SettingsFilePath() { return UserDataDir() / "settings.db"; }
+std::string SettingsFilePath() { return (std::filesystem::path(UserDataDir()) / "settings.db").string(); }
 
 }  // namespace cw

@@ -3,27 +3,27 @@
 //
 // Resolution order for UserDataDir():
 //   1. the directory set with SetDataDirOverride() (the --data-dir command-line flag);
-//   2. $XDG_DATA_HOME/carwash, when XDG_DATA_HOME is set to an absolute path (the XDG
-//   base-directory
-//      rule: an empty or relative value is ignored);
-//   3. $HOME/.local/share/carwash (the home directory of the user account when HOME is
-//   unset/empty).
+//   2. SDL_GetPrefPath("", "carwash"): on Linux $XDG_DATA_HOME/carwash when that is an absolute
+//      path, else $HOME/.local/share/carwash; an Android app's internal storage; a browser's
+//      persistent file system;
+//   3. $HOME/.local/share/carwash with the home directory of the user account when HOME is unset.
 // The directory is created on first use; failing that logs one error and the path is still
 // returned, so the settings store reports its own fallback instead of writing somewhere unexpected.
 
 #include <filesystem>
+#include <string>
 
 namespace cw {
 
 // Makes UserDataDir() return `dir` (made absolute now, so a later chdir does not move it).
 // An empty path removes the override.
-void SetDataDirOverride(const std::filesystem::path& dir);
+void SetDataDirOverride(const std::string& dir);
 
 // The per-user data directory of the game, created on demand.
-std::filesystem::path UserDataDir();
+std::string UserDataDir();
 
 // UserDataDir() / "settings.db".
-std::filesystem::path SettingsFilePath();
+std::string SettingsFilePath();
 
 // Where the player's photos go, created on demand: the directory set with SetPicturesDirOverride()
 // (--pictures-dir); on a phone the app's data folder (nothing else is writable without a

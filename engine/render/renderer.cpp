@@ -173,6 +173,7 @@ Renderer::CachedTexture* Renderer::Upload(const Texture* constTexture) {
                       pitch);
   }
   stats_.uploadedBytes += static_cast<int64_t>(dirty.width) * dirty.height * 4;
+  ++stats_.uploadedTextures;
   c.version = texture->version();
   c.uploaded = dirty;
   c.uploadFrame = frame_;
@@ -728,6 +729,19 @@ bool Renderer::RenderObject(GameObject& root, Color32 background, float margin) 
   RasterItems(target, items, *pool_);
   SDL_UnlockSurface(surface_);
   return true;
+}
+
+void Renderer::DropTextureCopies() {
+  for (auto& [_, c] : textures_)
+    if (c.sdl) SDL_DestroyTexture(c.sdl);
+  textures_.clear();
+}
+
+void Renderer::ResetDevice() {
+  DropTextureCopies();
+  // A software window's frame texture is a device texture too; PrepareWindowFrame makes it anew.
+  if (frameTexture_) SDL_DestroyTexture(frameTexture_);
+  frameTexture_ = nullptr;
 }
 
 void Renderer::PurgeTextures() {

@@ -56,6 +56,7 @@ struct RenderStats {
   int drawCalls = 0;          // texture batches (SDL_RenderGeometry calls) in the last frame
   int items = 0;              // draw items in the last frame
   int64_t uploadedBytes = 0;  // texture bytes sent in the last frame
+  int uploadedTextures = 0;   // textures sent (whole or in part) in the last frame
   bool clearSkipped = false;  // an opaque full-screen quad came first, so nothing was cleared
   // Span frames: output pixels drawn again (the rest kept from the last frame, which had the same
   // triangles there).
@@ -114,6 +115,15 @@ class Renderer {
   bool headless() const { return headless_; }
   const RenderStats& stats() const { return stats_; }
   SDL_Renderer* sdl() const { return renderer_; }
+
+  // The render device was reset (a phone's GL context was lost): every texture copy is gone, so
+  // each texture is made and sent again in full when next drawn.
+  void ResetDevice();
+  // Frees every texture copy the renderer holds (low memory); they are rebuilt from the textures'
+  // own pixels as they are next drawn.
+  void DropTextureCopies();
+  // Textures the renderer holds a copy of.
+  int cachedTextures() const { return static_cast<int>(textures_.size()); }
 
   // World point to logical screen point (bottom-left origin) through `camera`.
   static Vec2 WorldToLogical(const Camera& camera, Vec2 world);

@@ -6,6 +6,8 @@
 
 #if defined(__x86_64__)
 #include <immintrin.h>
+#elif defined(__ARM_NEON)
+#include <arm_neon.h>
 #endif
 
 namespace cw {
@@ -260,6 +262,65 @@ CW_AVX2 void BlendRunAvx2(uint32_t* dst, const uint32_t* src, const uint32_t* ti
 
 #endif  // __x86_64__
 
+#if defined(__ARM_NEON)
+
+// Div255 of the byte products x * y, narrowed back to bytes: p + (p >> 8), then (that + 1) >> 8
+// as the high byte of a 16-bit add (no lane overflows: p <= 255 * 255).
+inline uint8x8_t Mul255Lo(uint8x16_t x, uint8x16_t y) {
+  uint16x8_t p = vmull_u8(vget_low_u8(x), vget_low_u8(y));
+  return vaddhn_u16(vsraq_n_u16(p, p, 8), vdupq_n_u16(1));
+}
+inline uint8x8_t Mul255Hi(uint8x16_t x, uint8x16_t y) {
+  uint16x8_t p = vmull_high_u8(x, y);
+  return vaddhn_u16(vsraq_n_u16(p, p, 8), vdupq_n_u16(1));
+}
+inline uint8x16_t Mul255x16(uint8x16_t x, uint8x16_t y) {
+  return vcombine_u8(Mul255Lo(x, y), Mul255Hi(x, y));
+}
+
+// Four pixels, bytes b, g, r, a each: the channel-wise modulate, then Blend(): colour * a / 255
+// (alpha kept: a * 255 / 255) plus dst * (255 - a) / 255; the two terms never pass 255.
+template <Tint kTint>
+inline void Blend4Neon(uint32_t* dst, const uint32_t* src, const uint32_t* tints, uint8x16_t tint) {
+  uint8x16_t s = vld1q_u8(reinterpret_cast<const uint8_t*>(src));
+  if constexpr (kTint == Tint::kUniform) s = Mul255x16(s, tint);
+  if constexpr (kTint == Tint::kPerPixel)
+    s = Mul255x16(s, vld1q_u8(reinterpret_cast<const uint8_t*>(tints)));
+  const uint8x16_t alphaBytes = vreinterpretq_u8_u32(vdupq_n_u32(0xff000000u));
+  if (vminvq_u8(vorrq_u8(s, vmvnq_u8(alphaBytes))) == 255) {  // every alpha 255
+    vst1q_u8(reinterpret_cast<uint8_t*>(dst), s);
+    return;
+  }
+  if (vmaxvq_u8(vandq_u8(s, alphaBytes)) == 0) return;  // every alpha 0
+  static const uint8_t kAlphaOf[16] = {3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15};
+  const uint8x16_t a = vqtbl1q_u8(s, vld1q_u8(kAlphaOf));
+  const uint8x16_t srcFactor = vorrq_u8(a, alphaBytes);  // 255 in the alpha bytes
+  const uint8x16_t d = vld1q_u8(reinterpret_cast<const uint8_t*>(dst));
+  const uint8x16_t out = vaddq_u8(Mul255x16(s, srcFactor), Mul255x16(d, vmvnq_u8(a)));
+  vst1q_u8(reinterpret_cast<uint8_t*>(dst), out);
+}
+
+template <Tint kTint>
+void BlendRunNeon(uint32_t* dst, const uint32_t* src, const uint32_t* tints, uint32_t tint, int n) {
+  const uint8x16_t tint8 = vreinterpretq_u8_u32(vdupq_n_u32(tint));
+  int i = 0;
+  for (; i + 4 <= n; i += 4) Blend4Neon<kTint>(dst + i, src + i, tints + i, tint8);
+  if (i < n) {
+    // The last few pixels through a full-width copy; pixels do not affect one another.
+    uint32_t d[4] = {}, s[4] = {}, t[4] = {};
+    const int m = n - i;
+    for (int k = 0; k < m; ++k) {
+      d[k] = dst[i + k];
+      s[k] = src[i + k];
+      if constexpr (kTint == Tint::kPerPixel) t[k] = tints[i + k];
+    }
+    Blend4Neon<kTint>(d, s, t, tint8);
+    for (int k = 0; k < m; ++k) dst[i + k] = d[k];
+  }
+}
+
+#endif  // __ARM_NEON
+
 struct BlendRuns {
   BlendRunFn plain = nullptr, uniform = nullptr, perPixel = nullptr;
 };
@@ -270,6 +331,9 @@ BlendRuns RunsFor(RasterSimd level) {
     return {BlendRunAvx2<Tint::kNone>, BlendRunAvx2<Tint::kUniform>, BlendRunAvx2<Tint::kPerPixel>};
   if (level == RasterSimd::kSse2)
     return {BlendRunSse2<Tint::kNone>, BlendRunSse2<Tint::kUniform>, BlendRunSse2<Tint::kPerPixel>};
+#elif defined(__ARM_NEON)
+  if (level == RasterSimd::kNeon)
+    return {BlendRunNeon<Tint::kNone>, BlendRunNeon<Tint::kUniform>, BlendRunNeon<Tint::kPerPixel>};
 #endif
   return {};
 }
@@ -277,14 +341,16 @@ BlendRuns RunsFor(RasterSimd level) {
 bool Supported(RasterSimd level) {
 #if defined(__x86_64__)
   if (level == RasterSimd::kAvx2) return __builtin_cpu_supports("avx2");
-  return true;  // SSE2 is part of x86-64
+  return level != RasterSimd::kNeon;  // SSE2 is part of x86-64
+#elif defined(__ARM_NEON)
+  return level == RasterSimd::kScalar || level == RasterSimd::kNeon;  // NEON is part of AArch64
 #else
   return level == RasterSimd::kScalar;
 #endif
 }
 
 RasterSimd Widest() {
-  for (RasterSimd level : {RasterSimd::kAvx2, RasterSimd::kSse2})
+  for (RasterSimd level : {RasterSimd::kAvx2, RasterSimd::kSse2, RasterSimd::kNeon})
     if (Supported(level)) return level;
   return RasterSimd::kScalar;
 }

@@ -9,6 +9,9 @@
 namespace cw {
 
 std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
+  // Android's back key comes to the game as SDLK_AC_BACK (the back action) instead of closing the
+  // activity; it must be set before the video subsystem starts.
+  SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     Log::Error(std::string("Window: no video: ") + SDL_GetError());
     return nullptr;
@@ -73,6 +76,10 @@ bool Window::PollEvents() {
   bool keepRunning = true;
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
+    if (const AppEvent app = AppEventOf(e); app != AppEvent::kNone) {
+      if (lifecycle_) lifecycle_(app);
+      continue;
+    }
     switch (e.type) {
       case SDL_QUIT:
         keepRunning = false;

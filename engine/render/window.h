@@ -13,10 +13,12 @@
 #include <SDL2/SDL.h>
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "engine/core/math.h"
+#include "engine/platform/lifecycle.h"
 #include "engine/render/renderer.h"
 
 namespace cw {
@@ -43,6 +45,8 @@ class Window {
   // Off: the window's mouse and touches no longer drive the engine's pointer (an automatic play
   // feeds its own finger; the desk's mouse must not lift it every frame).
   void SetPointerInput(bool on) { pointerInput_ = on; }
+  // Receives the app's lifecycle events (engine/platform/lifecycle.h) as PollEvents meets them.
+  void SetLifecycleHandler(std::function<void(AppEvent)> handler) { lifecycle_ = std::move(handler); }
   // Shows the frame the renderer drew.
   void Present();
   void ToggleFullscreen();
@@ -74,6 +78,7 @@ class Window {
   // that both arrive between two frames still give a click.
   std::deque<PointerState> pending_;
   PointerState current_{false, {}};
+  std::function<void(AppEvent)> lifecycle_;
   bool fingerDown_ = false;
   SDL_FingerID finger_ = 0;
 };

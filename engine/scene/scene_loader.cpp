@@ -1,13 +1,12 @@
 #include "engine/scene/scene_loader.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
 #include "engine/core/assets.h"
 #include "engine/core/behaviour.h"
 #include "engine/core/json_text.h"
 #include "engine/core/reflect.h"
+#include "engine/platform/files.h"
 
 namespace cw {
 namespace {
@@ -242,15 +241,18 @@ bool SceneLoader::LoadText(std::string_view text, const std::string& label, Scen
   return true;
 }
 
-bool SceneLoader::LoadFile(const std::filesystem::path& file, Scene& scene, std::string& error) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    error = file.string() + ": cannot be read";
+bool SceneLoader::LoadFile(const std::string& file, Scene& scene, std::string& error) {
+  std::optional<std::string> text;
+  if (const std::string name = Resources::Find(file, {}); !name.empty()) {
+    text = Resources::Read(name);
+  } else {
+    text = Files::Read(file);
+  }
+  if (!text) {
+    error = file + ": cannot be read";
     return false;
   }
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  return LoadText(buffer.str(), file.string(), scene, error);
+  return LoadText(*text, file, scene, error);
 }
 
 namespace {
@@ -259,8 +261,8 @@ void FieldPictures(const Json& value, std::vector<std::string>& out) {
   if (value.is_string()) {
     const std::string& s = value.get_ref<const std::string&>();
     if (s.find('/') == std::string::npos) return;  // resource paths have a folder
-    const std::filesystem::path f = Resources::Locate(s, {".png", ""});
-    if (!f.empty() && f.extension() == ".png") out.push_back(f.string());
+    const std::string name = Resources::Find(s, {".png"});
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0) out.push_back(name);
   } else if (value.is_object()) {
     for (const auto& [key, v] : value.items()) FieldPictures(v, out);
   }
@@ -279,14 +281,17 @@ void ObjectPictures(const Json& object, std::vector<std::string>& out) {
 
 }  // namespace
 
-std::vector<std::string> SceneLoader::StartPictureFiles(const std::filesystem::path& file) {
+std::vector<std::string> SceneLoader::StartPictureFiles(const std::string& file) {
   std::vector<std::string> out;
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return out;
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  const std::string text = buffer.str();
-  const Json doc = Json::parse(text.begin(), text.end(), nullptr, false, /*ignore_comments=*/true);
+  // Quietly: a scene that cannot be read is reported when it loads, not when it is read ahead.
+  std::optional<std::string> text;
+  if (const std::string name = Resources::Find(file, {}); !name.empty()) {
+    text = Resources::Read(name);
+  } else if (Files::Exists(file)) {
+    text = Files::Read(file);
+  }
+  if (!text) return out;
+  const Json doc = Json::parse(text->begin(), text->end(), nullptr, false, /*ignore_comments=*/true);
   if (doc.is_discarded() || !doc.is_object()) return out;
   if (auto objects = doc.find("objects"); objects != doc.end() && objects->is_array())
     for (const Json& o : *objects) ObjectPictures(o, out);

@@ -3,11 +3,11 @@
 #include <sqlite3.h>
 
 #include <climits>
-#include <system_error>
 #include <utility>
 #include <vector>
 
 #include "engine/log/log.h"
+#include "engine/platform/files.h"
 #include "engine/platform/paths.h"
 
 namespace cw {
@@ -34,7 +34,7 @@ bool IsCorruption(int rc) {
   return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
 }
 
-std::string Quoted(const std::filesystem::path& p) { return "\"" + p.string() + "\""; }
+std::string Quoted(const std::string& p) { return "\"" + p + "\""; }
 
 std::string Shown(std::string_view key) { return "\"" + std::string(key) + "\""; }
 
@@ -82,26 +82,15 @@ bool QueryColumn(sqlite3* db, const char* sql, std::vector<std::string>* out, in
 
 // Picks "<file>.corrupt-<n>" with the lowest free n and moves the file (and any journal beside it,
 // which belongs to the bad file and must not be replayed into the fresh one) there.
-bool MoveAside(const std::filesystem::path& file, std::filesystem::path* aside,
-               std::string* error) {
-  std::error_code ec;
+bool MoveAside(const std::string& file, std::string* aside, std::string* error) {
   for (int n = 1; n < 10000; ++n) {
-    std::filesystem::path candidate = file;
-    candidate += ".corrupt-" + std::to_string(n);
-    if (std::filesystem::exists(std::filesystem::symlink_status(candidate, ec))) continue;
-    std::filesystem::rename(file, candidate, ec);
-    if (ec) {
-      *error = ec.message();
-      return false;
-    }
+    std::string candidate = file + ".corrupt-" + std::to_string(n);
+    if (Files::Exists(candidate)) continue;
+    if (!Files::Rename(file, candidate, error)) return false;
     for (const char* suffix : {"-journal", "-wal", "-shm"}) {
-      std::filesystem::path side = file;
-      side += suffix;
-      if (!std::filesystem::exists(std::filesystem::symlink_status(side, ec))) continue;
-      std::filesystem::path side_aside = candidate;
-      side_aside += suffix;
-      std::filesystem::rename(side, side_aside, ec);
-      if (ec) std::filesystem::remove(side, ec);
+      const std::string side = file + suffix;
+      if (!Files::Exists(side)) continue;
+      if (!Files::Rename(side, candidate + suffix)) Files::Remove(side);
     }
     *aside = std::move(candidate);
     return true;
@@ -112,7 +101,7 @@ bool MoveAside(const std::filesystem::path& file, std::filesystem::path* aside,
 
 }  // namespace
 
-SettingsStore::SettingsStore(std::filesystem::path file) : file_(std::move(file)) {}
+SettingsStore::SettingsStore(std::string file) : file_(std::move(file)) {}
 
 SettingsStore::~SettingsStore() { Close(); }
 
@@ -124,7 +113,7 @@ void SettingsStore::Close() {
   db_ = nullptr;
 }
 
-std::unique_ptr<SettingsStore> SettingsStore::Open(const std::filesystem::path& file) {
+std::unique_ptr<SettingsStore> SettingsStore::Open(const std::string& file) {
   std::unique_ptr<SettingsStore> store(new SettingsStore(file));
   std::string reason;
   OpenStatus status = store->OpenFile(&reason);
@@ -132,7 +121,7 @@ std::unique_ptr<SettingsStore> SettingsStore::Open(const std::filesystem::path& 
 
   if (status == OpenStatus::kInvalid) {
     store->Close();
-    std::filesystem::path aside;
+    std::string aside;
     std::string move_error;
     if (!MoveAside(file, &aside, &move_error)) {
       std::string note = store->SwitchToMemory(/*keepValues=*/false);
@@ -321,7 +310,7 @@ bool SettingsStore::FailOver(std::string_view what, int rc, const std::string& r
     // Damage found in use: the same as damage found at open, the file goes aside and a fresh store
     // takes its place; none of its values is trusted.
     Close();
-    std::filesystem::path aside;
+    std::string aside;
     std::string move_error, fresh_reason;
     if (MoveAside(file_, &aside, &move_error)) {
       if (OpenFile(&fresh_reason) == OpenStatus::kOk) {

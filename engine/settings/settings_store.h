@@ -10,7 +10,6 @@
 //   the rest of the run (with the values it could still read, copied row by row).
 // Main thread only. Keys are compared exactly (case-sensitive) and stored literally.
 
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -23,7 +22,7 @@ namespace cw {
 class SettingsStore {
  public:
   // Opens (creating when missing) the store at `file`. Never returns null.
-  static std::unique_ptr<SettingsStore> Open(const std::filesystem::path& file);
+  static std::unique_ptr<SettingsStore> Open(const std::string& file);
   // Opens the player's store, SettingsFilePath() from engine/platform/paths.h.
   static std::unique_ptr<SettingsStore> OpenDefault();
   // A store that is never saved (headless runs and tests of other modules).
@@ -43,7 +42,7 @@ class SettingsStore {
   // False once the store keeps its values in memory only (opened so, or fell back after an error).
   bool persistent() const { return persistent_; }
   // The file this store was opened on (empty for OpenInMemory()).
-  const std::filesystem::path& file() const { return file_; }
+  const std::string& file() const { return file_; }
 
   // The open database (the file's, or memory's after a fall-back), for the tables kept beside the
   // settings (garage_table.h); nullptr when there is none at all.
@@ -56,7 +55,7 @@ class SettingsStore {
  private:
   enum class OpenStatus { kOk, kInvalid, kUnavailable };
 
-  explicit SettingsStore(std::filesystem::path file);
+  explicit SettingsStore(std::string file);
   OpenStatus OpenFile(std::string* reason);
   OpenStatus Validate(bool* fresh, std::string* reason);
   // Creates the table in a fresh file; false with the reason (when asked) on failure.
@@ -74,7 +73,7 @@ class SettingsStore {
   Lookup Find(std::string_view key, sqlite3_stmt** row);
   bool Put(std::string_view key, const std::string_view* text, const int* number);
 
-  std::filesystem::path file_;
+  std::string file_;
   sqlite3* db_ = nullptr;
   sqlite3_stmt* get_ = nullptr;
   sqlite3_stmt* put_ = nullptr;

@@ -5,24 +5,29 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <optional>
 
+#include "engine/core/assets.h"
 #include "engine/log/log.h"
 #include "engine/ui/rect_transform.h"
 
 namespace cw {
 
 namespace {
-// Fonts by size, opened on first use and kept for the run; closed at exit (or by CloseFonts) so
-// nothing is left open for a leak checker to report.
+// The font file's bytes (SDL_ttf reads glyphs from them for as long as a font is open) and the
+// fonts by size, opened on first use and kept until ReleaseFonts(); closed at exit too, so nothing
+// is left open for a leak checker to report.
 struct FontCache {
   bool ready = false, failed = false, startedTtf = false;
+  std::string bytes;
   std::map<int, TTF_Font*> fonts;
   void Close() {
     if (TTF_WasInit() > 0)
       for (auto& [size, font] : fonts) TTF_CloseFont(font);
     fonts.clear();  // after someone else's TTF_Quit the fonts went with the library
     if (startedTtf && TTF_WasInit() > 0) TTF_Quit();
-    startedTtf = ready = false;
+    startedTtf = ready = failed = false;
+    bytes.clear();
   }
   ~FontCache() { Close(); }
 };
@@ -44,11 +49,21 @@ TTF_Font* FontOfSize(int size) {
       }
       c.startedTtf = true;
     }
+    auto bytes = Resources::Find(Text::kDefaultFont, {}).empty() ? std::nullopt
+                                                                 : Resources::Read(Text::kDefaultFont);
+    if (!bytes) {
+      Log::Error(std::string("Text: the font \"") + Text::kDefaultFont +
+                 "\" is not in the resources; texts stay blank");
+      c.failed = true;
+      return nullptr;
+    }
+    c.bytes = std::move(*bytes);
     c.ready = true;
   }
   size = std::clamp(size, 1, 500);
   if (auto it = c.fonts.find(size); it != c.fonts.end()) return it->second;
-  TTF_Font* f = TTF_OpenFont(Text::kDefaultFont, size);
+  TTF_Font* f =
+      TTF_OpenFontRW(SDL_RWFromConstMem(c.bytes.data(), static_cast<int>(c.bytes.size())), 1, size);
   if (!f) {
     Log::Error(std::string("Text: cannot open the font \"") + Text::kDefaultFont +
                "\": " + TTF_GetError() + "; texts stay blank");
@@ -60,7 +75,7 @@ TTF_Font* FontOfSize(int size) {
 }
 }  // namespace
 
-void Text::CloseFonts() { Fonts().Close(); }
+void Text::ReleaseFonts() { Fonts().Close(); }
 
 Text::Text() = default;
 Text::~Text() = default;

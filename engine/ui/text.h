@@ -35,9 +35,11 @@ class Text : public Graphic {
   // The rendered texture for the current text (nullptr when empty or when no font is found).
   const Texture* rendered();
 
-  static constexpr const char* kDefaultFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-  // Closes the fonts opened so far (they reopen on the next text); call before a TTF_Quit of one's own.
-  static void CloseFonts();
+  // A resource: the asset build copies DejaVu Sans into the assets, so it ships in the package.
+  static constexpr const char* kDefaultFont = "fonts/DejaVuSans.ttf";
+  // Closes the open fonts (low memory, a new boot, before a TTF_Quit of one's own); the next text
+  // opens them again.
+  static void ReleaseFonts();
 
  private:
   std::shared_ptr<Texture> texture_;

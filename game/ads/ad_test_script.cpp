@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "engine/core/clickable.h"
 #include "engine/core/input.h"
@@ -12,30 +10,29 @@
 #include "engine/core/object.h"
 #include "engine/core/time.h"
 #include "engine/log/log.h"
+#include "engine/platform/files.h"
 #include "engine/platform/paths.h"
 
-bool AdTestScript::Read(const std::filesystem::path& file, std::vector<Step>& out) {
+bool AdTestScript::Read(const std::string& file, std::vector<Step>& out) {
   out.clear();
-  std::ifstream in(file);
-  if (!in) {
-    cw::Log::Error("Ad test script " + file.string() + " cannot be read; no presses");
+  const auto text = cw::Files::Read(file);
+  if (!text) {
+    cw::Log::Error("Ad test script " + file + " cannot be read; no presses");
     return false;
   }
-  std::stringstream text;
-  text << in.rdbuf();
   nlohmann::json j;
   std::string error;
-  if (!cw::ParseJson(text.str(), "Ad test script " + file.string(), j, error)) {
+  if (!cw::ParseJson(*text, "Ad test script " + file, j, error)) {
     cw::Log::Error(error + "; no presses");
     return false;
   }
   if (!j.is_array()) {
-    cw::Log::Error("Ad test script " + file.string() + " is not an array of steps; no presses");
+    cw::Log::Error("Ad test script " + file + " is not an array of steps; no presses");
     return false;
   }
   for (size_t i = 0; i < j.size(); ++i) {
     const auto& s = j[i];
-    const std::string where = "Ad test script " + file.string() + ", step " + std::to_string(i);
+    const std::string where = "Ad test script " + file + ", step " + std::to_string(i);
     Step step;
     if (!s.is_object() || !s.contains("at") || !s["at"].is_number() ||
         !(s["at"].get<double>() >= 0 && s["at"].get<double>() <= 1e9)) {
@@ -63,9 +60,8 @@ bool AdTestScript::Read(const std::filesystem::path& file, std::vector<Step>& ou
 
 void AdTestScript::Start() {
   startedAt_ = cw::Time::unscaledTimeAsDouble();
-  const auto file = cw::UserDataDir() / "ad-test-script.json";
-  std::error_code ec;
-  if (std::filesystem::exists(file, ec)) Read(file, steps_);
+  const std::string file = cw::Files::Join(cw::UserDataDir(), "ad-test-script.json");
+  if (cw::Files::Exists(file)) Read(file, steps_);
 }
 
 void AdTestScript::Update() {

@@ -13,7 +13,6 @@
 // pointer, so full-screen ads take them as they take a finger's. A bad file or step gives one error
 // line and the steps that can be used still run.
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -32,7 +31,7 @@ class AdTestScript : public cw::Behaviour {
   void Update() override;
 
   // The steps of a script file, in time order; false with an error line when it cannot be used.
-  static bool Read(const std::filesystem::path& file, std::vector<Step>& out);
+  static bool Read(const std::string& file, std::vector<Step>& out);
 
  private:
   std::vector<Step> steps_;

@@ -1,14 +1,10 @@
 #include "game/ads/data_countainer.h"
 
-#include <unistd.h>
-
-#include <fstream>
-#include <sstream>
-#include <system_error>
-
 #include "engine/core/json_text.h"
 #include "engine/log/log.h"
+#include "engine/platform/files.h"
 #include "engine/platform/paths.h"
+#include "engine/platform/resource_reader.h"
 
 const std::vector<DataCountainer::FieldRef>& DataCountainer::Fields() {
   static const std::vector<FieldRef> fields = {
@@ -44,12 +40,6 @@ std::string* DataCountainer::Find(std::string_view name) {
 namespace ad_config {
 
 namespace {
-std::filesystem::path ExecutableDir() {
-  std::error_code ec;
-  const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  return ec ? std::filesystem::path() : exe.parent_path();
-}
-
 bool ReadIdList(const cw::Json& v, std::vector<std::string>& out) {
   if (!v.is_array()) return false;
   std::vector<std::string> ids;
@@ -62,25 +52,22 @@ bool ReadIdList(const cw::Json& v, std::vector<std::string>& out) {
 }
 }  // namespace
 
-std::filesystem::path Locate() {
-  std::error_code ec;
-  const auto user = cw::UserDataDir() / "ad-config.json";
-  if (std::filesystem::exists(user, ec)) return user;
-  const auto dir = ExecutableDir();
-  if (!dir.empty() && std::filesystem::exists(dir / "ad-config.json", ec))
-    return dir / "ad-config.json";
+std::string Locate() {
+  const std::string user = cw::Files::Join(cw::UserDataDir(), "ad-config.json");
+  if (cw::Files::Exists(user)) return user;
+  const std::string base = cw::ResourceBaseFolder();
+  if (!base.empty() && cw::Files::Exists(cw::Files::Join(base, "ad-config.json")))
+    return cw::Files::Join(base, "ad-config.json");
   return {};
 }
 
-bool Apply(const std::filesystem::path& file, DataCountainer& ids, AdConfigExtras& extras) {
-  std::ifstream in(file);
-  if (!in) {
-    cw::Log::Error("Ad config " + file.string() + " cannot be read; the scene's ad units stay");
+bool Apply(const std::string& file, DataCountainer& ids, AdConfigExtras& extras) {
+  const auto text = cw::Files::Read(file);
+  if (!text) {
+    cw::Log::Error("Ad config " + file + " cannot be read; the scene's ad units stay");
     return false;
   }
-  std::stringstream text;
-  text << in.rdbuf();
-  return ApplyText(text.str(), file.string(), ids, extras);
+  return ApplyText(*text, file, ids, extras);
 }
 
 bool ApplyText(std::string_view text, const std::string& label, DataCountainer& ids,

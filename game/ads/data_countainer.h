@@ -5,7 +5,6 @@
 // assets/config/ad-config.example.json). No real unit or key lives in code: the only defaults are
 // the first network's published test units.
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -53,11 +52,11 @@ struct AdConfigExtras {
 namespace ad_config {
 // UserDataDir()/"ad-config.json" if it exists, else "ad-config.json" beside the executable if it
 // exists, else empty.
-std::filesystem::path Locate();
+std::string Locate();
 // Applies the file's values over `ids` and `extras`. A file that does not parse, or a value of the
 // wrong type, gives one error line naming the file (and the key) and changes nothing of that key.
 // False when the file could not be used at all.
-bool Apply(const std::filesystem::path& file, DataCountainer& ids, AdConfigExtras& extras);
+bool Apply(const std::string& file, DataCountainer& ids, AdConfigExtras& extras);
 // The same from the file's text; `label` names it in the error lines.
 bool ApplyText(std::string_view text, const std::string& label, DataCountainer& ids,
                AdConfigExtras& extras);

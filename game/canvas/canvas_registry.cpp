@@ -34,9 +34,10 @@ void RegisterCanvasComponents(cw::Registry& r) {
   cw::RegisterTextureLoader();
   cw::Resources::RegisterLoader<ScribbleCheckData>(
       [](const std::string& path) -> std::unique_ptr<ScribbleCheckData> {
-        const auto file = cw::Resources::Locate(path, {".json", ""});
+        const std::string file = cw::Resources::Find(path, {".json"});
         if (file.empty()) return MissingCheckData<ScribbleCheckData>(path);
-        auto d = check_data::LoadScribble(file.string());
+        const auto text = cw::Resources::Read(file);
+        auto d = text ? check_data::ScribbleFromJson(*text, file) : nullptr;
         if (!d) return StandInCheckData<ScribbleCheckData>();  // its error line is written
         auto out = std::make_unique<ScribbleCheckData>();
         out->gridSize = d->gridSize;
@@ -45,9 +46,10 @@ void RegisterCanvasComponents(cw::Registry& r) {
       });
   cw::Resources::RegisterLoader<PainterCheckData>(
       [](const std::string& path) -> std::unique_ptr<PainterCheckData> {
-        const auto file = cw::Resources::Locate(path, {".json", ""});
+        const std::string file = cw::Resources::Find(path, {".json"});
         if (file.empty()) return MissingCheckData<PainterCheckData>(path);
-        auto d = check_data::LoadPainter(file.string());
+        const auto text = cw::Resources::Read(file);
+        auto d = text ? check_data::PainterFromJson(*text, file) : nullptr;
         if (!d) return StandInCheckData<PainterCheckData>();  // its error line is written
         auto out = std::make_unique<PainterCheckData>();
         out->twoDOrThreeD = d->twoDOrThreeD;

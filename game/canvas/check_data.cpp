@@ -1,12 +1,12 @@
 #include "game/canvas/check_data.h"
 
 #include <cmath>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "engine/core/json_text.h"
 #include "engine/log/log.h"
+#include "engine/platform/files.h"
 
 namespace check_data {
 namespace {
@@ -70,14 +70,13 @@ bool Parse(const std::string& text, const std::string& source, json& out) {
 }
 
 bool ReadFile(const std::string& path, std::string& text) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    cw::Log::Error("Check data \"" + path + "\": cannot open the file");
+  std::string error;
+  auto bytes = cw::Files::Read(path, &error);
+  if (!bytes) {
+    cw::Log::Error("Check data \"" + path + "\": cannot open the file: " + error);
     return false;
   }
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  text = ss.str();
+  text = std::move(*bytes);
   return true;
 }
 

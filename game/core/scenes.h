@@ -1,7 +1,7 @@
 #pragma once
 // The scene table, the route names and the persisted settings keys, shared by every scene.
 
-#include <filesystem>
+#include <string>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,7 +36,7 @@ inline constexpr const char* kSound = "Sound";  // integer: 1 sound on (also whe
 
 // The five scenes by index, read from `<scenesDir>/<file>`; names: "Start", "MainMenu", "Cut",
 // "Washing", "Finish".
-std::vector<cw::SceneSource> GameSceneTable(const std::filesystem::path& scenesDir);
+std::vector<cw::SceneSource> GameSceneTable(const std::string& scenesDir = "scenes");
 
 // The vehicle lookup rule: every position whose sprite name equals `carName`, in order. All matches
 // count, not just the first; an empty name matches nothing.

@@ -6,9 +6,12 @@ and the erase demonstration's coverage points. None of these scenes is in the ga
 are never edited by hand.
 """
 import json
+import sys
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parents[2]
+sys.path.insert(0, str(ROOT / "game/washing"))
+from make_scenes import obj  # noqa: E402  (one way to write a scene object, for every generator)
 SCENES = ROOT / "assets/scenes"
 MATS = ROOT / "assets/showcase"
 BACKDROP = "#34405c"
@@ -34,23 +37,6 @@ DEMOS = [
     ("showcase-box", "Paint a box", "Tap the turning box to paint it",
      "Paint3DController stamping on a mesh's paint texture"),
 ]
-
-
-def obj(name, components=(), children=(), position=None, scale=None, active=True, rotation=None):
-    o = {"name": name}
-    if not active:
-        o["active"] = False
-    if position is not None:
-        o["position"] = position
-    if rotation is not None:
-        o["rotation"] = rotation
-    if scale is not None:
-        o["scale"] = scale
-    if components:
-        o["components"] = list(components)
-    if children:
-        o["children"] = list(children)
-    return o
 
 
 def rect(pos, size, pivot=(0.5, 0.5)):

@@ -8,14 +8,14 @@ void ShowcaseMenu::Open(std::string name) {
   // A plain name only: a path would reach files that are not scenes of the game.
   const bool plain = !name.empty() && name.find('/') == std::string::npos &&
                      name.find('\\') == std::string::npos && name.find("..") == std::string::npos;
-  const auto file = plain ? cw::Resources::Locate("scenes/" + name, {".json"}) : std::filesystem::path();
+  const std::string file = plain ? cw::Resources::Find("scenes/" + name, {".json"}) : std::string();
   if (file.empty()) {
     cw::Log::Error("ShowcaseMenu: no scene \"" + name + "\" to open");
     return;
   }
   cw::Engine* engine = cw::Engine::TryGet();
   if (!engine) return cw::Log::Error("ShowcaseMenu: no engine to open \"" + name + "\"");
-  engine->scenes().LoadSource({name, file.string(), nullptr});
+  engine->scenes().LoadSource({name, file, nullptr});
 }
 
 void RegisterShowcaseMenu(cw::Registry& r) {

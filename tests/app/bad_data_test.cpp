@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "engine/core/assets.h"
 #include "engine/core/object.h"
 #include "engine/core/time.h"
 #include "engine/gfx/sprite_renderer.h"
@@ -152,10 +153,12 @@ class BadAssets : public ::testing::Test {
     GameManager::Instance().Scene_Name.clear();
     cw::Time::SetTimeScale(1);
   }
-  // A file in the overlay root, found before the shipped one of the same name.
+  // A file in the overlay root, found before the shipped one of the same name (mounted again: a
+  // folder's index is taken when it is mounted).
   void Plant(const std::string& resource, const std::string& bytes) {
     fs::create_directories((overlay.path() / resource).parent_path());
     WriteFile(overlay.path() / resource, bytes);
+    ASSERT_TRUE(cw::Resources::MountLocations(cw::Resources::mounted()));
   }
   int Count(cw::Color32 colour, int x0, int y0, int x1, int y1) const {
     int n = 0;

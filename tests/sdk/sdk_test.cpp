@@ -175,7 +175,7 @@ TEST(ScriptedBackendTest, AFullScreenAdPausesTheAppUntilItIsClosedFailsOrIsDestr
 TEST(SimulatedBackendTest, EventLogAndConfigErrors) {
   Harness h;
   {
-    std::ofstream(h.dataDir() / "sdk-simulation.json")
+    std::ofstream(std::filesystem::path(h.dataDir()) / "sdk-simulation.json")
         << R"({"loadDelaySeconds": "soon", "seed": 7, "x": 1})";
   }
   const auto config = sdk::SimulatedBackend::LoadConfig();
@@ -184,7 +184,7 @@ TEST(SimulatedBackendTest, EventLogAndConfigErrors) {
   EXPECT_EQ(h.log().Count(LogLevel::kError), 2u);
   sdk::InstallBackend(std::make_unique<sdk::SimulatedBackend>(config));
   firebase::FirebaseAnalytics::LogEvent("MainMenu_PlayButton_0");
-  std::ifstream in(h.dataDir() / "analytics-events.log");
+  std::ifstream in(std::filesystem::path(h.dataDir()) / "analytics-events.log");
   std::string line;
   std::getline(in, line);
   EXPECT_TRUE(line.ends_with("\tMainMenu_PlayButton_0")) << line;
@@ -205,7 +205,7 @@ TEST(SimulatedBackendTest, OutOfRangeConfigValuesKeepTheirDefaultsWithOneLineEac
       {std::string(1000, '[') + std::string(1000, ']'), "nested deeper than 128"},
   };
   for (const auto& c : cases) {
-    std::ofstream(h.dataDir() / "sdk-simulation.json") << c.text;
+    std::ofstream(std::filesystem::path(h.dataDir()) / "sdk-simulation.json") << c.text;
     h.log().Clear();
     const auto config = sdk::SimulatedBackend::LoadConfig();
     EXPECT_EQ(config.initDelaySeconds, 0.5) << c.text;
@@ -219,7 +219,7 @@ TEST(SimulatedBackendTest, OutOfRangeConfigValuesKeepTheirDefaultsWithOneLineEac
 TEST(SimulatedBackendTest, EventLogKeepsOneLinePerEventAndRotatesAtItsLimit) {
   Harness h;
   sdk::SimulationConfig config;
-  config.eventLog = h.dataDir() / "events.log";
+  config.eventLog = h.dataDir() + "/events.log";
   config.eventLogLimitBytes = 200;
   sdk::InstallBackend(std::make_unique<sdk::SimulatedBackend>(config));
   firebase::FirebaseAnalytics::LogEvent("Ad_unit\n2026-01-01 00:00:00\tforged\x1b[2J");
@@ -231,7 +231,7 @@ TEST(SimulatedBackendTest, EventLogKeepsOneLinePerEventAndRotatesAtItsLimit) {
     EXPECT_TRUE(lines[0].ends_with("\tAd_unit\\n2026-01-01 00:00:00\\tforged\\x1b[2J")) << lines[0];
   }
   for (int i = 0; i < 40; ++i) firebase::FirebaseAnalytics::LogEvent("Wash_" + std::to_string(i));
-  const auto old = std::filesystem::path(config.eventLog.string() + ".1");
+  const auto old = std::filesystem::path(config.eventLog + ".1");
   ASSERT_TRUE(std::filesystem::exists(old));
   EXPECT_LT(std::filesystem::file_size(config.eventLog), 200u + 40u);
   EXPECT_LT(std::filesystem::file_size(old), 200u + 40u);

@@ -106,7 +106,7 @@ std::string LoadThroughEngine(const Manifest& m, const std::string& resource) {
   auto it = m.resources.find(resource);
   if (it == m.resources.end()) {
     // Materials are hand-written files beside the scenes, not generated assets.
-    if (!cw::Resources::Locate(resource, {".mat.json"}).empty())
+    if (!cw::Resources::Find(resource, {".mat.json"}).empty())
       return cw::Resources::Load<cw::Material>(resource) ? "" : "the material file does not load";
     return "not in manifest.json";
   }
@@ -120,8 +120,9 @@ std::string LoadThroughEngine(const Manifest& m, const std::string& resource) {
       return c && !c->silent() && c->length() > 0 ? "" : "the sound loader failed or the clip is empty";
     }
     case Kind::kCheckData: {
-      const fs::path file = cw::Resources::Locate(resource, {".json"});
-      auto d = file.empty() ? nullptr : check_data::LoadScribble(file.string());
+      const std::string file = cw::Resources::Find(resource, {".json"});
+      const auto text = file.empty() ? std::nullopt : cw::Resources::Read(file);
+      auto d = text ? check_data::ScribbleFromJson(*text, file) : nullptr;
       return d ? "" : "the check data does not load";
     }
   }

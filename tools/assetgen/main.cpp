@@ -5,6 +5,8 @@
 // tools/check_data.cmake makes the files from the finished PNGs with cw_checkdata.
 //
 //   cw_assetgen --src <repo>/assets --out <build>/assets --svg <build>/assets_svg [--jobs N]
+//               [--font <file.ttf>]
+//   cw_assetgen --pack <build>/assets --out <build>/assets.pak   (after the check data is made)
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -19,6 +21,7 @@
 #include <thread>
 
 #include "tools/assetgen/assets.h"
+#include "tools/assetgen/ship.h"
 
 extern char** environ;
 
@@ -80,7 +83,7 @@ bool RunRsvg(int width, const fs::path& svg, const fs::path& png) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  fs::path src, out, svgdir;
+  fs::path src, out, svgdir, font, pack;
   std::string only;
   int jobs = static_cast<int>(std::max(2u, std::thread::hardware_concurrency()));
   for (int i = 1; i + 1 < argc; i += 2) {
@@ -95,6 +98,20 @@ int main(int argc, char** argv) {
       jobs = std::max(1, std::atoi(argv[i + 1]));
     else if (a == "--only")
       only = argv[i + 1];
+    else if (a == "--font")
+      font = argv[i + 1];
+    else if (a == "--pack")
+      pack = argv[i + 1];
+  }
+  if (!pack.empty() && !out.empty()) {
+    try {
+      const size_t n = cw::assetgen::PackAssets(pack, out);
+      std::cout << "cw_assetgen: packed " << n << " files into " << out.string() << "\n";
+      return 0;
+    } catch (const std::exception& e) {
+      std::cerr << "cw_assetgen: error: " << e.what() << "\n";
+      return 1;
+    }
   }
   if (src.empty() || out.empty() || svgdir.empty()) {
     std::cerr
@@ -205,6 +222,12 @@ int main(int argc, char** argv) {
                                       {"canvas", c.canvas},
                                       {"tool", c.tool},
                                       {"category", "check_data"}});
+  try {
+    manifest["files"] = cw::assetgen::ShipFiles(src, out, font);
+  } catch (const std::exception& e) {
+    std::cerr << "cw_assetgen: error: " << e.what() << "\n";
+    return 1;
+  }
   // Images and sounds only; the check data is a few KiB made after this (see check_data.cmake).
   manifest["total_bytes"] = total;
   WriteIfChanged(out / "manifest.json", manifest.dump(1) + "\n");

@@ -18,11 +18,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/resource_reader.h"
+
 using nlohmann::json;
 
 namespace {
 
-constexpr const char* kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+// The game's own font, from the assets (as the game reads it).
+constexpr const char* kFont = "fonts/DejaVuSans.ttf";
 
 json ReadJson(const std::string& path) {
   std::ifstream in(path);
@@ -74,14 +77,17 @@ struct Tile {
 
 class Cache {
  public:
-  explicit Cache(std::string root) : root_(std::move(root)) {}
+  explicit Cache(const cw::ResourceReader& assets) : assets_(assets) {}
   ~Cache() {
     for (auto& [k, s] : map_) SDL_FreeSurface(s);
   }
   SDL_Surface* Get(const std::string& resource) {
     auto it = map_.find(resource);
     if (it != map_.end()) return it->second;
-    SDL_Surface* raw = IMG_Load((root_ + "/" + resource + ".png").c_str());
+    const auto bytes = assets_.Read(resource + ".png");
+    SDL_Surface* raw =
+        bytes ? IMG_Load_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1)
+              : nullptr;
     SDL_Surface* s = raw ? SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
     if (raw) SDL_FreeSurface(raw);
     if (!s)
@@ -91,7 +97,7 @@ class Cache {
   }
 
  private:
-  std::string root_;
+  const cw::ResourceReader& assets_;
   std::map<std::string, SDL_Surface*> map_;
 };
 
@@ -174,14 +180,24 @@ int main(int argc, char** argv) {
     std::cerr << "contact_sheet: error: SDL start-up failed: " << SDL_GetError() << "\n";
     return 1;
   }
-  TTF_Font* font = TTF_OpenFont(kFont, std::max(10, cell / 16));
+  std::string error;
+  const auto reader = cw::ResourceReader::OpenFolder(assets, &error);
+  if (!reader) {
+    std::cerr << "contact_sheet: error: " << error << "\n";
+    return 1;
+  }
+  const auto fontBytes = reader->Read(kFont, &error);
+  TTF_Font* font =
+      fontBytes ? TTF_OpenFontRW(SDL_RWFromConstMem(fontBytes->data(), static_cast<int>(fontBytes->size())),
+                                 1, std::max(10, cell / 16))
+                : nullptr;
   if (!font) {
-    std::cerr << "contact_sheet: error: cannot open " << kFont << "\n";
+    std::cerr << "contact_sheet: error: cannot open " << kFont << " in " << assets << "\n";
     return 1;
   }
   int status = 0;
   {
-    Cache cache(assets);
+    Cache cache(*reader);
     std::vector<Tile> tiles;
     auto wanted = [&](const std::string& r) {
       if (only.empty()) return true;

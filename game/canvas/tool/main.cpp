@@ -9,11 +9,11 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 
 #include "engine/gfx/texture.h"
 #include "engine/log/log.h"
+#include "engine/platform/files.h"
 #include "game/canvas/check_data.h"
 #include "game/canvas/check_points.h"
 
@@ -91,8 +91,8 @@ int main(int argc, char** argv) {
     d.checkPoints = grid.points;
     json = check_data::ToJson(d);
   }
-  std::ofstream f(out, std::ios::binary);
-  if (!(f << json << '\n')) return Fail("cannot write \"" + out + "\"");
+  if (std::string error; !cw::Files::Write(out, json + "\n", &error))
+    return Fail("cannot write \"" + out + "\": " + error);
   cw::Log::Info("cw_checkdata: " + std::to_string(grid.points.size()) + " points -> " + out);
   return 0;
 }

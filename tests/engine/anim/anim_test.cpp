@@ -24,13 +24,13 @@ struct AnimFixture : ::testing::Test {
 
   // Loads a scene file from text; fails the test when it does not load.
   void Load(const std::string& text) {
-    auto path = h.dataDir() / "scene.json";
+    auto path = std::filesystem::path(h.dataDir()) / "scene.json";
     std::ofstream(path) << text;
     std::string error;
     ASSERT_TRUE(h.LoadSceneFile(path, &error)) << error;
   }
   std::string LoadError(const std::string& text) {
-    auto path = h.dataDir() / "bad.json";
+    auto path = std::filesystem::path(h.dataDir()) / "bad.json";
     std::ofstream(path) << text;
     std::string error;
     EXPECT_FALSE(h.LoadSceneFile(path, &error));

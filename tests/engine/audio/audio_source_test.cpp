@@ -35,25 +35,48 @@ void WriteWav(const std::filesystem::path& file, float seconds, int rate = 22050
   for (uint32_t i = 0; i < frames; ++i) u16(static_cast<uint16_t>((i % 50) * 40));
 }
 
+// Names SDL's audio driver. A member ahead of the harness, so the name is set before anything the
+// fixture builds could start SDL's audio: these tests must never reach the machine's real device,
+// whose timing and state belong to whoever else is using it (that made them fail now and then).
+struct AudioDriver {
+  explicit AudioDriver(const char* name) { setenv("SDL_AUDIODRIVER", name, 1); }
+  ~AudioDriver() { unsetenv("SDL_AUDIODRIVER"); }
+};
+
+// While one lives, the open device's mixing thread is held: no clip advances or ends, so a check
+// cannot race a short clip on a slow or busy machine. SDL's device lock is recursive, so the mixer
+// calls made meanwhile still work.
+struct HeldDevice {
+  SDL_AudioDeviceID id = 1;
+  HeldDevice() {
+    while (id < 32 && SDL_GetAudioDeviceStatus(id) != SDL_AUDIO_PLAYING) ++id;
+    if (id < 32)
+      SDL_LockAudioDevice(id);
+    else
+      id = 0;
+  }
+  ~HeldDevice() {
+    if (id) SDL_UnlockAudioDevice(id);
+  }
+};
+
 // A harness whose resources come from its own data directory, with "Sounds/beep" (0.25 s) and
 // "Sounds/loop" (1 s), on the audio driver the test names (a missing one: no device).
 struct AudioFixture : ::testing::Test {
-  explicit AudioFixture(const char* driver = "cw-no-such-driver") {
-    setenv("SDL_AUDIODRIVER", driver, 1);
-  }
+  explicit AudioFixture(const char* driver = "cw-no-such-driver") : driver_(driver) {}
+  AudioDriver driver_;
   Harness h{{.registrations = {RegisterAudioComponents}}};
 
   void SetUp() override {
-    std::filesystem::create_directories(h.dataDir() / "Sounds");
-    WriteWav(h.dataDir() / "Sounds" / "beep.wav", 0.25f);
-    WriteWav(h.dataDir() / "Sounds" / "loop.wav", 1.f);
+    std::filesystem::create_directories(std::filesystem::path(h.dataDir()) / "Sounds");
+    WriteWav(std::filesystem::path(h.dataDir()) / "Sounds" / "beep.wav", 0.25f);
+    WriteWav(std::filesystem::path(h.dataDir()) / "Sounds" / "loop.wav", 1.f);
     Resources::SetRoots({h.dataDir()});
   }
   void TearDown() override {
     AppPause::Set(false);
     Audio::SetMuted(false);
     Audio::Close();
-    unsetenv("SDL_AUDIODRIVER");
   }
   AudioSource* Source(const std::string& clip, bool loop = false) {
     AudioSource* src = nullptr;
@@ -66,7 +89,7 @@ struct AudioFixture : ::testing::Test {
     return src;
   }
   std::filesystem::path WriteScene(const std::string& text) {
-    auto path = h.dataDir() / "scene.json";
+    auto path = std::filesystem::path(h.dataDir()) / "scene.json";
     std::ofstream(path) << text;
     return path;
   }
@@ -152,8 +175,12 @@ TEST_F(AudioFixture, MissingOrBadClipsGiveOneErrorLineAndSilence) {
       {"adpcm", std::string("RIFF\x28\0\0\0WAVEfmt \x10\0\0\0\x02\0\x01\0\x44\xac\0\0\x88\x58\x01\0\x02\0\x04\0"
                             "data\x04\0\0\0\0\0\0\0", 48)},
   };
+  for (const auto& [name, bytes] : bad)
+    std::ofstream(std::filesystem::path(h.dataDir()) / "Sounds" / (std::string(name) + ".wav"),
+                  std::ios::binary)
+        << bytes;
+  Resources::SetRoots({h.dataDir()});  // the folder's index is taken when it is mounted
   for (const auto& [name, bytes] : bad) {
-    std::ofstream(h.dataDir() / "Sounds" / (std::string(name) + ".wav"), std::ios::binary) << bytes;
     h.log().Clear();
     AudioClip* c = Resources::Load<AudioClip>(std::string("Sounds/") + name);
     ASSERT_NE(c, nullptr) << name;
@@ -317,6 +344,8 @@ struct DeviceAudioFixture : AudioFixture {
 
 TEST_F(DeviceAudioFixture, ChannelsFollowPlayStopMuteAndTheAppPause) {
   ASSERT_TRUE(Audio::Open()) << "no dummy audio driver in this SDL build";
+  const HeldDevice held;  // the one-shot below must still be playing when it is counted
+  ASSERT_NE(held.id, 0u);
   AudioSource* music = Source("Sounds/loop", /*loop=*/true);
   music->volume = 0.5f;
   music->Play();
@@ -348,9 +377,13 @@ TEST_F(DeviceAudioFixture, ChannelsFollowPlayStopMuteAndTheAppPause) {
 TEST_F(DeviceAudioFixture, AClipThatEndsIsNoLongerPlayingAndItsChannelCanBeReused) {
   ASSERT_TRUE(Audio::Open());
   AudioSource* beep = Source("Sounds/beep");
-  beep->Play();
+  {
+    const HeldDevice held;  // playing until the device is let go, however long this takes
+    ASSERT_NE(held.id, 0u);
+    beep->Play();
+    ASSERT_TRUE(beep->isPlaying());
+  }
   const int channel = beep->channel();
-  ASSERT_TRUE(beep->isPlaying());
   // The device plays in real time: wait (generously) for the quarter second to run out.
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
   while (beep->isPlaying() && std::chrono::steady_clock::now() < until)

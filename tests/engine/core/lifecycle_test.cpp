@@ -117,7 +117,6 @@ class SelfDeactivator : public Behaviour {
 TEST_F(EngineTest, SequenceStopsAtNextSuspensionWhenObjectDeactivated) {
   h.BuildScene([](Scene& s) { s.CreateObject("D")->AddComponent<SelfDeactivator>(); });
   h.Step(10);
-  GameObject::Find("D");  // inactive now: Find must not see it
   EXPECT_EQ(events, (std::vector<std::string>{"step1.begin", "step1.end"}));
   EXPECT_EQ(h.engine().runningSequenceCount(), 0u);
   EXPECT_EQ(GameObject::Find("D"), nullptr);
@@ -138,11 +137,12 @@ class Counter : public Behaviour {
 TEST_F(EngineTest, DisablingOnlyTheBehaviourKeepsItsSequenceRunning) {
   Counter* c = nullptr;
   h.BuildScene([&](Scene& s) { c = s.CreateObject("C")->AddComponent<Counter>(); });
+  // One tick per 0.1 s of 1/60 s frames: 3 in 0.35 s, and 5 more in the next 0.5 s.
   h.StepSeconds(0.35f);
-  const int before = c->ticks;
+  EXPECT_EQ(c->ticks, 3);
   c->SetEnabled(false);
   h.StepSeconds(0.5f);
-  EXPECT_GT(c->ticks, before);
+  EXPECT_EQ(c->ticks, 8);
 }
 
 class Delayed : public Behaviour {
@@ -173,7 +173,7 @@ TEST_F(EngineTest, TimeScaleZeroFreezesWaitsTweensAndDelayedCalls) {
   EXPECT_EQ(mover->transform().position().x, 0.f);
   Time::SetTimeScale(1);
   h.StepSeconds(1.1f);
-  EXPECT_GE(seq->ticks, 9);
+  EXPECT_EQ(seq->ticks, 11) << "one per 0.1 s once the clock runs again";
   EXPECT_EQ(del->calls, 1);
   EXPECT_FLOAT_EQ(mover->transform().position().x, 10.f);
 }

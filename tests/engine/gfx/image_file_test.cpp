@@ -37,22 +37,25 @@ std::string PngHeader(uint32_t w, uint32_t h) {
 
 struct ImageFileTest : ::testing::Test {
   Harness h{{.registrations = {RegisterGfxComponents}}};
-  std::filesystem::path root = h.dataDir() / "assets";
+  std::filesystem::path data = h.dataDir(), root = data / "assets";
   std::string goodPng, bmp;
 
   void SetUp() override {
     std::filesystem::create_directories(root / "Props");
-    Resources::SetRoots({root});
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 3, 2, 32, SDL_PIXELFORMAT_ABGR8888);
     SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 10, 200, 30, 255));
     ASSERT_EQ(IMG_SavePNG(s, (root / "Props/good.png").c_str()), 0);
-    ASSERT_EQ(SDL_SaveBMP(s, (h.dataDir() / "pic.bmp").c_str()), 0);
+    ASSERT_EQ(SDL_SaveBMP(s, (data / "pic.bmp").c_str()), 0);
     SDL_FreeSurface(s);
     goodPng = Bytes(root / "Props/good.png");
-    bmp = Bytes(h.dataDir() / "pic.bmp");
+    bmp = Bytes(data / "pic.bmp");
+    Mount();
   }
+  // The folder's index is taken when it is mounted: mount again after each change.
+  void Mount() { ASSERT_TRUE(Resources::SetRoots({root.string()})); }
   void Write(const std::string& name, const std::string& bytes) {
     std::ofstream(root / name, std::ios::binary) << bytes;
+    Mount();
   }
 };
 
@@ -133,11 +136,12 @@ TEST_F(ImageFileTest, DamageBehindASoundHeaderIsMagentaAtFirstUse) {
 TEST_F(ImageFileTest, NamesOutsideTheRootsAndNonRegularFilesAreNotRead) {
   ASSERT_EQ(mkfifo((root / "Props/pipe.png").c_str(), 0600), 0);  // a read would block for ever
   std::filesystem::create_directories(root / "Props/folder.png");
-  std::filesystem::create_directories(h.dataDir() / "outside");
-  std::filesystem::copy_file(root / "Props/good.png", h.dataDir() / "outside/secret.png");
+  std::filesystem::create_directories(data / "outside");
+  std::filesystem::copy_file(root / "Props/good.png", data / "outside/secret.png");
+  Mount();
   const std::string names[] = {
       (root / "Props/good.png").string(),  // absolute, even though it is inside a root
-      (h.dataDir() / "outside/secret").string(),
+      (data / "outside/secret").string(),
       "../outside/secret",
       "Props/../../outside/secret",
       "Props/pipe",
@@ -146,14 +150,14 @@ TEST_F(ImageFileTest, NamesOutsideTheRootsAndNonRegularFilesAreNotRead) {
   };
   for (const auto& name : names) {
     SCOPED_TRACE(name);
-    EXPECT_TRUE(Resources::Locate(name, {".png", ""}).empty());
+    EXPECT_TRUE(Resources::Find(name, {".png"}).empty());
     h.log().Clear();
     Texture* t = Resources::Load<Texture>(name);
     ASSERT_NE(t, nullptr);
     EXPECT_TRUE(t->placeholder());
     EXPECT_EQ(h.log().Count(LogLevel::kError), 1u);
   }
-  EXPECT_FALSE(Resources::Locate("Props/good", {".png"}).empty()) << "a plain name still works";
+  EXPECT_FALSE(Resources::Find("Props/good", {".png"}).empty()) << "a plain name still works";
 }
 
 }  // namespace

@@ -19,7 +19,8 @@ struct MaterialFileTest : ::testing::Test {
     Resources::Add<Texture>("Pens/round", std::make_unique<Texture>("round", 4, 4));
   }
   void Write(const std::string& name, const std::string& text) {
-    std::ofstream(h.dataDir() / (name + ".mat.json")) << text;
+    std::ofstream(std::filesystem::path(h.dataDir()) / (name + ".mat.json")) << text;
+    Resources::SetRoots({h.dataDir()});  // the folder's index is taken when it is mounted
   }
 };
 

@@ -1,4 +1,5 @@
-// Pictures opened from PNG files: read on first use, dropped when a scene load leaves them
+// Pictures opened from PNG resources (read through the mounted sources, as from the packed
+// archive): read on first use, dropped when a scene load leaves them
 // untouched, read again the same when needed; bad files give one error line, never a crash.
 
 #include <SDL2/SDL.h>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/assets.h"
 #include "engine/core/scene.h"
 #include "engine/gfx/texture.h"
 #include "engine/harness/harness.h"
@@ -37,9 +39,10 @@ TEST(Picture, ReadOnFirstUseDroppedWhenASceneLoadLeavesItUntouched) {
   testing::TempDir dir;
   Harness h;
   const std::string file = WritePng(dir.path(), "p.png", 40, 30);
+  ASSERT_TRUE(Resources::MountLocations({dir.path().string()}));
   auto eager = Texture::LoadPng(file);
-  auto shown = Texture::OpenPng("Pics/p", file), kept = Texture::OpenPng("Pics/q", file),
-       edited = Texture::OpenPng("Pics/r", file);
+  auto shown = Texture::OpenPng("Pics/p", "p.png"), kept = Texture::OpenPng("Pics/q", "p.png"),
+       edited = Texture::OpenPng("Pics/r", "p.png");
   ASSERT_TRUE(shown && kept && edited);
   EXPECT_EQ(shown->width(), 40);
   EXPECT_EQ(shown->height(), 30);
@@ -63,12 +66,19 @@ TEST(Picture, ReadOnFirstUseDroppedWhenASceneLoadLeavesItUntouched) {
 
 TEST(Picture, BadFilesAreOneErrorLineAndNeverACrash) {
   testing::TempDir dir;
+  Harness h;
   const std::string good = WritePng(dir.path(), "good.png", 8, 8);
   std::ofstream(dir.path() / "text.png") << "not a picture at all, just text";
-  EXPECT_EQ(Texture::OpenPng("x", (dir.path() / "text.png").string()), nullptr);
-  EXPECT_EQ(Texture::OpenPng("x", (dir.path() / "missing.png").string()), nullptr);
+  ASSERT_TRUE(Resources::MountLocations({dir.path().string()}));
+  {
+    LogCapture quiet;
+    EXPECT_EQ(Texture::OpenPng("x", "text.png"), nullptr);
+    EXPECT_EQ(Texture::OpenPng("x", "missing.png"), nullptr);
+    EXPECT_EQ(Texture::OpenPng("x", "../good.png"), nullptr);
+    EXPECT_FALSE(quiet.Contains(LogLevel::kError, "")) << "no picture there is no error yet";
+  }
   // A good header over a body that is gone by the time the pixels are needed.
-  auto t = Texture::OpenPng("cut", good);
+  auto t = Texture::OpenPng("cut", "good.png");
   ASSERT_TRUE(t);
   std::filesystem::resize_file(good, 40);
   LogCapture log;
@@ -82,19 +92,24 @@ TEST(Picture, BadFilesAreOneErrorLineAndNeverACrash) {
 // are no PNG file are skipped.
 TEST(Picture, ReadAheadGivesTheSamePixels) {
   testing::TempDir dir;
-  std::vector<std::string> files;
-  for (int i = 0; i < 6; ++i) files.push_back(WritePng(dir.path(), std::to_string(i) + ".png", 30 + i, 20));
+  Harness h;
+  std::vector<std::string> names;
+  for (int i = 0; i < 6; ++i) {
+    names.push_back(std::to_string(i) + ".png");
+    WritePng(dir.path(), names.back(), 30 + i, 20);
+  }
   std::ofstream(dir.path() / "text.png") << "no picture";
-  auto list = files;
-  list.push_back((dir.path() / "text.png").string());
-  list.push_back((dir.path() / "missing.png").string());
+  ASSERT_TRUE(Resources::MountLocations({dir.path().string()}));
+  auto list = names;
+  list.push_back("text.png");
+  list.push_back("missing.png");
   Texture::PrefetchFiles(list);
   Texture::PrefetchFiles(list);  // asked twice: read once
-  for (const std::string& f : files) {
-    auto ahead = Texture::OpenPng("ahead", f);
-    auto eager = Texture::LoadPng(f);
+  for (const std::string& n : names) {
+    auto ahead = Texture::OpenPng("ahead", n);
+    auto eager = Texture::LoadPng((dir.path() / n).string());
     ASSERT_TRUE(ahead && eager);
-    EXPECT_TRUE(std::ranges::equal(ahead->rawData(), eager->rawData())) << f;
+    EXPECT_TRUE(std::ranges::equal(ahead->rawData(), eager->rawData())) << n;
   }
 }
 

@@ -196,14 +196,30 @@ TEST(Raster, TrianglesSharingAnEdgeCoverEachPixelOnce) {
   Graphics::LoadPixelProjection(8, 8);
   Graphics::DrawQuads(q, m.get());
   Graphics::PopState();
-  int covered = 0;
+  // Covered are exactly the pixels whose centre lies inside the quad: 23 of them, and (1, 4)
+  // (projection rows from the top), whose centre (1.5, 4.5) lies on the left edge itself and is
+  // left to the fill rule. A gap along the shared diagonal would leave one of the 23 out.
+  int covered = 0, inside = 0;
   for (int y = 0; y < 8; ++y)
     for (int x = 0; x < 8; ++x) {
-      const uint8_t r = rt->GetPixel(x, y).r;
+      const uint8_t r = rt->GetPixel(x, 7 - y).r;  // storage rows run from the bottom
       ASSERT_TRUE(r == 0 || r == 51) << "pixel hit twice at " << x << "," << y;
       covered += r == 51;
+      float nearest = 1e9f;
+      bool in = true;
+      for (int k = 0; k < 4; ++k) {
+        const Vec2 a = q[k].position, b = q[(k + 1) % 4].position;
+        const float side = (b.x - a.x) * (y + 0.5f - a.y) - (b.y - a.y) * (x + 0.5f - a.x);
+        in = in && side > 0;
+        nearest = std::min(nearest, std::fabs(side));
+      }
+      if (nearest < 1e-3f) continue;
+      inside += in;
+      EXPECT_EQ(r == 51, in) << "pixel " << x << "," << y;
     }
-  EXPECT_GT(covered, 16);
+  EXPECT_EQ(inside, 23);
+  EXPECT_GE(covered, 23);
+  EXPECT_LE(covered, 24);
 }
 
 TEST(Raster, ProjectionStretchesOverTheTarget) {

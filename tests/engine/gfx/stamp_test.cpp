@@ -1,9 +1,11 @@
 // The stamp loop (the cached shaded pen blended row by row) against a plain per-byte blend, on
 // random pens, targets and offsets. CMake also runs these tests with CW_GFX_BLEND set to each
-// narrower loop, so every path is checked on a machine that has the widest one.
+// narrower loop, so every path is checked on a machine that has the widest one, and the first test
+// checks that the loop named is the loop that ran.
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <random>
 
 #include "engine/gfx/graphics.h"
@@ -64,6 +66,23 @@ void RandomPen(Texture& pen, std::mt19937& rng) {
       pen.SetPixel(x, y, p);
     }
   }
+}
+
+// The per-level runs prove a loop only if that loop is the one running: a level name the stamp
+// code does not honour falls back to the fastest loop, which would pass under the other's name.
+TEST(Stamp, TheLoopInUseIsTheOneTheEnvironmentNames) {
+  const char* want = std::getenv("CW_GFX_BLEND");
+  if (want && *want) {
+    EXPECT_STREQ(Graphics::StampLoop(), want);
+    return;
+  }
+#if defined(__x86_64__)
+  EXPECT_STREQ(Graphics::StampLoop(), __builtin_cpu_supports("avx2") ? "avx2" : "sse2");
+#elif defined(__ARM_NEON)
+  EXPECT_STREQ(Graphics::StampLoop(), "neon");
+#else
+  EXPECT_STREQ(Graphics::StampLoop(), "generic");
+#endif
 }
 
 TEST(Stamp, UnitScaleStampsMatchAPlainBlend) {

@@ -198,7 +198,7 @@ TEST_F(ParticleFixture, DeactivatingClearsAndReactivatingPlaysOnAwake) {
 TEST(ParticleSceneFile, FieldsLoadAndBadBurstsNameTheField) {
   Harness h{{.registrations = {RegisterParticleComponents}}};
   auto write = [&](const std::string& name, const std::string& text) {
-    auto path = h.dataDir() / name;
+    auto path = std::filesystem::path(h.dataDir()) / name;
     std::ofstream(path) << text;
     return path;
   };

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "engine/log/log.h"
-#include "engine/platform/process.h"
 #include "tests/engine/platform/platform_test_util.h"
 
 namespace cw {
@@ -127,25 +126,6 @@ TEST_F(SystemOpenerTest, PassesTheUrlAsOneLiteralArgument) {
   ASSERT_TRUE(Application::OpenURL(url));
   EXPECT_EQ(WaitForRecord(), "1|" + url);
   EXPECT_FALSE(std::filesystem::exists(marker));
-}
-
-TEST_F(SystemOpenerTest, MissingOpenerLogsOneError) {
-  TempDir empty;
-  ScopedEnv path("PATH", empty.path().string());
-  LogCapture log;
-  EXPECT_FALSE(Application::OpenURL("https://example.com"));
-  ASSERT_EQ(log.Count(LogLevel::kError), 1u);
-  EXPECT_TRUE(log.Contains(LogLevel::kError, "xdg-open"));
-}
-
-TEST(ProcessTest, ReportsExitCodeAndUnknownPrograms) {
-  int pid = SpawnProcess("/bin/sh", {"-c", "exit 3"});
-  ASSERT_GT(pid, 0);
-  EXPECT_EQ(WaitProcess(pid), 3);
-
-  LogCapture log;
-  EXPECT_EQ(SpawnProcess("cw-no-such-program", {}), -1);
-  EXPECT_EQ(log.Count(LogLevel::kError), 1u);
 }
 
 TEST(DevelopmentBuildTest, BuildDefaultAndOverride) {

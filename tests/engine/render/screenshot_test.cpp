@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/assets.h"
+
 #include <filesystem>
 
 #include "engine/core/camera.h"
 #include "engine/gfx/render_texture.h"
 #include "engine/gfx/sprite_renderer.h"
+#include "engine/gfx/texture.h"
 #include "engine/harness/harness.h"
 #include "engine/render/draw_list.h"
 #include "engine/render/renderer.h"
@@ -66,8 +69,8 @@ struct ShotFixture {
 };
 
 TEST(Screenshot, RotatedSpriteHalfFilledImageAndText) {
-  ASSERT_TRUE(std::filesystem::exists(Text::kDefaultFont));
   ShotFixture f;
+  ASSERT_FALSE(Resources::Find(Text::kDefaultFont, {}).empty()) << "the font ships in the assets";
   ASSERT_NE(f.renderer, nullptr);
   auto red = Solid({230, 20, 20, 255}, 300, 100);
   auto bar =
@@ -96,7 +99,18 @@ TEST(Screenshot, RotatedSpriteHalfFilledImageAndText) {
   f.h.Step();
   const std::string shot = std::string(CW_BINARY_DIR) + "/render_screenshot.png";
   ASSERT_TRUE(f.renderer->SavePng(shot));
-  EXPECT_TRUE(std::filesystem::file_size(shot) > 0);
+  // The file holds the frame itself, pixel for pixel, the right way up.
+  const auto saved = Texture::LoadPng(shot);
+  ASSERT_TRUE(saved);
+  ASSERT_EQ(saved->width(), f.renderer->outputWidth());
+  ASSERT_EQ(saved->height(), f.renderer->outputHeight());
+  int differing = 0;
+  for (int y = 0; y < saved->height(); ++y)
+    for (int x = 0; x < saved->width(); ++x) {
+      const Color32 a = saved->GetPixel(x, y), b = f.renderer->ReadPixel(x, y);
+      differing += a.r != b.r || a.g != b.g || a.b != b.b;
+    }
+  EXPECT_EQ(differing, 0);
 
   // The rotated bar covers x in [-7, -6], y in [0, 3]; unrotated it would lie along y = 0.5.
   EXPECT_TRUE(Near(f.AtWorld({-6.5f, 2.5f}), {230, 20, 20, 255}));

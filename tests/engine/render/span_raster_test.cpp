@@ -197,15 +197,29 @@ TEST(SpanRaster, SharedEdgesDrawOnce) {
         RasterTriangle(target, nullptr, q[0], q[1], q[2]);
         RasterTriangle(target, nullptr, q[0], q[2], q[3]);
       }
-    int covered = 0;
-    for (uint32_t p : f.pixels) {
-      const uint32_t r = p >> 16 & 255;
-      EXPECT_TRUE(r == 0 || r == 128) << c.name << ": a pixel blended " << r;
-      covered += r == 128;
-    }
-    // Six quads of scale^2 pixels each, give or take their outline.
-    const float area = 6 * c.scale * c.scale, outline = 10 * c.scale;
-    EXPECT_NEAR(covered, area, outline) << c.name;
+    // Exactly the pixels whose centre lies inside the 3 x 2 rectangle are covered, once each: a
+    // gap along an inner edge shows as an unblended pixel inside. Only centres on the outer edge
+    // itself (within 0.02 px, the rounding of the edge equations) are left to the top-left rule.
+    const Vec2 o = m.Apply({0, 0}), eu = m.ApplyVector({1, 0}), ev = m.ApplyVector({0, 1});
+    const float det = eu.x * ev.y - eu.y * ev.x;
+    int covered = 0, inside = 0;
+    for (int y = 0; y < f.h; ++y)
+      for (int x = 0; x < f.w; ++x) {
+        const uint32_t r = f.pixels[y * f.w + x] >> 16 & 255;
+        ASSERT_TRUE(r == 0 || r == 128) << c.name << ": pixel " << x << ", " << y << " blended " << r;
+        covered += r == 128;
+        const float px = x + 0.5f - o.x, py = y + 0.5f - o.y;
+        const float u = (px * ev.y - py * ev.x) / det, v = (eu.x * py - eu.y * px) / det;
+        const float edge = c.scale * std::min({std::fabs(u), std::fabs(u - 3), std::fabs(v),
+                                               std::fabs(v - 2)});
+        const bool in = u > 0 && u < 3 && v > 0 && v < 2;
+        const float near = 0.02f / c.scale;
+        if (edge < 0.02f && u >= -near && u <= 3 + near && v >= -near && v <= 2 + near) continue;
+        inside += in;
+        EXPECT_EQ(r == 128, in) << c.name << ": pixel " << x << ", " << y;
+      }
+    EXPECT_GE(covered, inside) << c.name;
+    EXPECT_GT(inside, static_cast<int>(5 * c.scale * c.scale)) << c.name << ": the grid is on the frame";
   }
 }
 
@@ -348,13 +362,18 @@ TEST(SpanRaster, WideLevelsDrawTheScalarBits) {
   int blended = 0;
   for (uint32_t p : reference) blended += p != 0xff304050u;
   EXPECT_GT(blended, kW * kH / 2);
-  for (RasterSimd level : {RasterSimd::kSse2, RasterSimd::kAvx2}) {
-    if (!SetRasterSimd(level)) continue;  // the CPU lacks it (or is no x86-64)
+  int wideLevels = 0;
+  for (RasterSimd level : {RasterSimd::kSse2, RasterSimd::kAvx2, RasterSimd::kNeon}) {
+    if (!SetRasterSimd(level)) continue;  // not this CPU family, or the CPU lacks it
+    ++wideLevels;
     const std::vector<uint32_t> wide = draw(level);
     for (int p = 0; p < kW * kH; ++p)
       ASSERT_EQ(wide[p], reference[p])
           << "level " << static_cast<int>(level) << " at (" << p % kW << ", " << p / kW << ")";
   }
+#if defined(__x86_64__) || defined(__aarch64__)
+  EXPECT_GE(wideLevels, 1) << "no vector level was compared on a CPU family that has one";
+#endif
 }
 }  // namespace
 }  // namespace cw

@@ -48,7 +48,7 @@ void RegisterProbe(Registry& r) {
 }
 
 std::filesystem::path WriteTemp(const Harness& h, const std::string& name, const std::string& text) {
-  auto path = h.dataDir() / name;
+  auto path = std::filesystem::path(h.dataDir()) / name;
   std::ofstream(path) << text;
   return path;
 }
@@ -245,7 +245,7 @@ TEST(SceneLoaderTest, TheGameExitsNonZeroWithTheMessageOnABadStartScene) {
   const auto file = WriteTemp(h, "broken.json",
                               R"({ "objects": [ { "name": "Car", "components": [ { "type": "Camera", "orthographicSize": "big" } ] } ] })");
   const std::string cmd = std::string(CW_BINARY_DIR) + "/carwash --headless --frames 1 --data-dir " +
-                          h.dataDir().string() + " --scene " + file.string() + " 2>&1";
+                          h.dataDir() + " --scene " + file.string() + " 2>&1";
   FILE* pipe = popen(cmd.c_str(), "r");
   ASSERT_NE(pipe, nullptr);
   std::string out;
@@ -282,12 +282,12 @@ namespace {
 // picture (object paths, layer names).
 TEST(SceneLoaderTest, StartPicturesAreTheActiveObjectsOwnFields) {
   Harness h;
-  const auto root = h.dataDir() / "res";
+  const auto root = std::filesystem::path(h.dataDir()) / "res";
   std::filesystem::create_directories(root / "Pics");
   for (const char* n : {"shown", "hidden", "choice", "nested", "child"})
     std::ofstream(root / "Pics" / (std::string(n) + ".png")) << "picture";
-  const auto was = Resources::roots();
-  Resources::SetRoots({root});
+  const auto was = Resources::mounted();
+  Resources::MountLocations({root.string()});
   const auto file = WriteTemp(h, "pictures.json", R"({ "objects": [
     { "name": "A", "components": [
         { "type": "SpriteRenderer", "sprite": "Pics/shown", "sortingLayerName": "Default" },
@@ -296,13 +296,12 @@ TEST(SceneLoaderTest, StartPicturesAreTheActiveObjectsOwnFields) {
       "children": [ { "name": "B", "components": [ { "type": "X", "t": "Pics/child" } ] },
                     { "name": "C", "active": false,
                       "components": [ { "type": "X", "t": "Pics/hidden" } ] } ] } ] })");
-  const auto pictures = SceneLoader::StartPictureFiles(file);
-  std::vector<std::string> names;
-  for (const auto& p : pictures) names.push_back(std::filesystem::path(p).stem().string());
-  EXPECT_EQ(names, (std::vector<std::string>{"child", "nested", "shown"}));
-  EXPECT_TRUE(SceneLoader::StartPictureFiles(h.dataDir() / "missing.json").empty());
-  EXPECT_TRUE(SceneLoader::StartPictureFiles(WriteTemp(h, "bad.json", "{ not json")).empty());
-  Resources::SetRoots(was);
+  // Resource names, as the packed archive has them (no file paths).
+  EXPECT_EQ(SceneLoader::StartPictureFiles(file.string()),
+            (std::vector<std::string>{"Pics/child.png", "Pics/nested.png", "Pics/shown.png"}));
+  EXPECT_TRUE(SceneLoader::StartPictureFiles(h.dataDir() + "/missing.json").empty());
+  EXPECT_TRUE(SceneLoader::StartPictureFiles(WriteTemp(h, "bad.json", "{ not json").string()).empty());
+  Resources::MountLocations(was);
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
 #include "engine/settings/settings_store.h"
 
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cerrno>
 #include <signal.h>
 #include <sys/resource.h>
 
@@ -9,8 +13,9 @@
 #include <functional>
 
 #include "engine/log/log.h"
-#include "engine/platform/process.h"
 #include "tests/engine/settings/settings_test_util.h"
+
+extern char** environ;
 
 namespace cw {
 namespace {
@@ -75,12 +80,23 @@ TEST_F(SettingsStoreTest, ValuesSurviveReopening) {
   EXPECT_EQ(log.Count(LogLevel::kError), 0u);
 }
 
+// This test binary again, as the writer; true when it died by a signal (as it is meant to).
+bool RunWriterDiesBySignal() {
+  char self[] = "/proc/self/exe";
+  char* argv[] = {self, nullptr};
+  pid_t pid = -1;
+  if (posix_spawn(&pid, self, nullptr, nullptr, argv, environ) != 0) return false;
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return WIFSIGNALED(status);
+}
+
 TEST_F(SettingsStoreTest, WritesSurviveTheProcessBeingKilled) {
   setenv(kWriterEnv, File().c_str(), 1);
-  int pid = SpawnProcess("/proc/self/exe", {});
+  const bool killed = RunWriterDiesBySignal();
   unsetenv(kWriterEnv);
-  ASSERT_GT(pid, 0);
-  EXPECT_EQ(WaitProcess(pid), -1) << "the writer is meant to die by SIGKILL";
+  EXPECT_TRUE(killed) << "the writer is meant to die by SIGKILL";
 
   LogCapture log;
   auto store = SettingsStore::Open(File());
@@ -209,6 +225,25 @@ TEST_F(SettingsStoreTest, SecondBadFileDoesNotOverwriteTheFirst) {
   EXPECT_EQ(log.Count(LogLevel::kError), 1u);
   EXPECT_EQ(ReadBytes(File().string() + ".corrupt-1"), "first bad file");
   EXPECT_EQ(ReadBytes(File().string() + ".corrupt-2"), "second bad file");
+}
+
+// A journal beside a bad file belongs to that file: it goes aside with it, kept for inspection, and
+// nothing of it is left for the fresh store made under the same name. (Its first byte is 0, so
+// SQLite opening the bad file leaves it alone rather than rolling it back.)
+TEST_F(SettingsStoreTest, TheJournalOfABadFileGoesAsideWithIt) {
+  const std::filesystem::path journal = File().string() + "-journal";
+  const std::string pages("\0pages of the bad file", 22);
+  WriteBytes(File(), "not a database");
+  WriteBytes(journal, pages);
+  LogCapture log;
+  auto store = SettingsStore::Open(File());
+  EXPECT_EQ(log.Count(LogLevel::kError), 1u);
+  EXPECT_EQ(ReadBytes(File().string() + ".corrupt-1"), "not a database");
+  EXPECT_EQ(ReadBytes(File().string() + ".corrupt-1-journal"), pages);
+  EXPECT_FALSE(std::filesystem::exists(journal));
+  store->SetInt("Hand", 3);
+  store.reset();
+  EXPECT_EQ(SettingsStore::Open(File())->GetInt("Hand", 0), 3);
 }
 
 TEST_F(SettingsStoreTest, UnopenableFileKeepsWorkingInMemory) {

@@ -328,7 +328,9 @@ TEST(EventSystemTest, SystemsMayBeDestroyedInAnyOrderAndThePointerFollowsTheNewe
   h.Step(2);  // frame-start layout through the current system only
   second.reset();
   EXPECT_EQ(EventSystem::current(), nullptr);
-  h.Step(2);  // no system left: the hooks do nothing
+  h.Step(2);  // no system left: the hooks do nothing, and say nothing
+  EXPECT_EQ(h.log().Count(LogLevel::kError), 0u);
+  EXPECT_EQ(h.log().Count(LogLevel::kWarning), 0u);
 }
 
 }  // namespace

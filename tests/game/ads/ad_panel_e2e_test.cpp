@@ -49,7 +49,7 @@ class AdPanelEndToEnd : public ::testing::Test {
     config.initDelaySeconds = 0.1;
     config.loadDelaySeconds = 0.2;
     config.rewardSeconds = 5;
-    config.eventLog = h.dataDir() / "analytics-events.log";
+    config.eventLog = std::filesystem::path(h.dataDir()) / "analytics-events.log";
     auto backend = std::make_unique<SimulatedBackend>(config);
     sim = backend.get();
     previous_ = cw::sdk::InstallBackend(std::move(backend));

@@ -12,7 +12,7 @@ namespace {
 
 TEST(AdTestScriptTest, BadStepsAreSkippedWithOneLineEachAndBadFilesGiveNothing) {
   cw::Harness h;
-  const auto file = h.dataDir() / "ad-test-script.json";
+  const auto file = std::filesystem::path(h.dataDir()) / "ad-test-script.json";
   auto write = [&](const char* text) { std::ofstream(file) << text; };
   std::vector<AdTestScript::Step> steps;
 

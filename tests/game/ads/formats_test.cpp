@@ -1,4 +1,6 @@
 // Banners, interstitials, rewarded, rewarded interstitials, app-open and MREC: the edge cases.
+#include <functional>
+
 #include "tests/game/ads/ads_fixture.h"
 
 namespace ads_test {
@@ -154,22 +156,56 @@ TEST_F(AdsTest, InterstitialEmptyPriorityUnitIsTriedOnceForTheRun) {
   EXPECT_EQ(Count("InterstitialAd.Create"), 1u);
 }
 
-TEST_F(AdsTest, InterstitialThatKeepsFailingIsAskedAgainWithCappedBackoff) {
-  Start();
-  const float expected[] = {2, 4, 8, 16, 32, 64, 64};
-  for (float pause : expected) {
+// --- retries ------------------------------------------------------------------------------------
+
+// Each format that retries a failed load: pauses of 2, 4, 8 ... s, capped at 64 s, and a load heard
+// starts the pauses again at 2 s.
+TEST(AdsFormatTest, FailedLoadsAreRetriedAfterDoublingPausesCappedAtSixtyFourSeconds) {
+  struct Case {
+    const char* what;
+    std::function<uint64_t(AdWorld&)> current;  // the ad whose load fails
+    const char* retryCall;
+    int OrvelSDK::*attempts;
+    bool OrvelSDK::*loaded = nullptr;  // the format's loaded flag, where it has one
+  };
+  const Case cases[] = {
+      {"AdMob interstitial",
+       [](AdWorld& w) {
+         const LiveAd* ad = w.sdk->AdsOf(Network::kAdMob, AdFormat::kInterstitial).back();
+         EXPECT_EQ(ad->unit, "real-inter-4444444");
+         return ad->id;
+       },
+       "InterstitialAd.Create", &OrvelSDK::retryAttemptInterAdmob},
+      {"MAX interstitial",
+       [](AdWorld& w) { return w.MaxAd(AdFormat::kInterstitial, "max-inter-bbbbbbb")->id; },
+       "MaxSdk.LoadInterstitial", &OrvelSDK::retryAttemptInterstitial},
+      {"MAX MREC", [](AdWorld& w) { return w.MaxAd(AdFormat::kMrec, "max-mrec-ddddddd")->id; },
+       "MaxSdk.CreateMRec", &OrvelSDK::retryAttemptMrec, &OrvelSDK::mrecAdstatusLoaded},
+  };
+  auto FailAndWait = [](AdWorld& w, const Case& c, float pause) {
     SCOPED_TRACE(pause);
-    const LiveAd& ad = *sdk->AdsOf(Network::kAdMob, AdFormat::kInterstitial).back();
-    ASSERT_EQ(ad.unit, "real-inter-4444444");
-    sdk->DeliverLoadFailed(ad.id, {"no fill", 3});
-    sdk->ClearCalls();
-    h.StepSeconds(pause - 0.1f);
-    EXPECT_EQ(Count("InterstitialAd.Create"), 0u);
-    h.StepSeconds(0.2f);
-    EXPECT_EQ(Count("InterstitialAd.Create"), 1u);
+    w.sdk->DeliverLoadFailed(c.current(w), {"no fill", 3});
+    if (c.loaded) {
+      EXPECT_FALSE(w.ads->*c.loaded);
+    }
+    w.sdk->ClearCalls();
+    w.h.StepSeconds(pause - 0.1f);
+    EXPECT_EQ(w.Count(c.retryCall), 0u) << "too early";
+    w.h.StepSeconds(0.2f);
+    EXPECT_EQ(w.Count(c.retryCall), 1u);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    AdWorld w;
+    w.Start();
+    for (float pause : {2, 4, 8, 16, 32, 64, 64}) FailAndWait(w, c, pause);
+    w.sdk->DeliverLoaded(c.current(w));
+    EXPECT_EQ(w.ads->*c.attempts, 0);
+    if (c.loaded) {
+      EXPECT_TRUE(w.ads->*c.loaded);
+    }
+    FailAndWait(w, c, 2);
   }
-  sdk->DeliverLoaded(sdk->AdsOf(Network::kAdMob, AdFormat::kInterstitial).back()->id);
-  EXPECT_EQ(ads->retryAttemptInterAdmob, 0);
 }
 
 // --- rewarded -----------------------------------------------------------------------------------
@@ -314,30 +350,6 @@ TEST(AdsFormatTest, MrecFallsBackToMaxOnlyWhenMaxIsLoadedAndNoHideWasAsked) {
     w.h.StepSeconds(2.1f);
     EXPECT_EQ(w.Count("BannerView.Create"), c.maxLoaded ? 0u : 1u);
   }
-}
-
-TEST_F(AdsTest, MaxMrecThatKeepsFailingIsCreatedAgainWithCappedBackoff) {
-  Start();
-  const float expected[] = {2, 4, 8, 16, 32, 64, 64};
-  for (float pause : expected) {
-    SCOPED_TRACE(pause);
-    sdk->DeliverLoadFailed(MaxAd(AdFormat::kMrec, "max-mrec-ddddddd")->id, {"no fill", 3});
-    EXPECT_FALSE(ads->mrecAdstatusLoaded);
-    sdk->ClearCalls();
-    h.StepSeconds(pause - 0.1f);
-    EXPECT_EQ(Count("MaxSdk.CreateMRec"), 0u);
-    h.StepSeconds(0.2f);
-    EXPECT_EQ(Count("MaxSdk.CreateMRec"), 1u);
-  }
-  // A load heard starts the sequence again; the handlers were registered once throughout.
-  sdk->DeliverLoaded(MaxAd(AdFormat::kMrec, "max-mrec-ddddddd")->id);
-  EXPECT_TRUE(ads->mrecAdstatusLoaded);
-  EXPECT_EQ(ads->retryAttemptMrec, 0);
-  EXPECT_EQ(ads->handlerCounts().maxMrec, 1);
-  sdk->DeliverLoadFailed(MaxAd(AdFormat::kMrec, "max-mrec-ddddddd")->id, {"no fill", 3});
-  sdk->ClearCalls();
-  h.StepSeconds(2.1f);
-  EXPECT_EQ(Count("MaxSdk.CreateMRec"), 1u);
 }
 
 TEST_F(AdsTest, MrecHiddenBeforeLoadIsHiddenOnLoadAndHideGoesToMaxOtherwise) {

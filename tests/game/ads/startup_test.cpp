@@ -94,7 +94,16 @@ TEST(AdsStartTest, DevelopmentBuildsUseTheTestUnitsAndReleaseBuildsTheRealOnes) 
       EXPECT_EQ(loads[0].Arg("unit"), w.ads->commonIds.*(development ? c.test : c.real));
     }
   }
-  // Interstitials are asked for at start-up, the priority one first.
+  // Interstitials are asked for at start-up, the priority one first: told apart in a release
+  // build, where the two units differ (a development build uses one test unit for both).
+  {
+    AdWorld release(false);
+    release.Start();
+    const auto created = release.sdk->CallsNamed("InterstitialAd.Create");
+    ASSERT_EQ(created.size(), 2u);
+    EXPECT_EQ(created[0].Arg("unit"), "real-inter-P-3333333");
+    EXPECT_EQ(created[1].Arg("unit"), "real-inter-4444444");
+  }
   AdWorld w(true);
   auto& sdk = w.sdk;
   auto& ads = w.ads;
@@ -154,24 +163,13 @@ TEST_F(AdsTest, RepeatedStartRegistersEveryHandlerOnceAndDoesNotDoubleLoads) {
   EXPECT_EQ(E::Interstitial::OnAdLoadFailedEvent.size(), 1u);
   EXPECT_EQ(E::Rewarded::OnAdReceivedRewardEvent.size(), 1u);
   EXPECT_EQ(E::MRec::OnAdLoadFailedEvent.size(), 1u);
-  // The second network's failures stay heard: each is retried with a longer pause.
+  // The second network's failures stay heard, by one handler: one retry, not one per start.
   const std::string unit = ads->commonIds.interApplovinID;
   sdk->DeliverLoadFailed(MaxAd(AdFormat::kInterstitial, unit)->id, {"no fill", 204});
   EXPECT_EQ(ads->retryAttemptInterstitial, 1);
   sdk->ClearCalls();
-  h.StepSeconds(1.9f);
-  EXPECT_EQ(Count("MaxSdk.LoadInterstitial"), 0u);
-  h.StepSeconds(0.2f);
+  h.StepSeconds(2.1f);
   EXPECT_EQ(Count("MaxSdk.LoadInterstitial"), 1u);
-  sdk->DeliverLoadFailed(MaxAd(AdFormat::kInterstitial, unit)->id, {"no fill", 204});
-  EXPECT_EQ(ads->retryAttemptInterstitial, 2);
-  sdk->ClearCalls();
-  h.StepSeconds(3.9f);
-  EXPECT_EQ(Count("MaxSdk.LoadInterstitial"), 0u);
-  h.StepSeconds(0.2f);
-  EXPECT_EQ(Count("MaxSdk.LoadInterstitial"), 1u);
-  sdk->DeliverLoaded(MaxAd(AdFormat::kInterstitial, unit)->id);
-  EXPECT_EQ(ads->retryAttemptInterstitial, 0);  // a heard load starts the pauses again at 2 s
 }
 
 TEST_F(AdsTest, SecondStartClearsLoadedFlagsButKeepsRequestedOnes) {
@@ -185,7 +183,7 @@ TEST_F(AdsTest, SecondStartClearsLoadedFlagsButKeepsRequestedOnes) {
 
 TEST_F(AdsTest, AdConfigFileOverridesTheSceneDataFieldByField) {
   {
-    std::ofstream f(h.dataDir() / "ad-config.json");
+    std::ofstream f(std::filesystem::path(h.dataDir()) / "ad-config.json");
     f << R"({ // units for this build
       "interAdmobID": "file-inter-1234567", "maxSdkKey": "file-key",
       "admobTestDeviceIds": ["dev-a", "dev-b"], "mrecApplovinID": 5, "bogus": "x" })";
@@ -200,7 +198,7 @@ TEST_F(AdsTest, AdConfigFileOverridesTheSceneDataFieldByField) {
   EXPECT_EQ(sdk->CallsNamed("MobileAds.SetRequestConfiguration").back().Arg("testDeviceIds"),
             "dev-a,dev-b");
 
-  std::ofstream(h.dataDir() / "ad-config.json") << "{ not json";
+  std::ofstream(std::filesystem::path(h.dataDir()) / "ad-config.json") << "{ not json";
   h.log().Clear();
   ads->ServerInitialized();
   EXPECT_EQ(h.log().Count(cw::LogLevel::kError), 1u);
@@ -214,7 +212,7 @@ TEST_F(AdsTest, AdConfigFileOverridesTheSceneDataFieldByField) {
       {"{\"interAdmobID\": " + std::string(300, '[') + std::string(300, ']') + "}", "nested deeper than"},
   };
   for (const auto& [text, expected] : bad) {
-    std::ofstream(h.dataDir() / "ad-config.json") << text;
+    std::ofstream(std::filesystem::path(h.dataDir()) / "ad-config.json") << text;
     h.log().Clear();
     ads->ServerInitialized();
     ASSERT_EQ(h.log().Count(cw::LogLevel::kError), 1u) << text;

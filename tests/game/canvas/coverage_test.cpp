@@ -1,5 +1,7 @@
 // The coverage algorithm of both checkers, in local units, and the check-data builder.
 
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -223,16 +225,25 @@ TEST(CheckDataTool, BuildsJsonFromAPicture) {
   const std::string dir = CW_BINARY_DIR;
   const std::string pic = dir + "/checkdata_pic.png", out = dir + "/checkdata_pic.json";
   {
-    // A 4x4 opaque picture written through the engine's own loader's counterpart: SDL_image.
-    std::string cmd = "convert -size 4x4 xc:white PNG32:" + pic;
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    // A 4x4 picture, opaque but for its left column, written by SDL_image (the library the tool
+    // reads it with), so no outside image program is needed.
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_NE(s, nullptr);
+    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 255, 255, 255, 255));
+    const SDL_Rect column{0, 0, 1, 4};
+    SDL_FillRect(s, &column, SDL_MapRGBA(s->format, 255, 255, 255, 0));
+    const int saved = IMG_SavePNG(s, pic.c_str());
+    SDL_FreeSurface(s);
+    ASSERT_EQ(saved, 0) << IMG_GetError();
   }
   const std::string run = dir + "/cw_checkdata --picture " + pic +
                           " --pen-size 4x4 --kind painter --out " + out + " > /dev/null 2>&1";
   ASSERT_EQ(std::system(run.c_str()), 0);
   auto d = check_data::LoadPainter(out);
   ASSERT_TRUE(d);
-  EXPECT_EQ(d->checkPoints.size(), 16u);
+  // One point per opaque pixel (a 4x4 pen steps one pixel at a time): the clear column has none.
+  EXPECT_EQ(d->checkPoints.size(), 12u);
+  for (const Vec2 p : d->checkPoints) EXPECT_NE(p.x, -0.02f) << "a point on the clear column";
   EXPECT_NE(std::system((dir + "/cw_checkdata --picture " + pic + " > /dev/null 2>&1").c_str()), 0);
 }
 

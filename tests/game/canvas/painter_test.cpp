@@ -63,7 +63,10 @@ TEST_F(PainterFixture, MissingMaterialsAreErrorLines) {
   p->Init();
   EXPECT_TRUE(h.log().Contains(cw::LogLevel::kError, "Pen And CanvasMat is Null."));
   EXPECT_FALSE(p->isInited());
-  p->Drawing(ScreenOfWorld({0, 0, 0}), nullptr, nullptr, false, false);  // ignored, no crash
+  // Drawing before a successful set-up is ignored: no stroke starts and no canvas is made.
+  p->Drawing(ScreenOfWorld({0, 0, 0}), nullptr, nullptr, false, false);
+  EXPECT_FALSE(p->m_isDrawing);
+  EXPECT_EQ(p->renderTexture(), nullptr);
 
   p->paintType = Painter::PaintType::ScribbleOverlay;
   WithMaterials();

@@ -3,7 +3,6 @@
 
 #include "engine/gfx/sprite.h"
 #include "engine/harness/harness.h"
-#include "engine/settings/player_prefs.h"
 #include "game/core/game_manager.h"
 #include "game/core/generic_singleton.h"
 #include "game/core/scenes.h"
@@ -39,16 +38,6 @@ TEST(GameManagerTest, OneRecordForTheRunWithFieldsThatOutliveScenes) {
   EXPECT_EQ(&GameManager::Instance(), &a);
   EXPECT_EQ(GameManager::Instance().Car_Name, "taxi");
   a.Car_Name.clear();
-}
-
-TEST(GameManagerTest, FreshInstallReadsTheDefaultsEachReaderGives) {
-  cw::Harness h;
-  EXPECT_EQ(cw::PlayerPrefs::GetInt(PrefKey::kHand, 0), 0);
-  EXPECT_EQ(cw::PlayerPrefs::GetString(PrefKey::kNpa, "-1"), "-1");  // start scene
-  EXPECT_EQ(cw::PlayerPrefs::GetString(PrefKey::kNpa, "0"), "0");    // advertising service
-  cw::PlayerPrefs::SetString(PrefKey::kNpa, "1");
-  h.RestartSettings();
-  EXPECT_EQ(cw::PlayerPrefs::GetString(PrefKey::kNpa, "-1"), "1");
 }
 
 struct NamedSprite {

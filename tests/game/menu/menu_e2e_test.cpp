@@ -74,6 +74,20 @@ TEST_F(MenuEndToEnd, FromConsentToTheTaxi) {
   EXPECT_EQ(GameManager::Instance().Scene_Name, "Cut");
   h.StepSeconds(1);
   Shot("7_menu_loading.png");
+  // One second into the two-second bar: green over its left half (logical x 510 to 1410), the
+  // empty track over the right.
+  auto green = [&](float x0, float x1) {
+    int n = 0, all = 0;
+    for (float x = x0; x <= x1; x += 30, ++all) {
+      const cw::Color32 c = Pixel({x, 240});
+      n += c.g > c.r + 60 && c.g > c.b + 60;
+    }
+    return std::pair{n, all};
+  };
+  const auto [filled, filledAll] = green(540, 900);
+  const auto [empty, emptyAll] = green(990, 1380);
+  EXPECT_EQ(filled, filledAll) << "the filled half of the bar";
+  EXPECT_EQ(empty, 0) << "of " << emptyAll << " points on the empty half";
   ASSERT_TRUE(h.StepUntil([&] { return cw::GameObject::Find("InScene2") != nullptr; }, 300))
       << "the loading screen loads the cut scene";
 }

@@ -141,7 +141,7 @@ class BannerRoom : public ::testing::Test {
     cw::sdk::SimulationConfig config;
     config.initDelaySeconds = 0.05;
     config.loadDelaySeconds = 0.1;
-    config.eventLog = h.dataDir() / "analytics-events.log";
+    config.eventLog = (std::filesystem::path(h.dataDir()) / "analytics-events.log").string();
     auto backend = std::make_unique<cw::sdk::SimulatedBackend>(config);
     sim = backend.get();
     previous_ = cw::sdk::InstallBackend(std::move(backend));

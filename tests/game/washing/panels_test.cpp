@@ -235,9 +235,10 @@ TEST_P(PanelOpenClose, OpensAloneOverTheDimScreenAndClosesFromItsButton) {
   EXPECT_TRUE(w->Dark_screen->activeSelf());
   EXPECT_EQ(BarButtons(), kOff);
 
-  // 0.3 s with the in-out-bounce ease to 0.8.
+  // 0.3 s with the in-out-bounce ease to 0.8. A third of the way in, in-out-bounce is
+  // (1 - out-bounce(1/3)) / 2 = (1 - 7.5625 / 9) / 2 = 0.0799, so the scale is 0.0639.
   h.Step(6);
-  EXPECT_NEAR(ScaleOf(panel), 0.8f * cw::Evaluate(cw::Ease::kInOutBounce, 0.1f / 0.3f), 1e-3f);
+  EXPECT_NEAR(ScaleOf(panel), 0.8f * (1 - 7.5625f / 9) / 2, 1e-3f);
   h.StepSeconds(0.25f);
   EXPECT_TRUE(Near(panel->transform().localScale(), {0.8f, 0.8f, 0}));
 

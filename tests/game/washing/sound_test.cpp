@@ -220,7 +220,7 @@ struct SimulatedAds {
     cw::sdk::SimulationConfig config;
     config.initDelaySeconds = 0;
     config.loadDelaySeconds = 0;
-    config.eventLog = h.dataDir() / "events.log";
+    config.eventLog = (std::filesystem::path(h.dataDir()) / "events.log").string();
     auto owned = std::make_unique<cw::sdk::SimulatedBackend>(config);
     backend = owned.get();
     previous = cw::sdk::InstallBackend(std::move(owned));

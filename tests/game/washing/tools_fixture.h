@@ -20,6 +20,7 @@
 #include "game/washing/register_washing.h"
 #include "game/washing/washing_scene_script.h"
 #include "sdk/scripted_backend.h"
+#include "tests/support/headless_screen.h"
 
 namespace tools_test {
 
@@ -105,6 +106,22 @@ class WashingTools : public ::testing::Test {
     if (nudge) h.DragTo(FingerFor(tool, {x1 + 0.01f, y}));
     h.Release();
   }
+};
+
+// The same, drawn by the real headless renderer, for tests that read what the player sees.
+class WashingOnScreen : public WashingTools {
+ protected:
+  void SetUp() override {
+    renderer_ = cw::test::HeadlessScreen(h.engine());
+    ASSERT_TRUE(renderer_);
+    ui.reset();  // the drawing event system replaces the fixture's (which must go first)
+    ui = std::make_unique<cw::EventSystem>(h.engine(), renderer_.get());
+  }
+  void TearDown() override {
+    ui.reset();
+    WashingTools::TearDown();
+  }
+  std::unique_ptr<cw::Renderer> renderer_;
 };
 
 }  // namespace tools_test

@@ -540,7 +540,16 @@ TEST_F(WashingShots, CutSceneShowsTheTaxiOnTheRoadAndTheWashingSceneAfterArrival
   EXPECT_GT(Count(taxiYellow, 960 - 250, 490 - 100, 960 + 250, 490 + 150), 2000)
       << "the taxi in the bay";
 
+  // The first Next brings the rinsing machine over the bay: its two blue pillars stand either
+  // side of the taxi, where before there was only the wall.
+  const cw::Color32 pillarBlue{61, 139, 255, 255};
+  auto pillars = [&] {
+    return std::min(Count(pillarBlue, 470, 350, 505, 850), Count(pillarBlue, 1415, 350, 1450, 850));
+  };
+  EXPECT_EQ(pillars(), 0) << "no machine before Next";
   ASSERT_TRUE(h.ClickButton("Next_btn"));
   h.StepSeconds(3.0f);
   Save("rinse.png");
+  // Of the 18 x 250 samples of each box, the pillar's blue (its yellow bands aside) fills most.
+  EXPECT_GT(pillars(), 2000) << "both pillars of the machine over the bay";
 }

@@ -84,7 +84,6 @@ TEST_P(PenSettingsTest, RenderTexturePainterTakesTheControls) {
   EXPECT_EQ(canvas->paintType, c.expectColorfulType
                                    ? RenderTexturePainter::PaintType::DrawColorfulLine
                                    : RenderTexturePainter::PaintType::DrawLine);
-  EXPECT_EQ(static_cast<int>(canvas->paintType), c.expectColorfulType ? 2 : 1);
   EXPECT_FLOAT_EQ(canvas->penMat()->GetFloat("_Alpha"), 0.4f);
   EXPECT_FLOAT_EQ(canvas->brushScale, 2);
   EXPECT_FLOAT_EQ(canvas->drawLerpDamp, 0.5f);
@@ -107,7 +106,8 @@ TEST_P(PenSettingsTest, PainterTakesTheControls) {
   f.h.Step(2);
   EXPECT_EQ(canvas->penMat->mainTexture(), Expected(c, f.pen.get()));
   EXPECT_EQ(canvas->penColor(), c.expectColour);
-  EXPECT_EQ(static_cast<int>(canvas->paintType), c.expectColorfulType ? 3 : 2);
+  EXPECT_EQ(canvas->paintType, c.expectColorfulType ? Painter::PaintType::DrawColorfulLine
+                                                   : Painter::PaintType::DrawLine);
   EXPECT_FLOAT_EQ(canvas->penMat->GetFloat("_Alpha"), 0.4f);
   EXPECT_FLOAT_EQ(canvas->brushScale, 2);
   EXPECT_FLOAT_EQ(canvas->drawLerpDamp, 0.5f);

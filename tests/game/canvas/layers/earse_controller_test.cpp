@@ -9,7 +9,6 @@
 
 #include "engine/core/camera.h"
 #include "engine/core/physics.h"
-#include "engine/particles/particle_pass.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/rect_transform.h"
@@ -93,8 +92,11 @@ TEST_F(Layers, DraggingOverTheVehicleErasesUnderTheToolPointAndTheBarFollows) {
   EXPECT_FALSE(w->Soap_helper) << "the soap stage is first and needs 0.9";
 }
 
-// Each stage on its own layer with a row of check points: one point short does not end it, the
-// last one does. 9 of 10 is the single-precision 0.9 just below 0.9 in double; 3 of 4 is 0.75.
+// Each stage on its own layer with a row of 20 check points, stopped one point either side of its
+// threshold: sponge 0.9 in double precision (18 of 20 is the single-precision 0.9 just below it,
+// 19 ends it), shower 0.95 in double (19 of 20 is the single-precision 0.95 just below it, 20 ends
+// it), brush 0.75 in single precision (14 of 20 is 0.7, 15 is exactly 0.75). A threshold moved by
+// as little as 0.05 either way ends a stage one point early or one point late.
 TEST_F(Layers, TheThreeStagesEndAtTheirThresholdsInOrderThenNextComesIn) {
   Arrive();
   GameObject* next = Must("Next_btn");
@@ -105,14 +107,15 @@ TEST_F(Layers, TheThreeStagesEndAtTheirThresholdsInOrderThenNextComesIn) {
     const char* button;
     const char* tool;
     GameObject* layer;
-    int points, endsAt;     // the stage ends when `endsAt` of `points` are covered
+    int endsAt;             // the stage ends when `endsAt` of the 20 points are covered
     const char* shortText;  // the text one point short of it
     bool* flag;
   };
+  constexpr int kPoints = 20;
   const Stage stages[] = {
-      {"spong", "Sponge", w->Soap_Canvas->child(0), 10, 10, "Progress:90%", &w->Soap_helper},
-      {"Shower", "shower", w->DirtR_canvas.get(), 4, 4, "Progress:75%", &w->Shower_helper},
-      {"Brush", "brush", w->TD_canvas.get(), 4, 3, "Progress:50%", &w->brush_helper},
+      {"spong", "Sponge", w->Soap_Canvas->child(0), 19, "Progress:90%", &w->Soap_helper},
+      {"Shower", "shower", w->DirtR_canvas.get(), 20, "Progress:95%", &w->Shower_helper},
+      {"Brush", "brush", w->TD_canvas.get(), 15, "Progress:70%", &w->brush_helper},
   };
   for (const Stage& s : stages) {
     SCOPED_TRACE(s.tool);
@@ -121,11 +124,11 @@ TEST_F(Layers, TheThreeStagesEndAtTheirThresholdsInOrderThenNextComesIn) {
     h.StepSeconds(0.35f);
     ASSERT_TRUE(s.layer->activeInHierarchy());
     GameObject* tool = Must(s.tool);
-    const auto xs = RowOfPoints(s.layer, s.points);
+    const auto xs = RowOfPoints(s.layer, kPoints);
     const float gap = xs[1] - xs[0];
     Rub(tool, -1.2f, xs.front() - 2 * radius_, xs[s.endsAt - 2] + 0.5f * radius_, 12, false);
     EXPECT_EQ(BarText(), s.shortText);
-    EXPECT_NEAR(BarWidth(), 400 * ((s.endsAt - 1) / static_cast<float>(s.points)), 1e-3);
+    EXPECT_NEAR(BarWidth(), 400 * (s.endsAt - 1) / 20.0, 1e-3);
     EXPECT_FALSE(*s.flag) << "one point short";
     // The last point in one frame, so the end is the last thing this layer saw.
     Rub(tool, -1.2f, xs[s.endsAt - 1] - 0.5f * gap, xs[s.endsAt - 1] + 0.5f * radius_, 1, false);
@@ -167,29 +170,80 @@ TEST_F(Layers, ABrushPressedEarlyEndsTheShowerStageNotTheBrushStage) {
   EXPECT_FALSE(w->TD_canvas->GetComponent<EarseController>() == nullptr);
 }
 
-TEST_F(Layers, HalfwayThroughTheSoapTheVehicleShowsFoamWhereTheSpongePassed) {
-  cw::RegisterTextureLoader();
-  auto renderer = cw::Renderer::CreateHeadless(cw::kLogicalWidth, cw::kLogicalHeight);
-  ASSERT_TRUE(renderer);
-  renderer->Attach(h.engine());
-  cw::InstallParticlePass(*renderer);
-  ui.reset();  // the drawing one replaces the fixture's, which must go first (it is restored on
-               // destruction)
-  ui = std::make_unique<cw::EventSystem>(h.engine(), renderer.get());
-  Arrive();
-  ASSERT_TRUE(h.ClickButton("spong"));
-  h.StepSeconds(0.35f);
-  for (float y : {0.6f, -0.2f}) Rub(Must("Sponge"), y, -3.0f, 2.0f, 20);
-  h.PressAt({Must("Sponge")->transform().position().x, Must("Sponge")->transform().position().y});
-  h.DragTo({2.2f, 1.2f});
+// Halfway through the soap, through the real renderer: the sponge's point ran along two rows of
+// the vehicle (y 0.6 and -0.2, x -3 to 2) and was then lifted off to the upper right.
+class SoapShot : public Layers {
+ protected:
+  void SetUp() override {
+    cw::RegisterTextureLoader();
+    renderer = cw::Renderer::CreateHeadless(cw::kLogicalWidth, cw::kLogicalHeight);
+    ASSERT_TRUE(renderer);
+    // No particle pass: the flying mud and bubbles land anywhere, a different spot each run, and
+    // would cover what is checked here.
+    renderer->Attach(h.engine());
+    ui.reset();  // the drawing one replaces the fixture's, which must go first (it is restored on
+                 // destruction)
+    ui = std::make_unique<cw::EventSystem>(h.engine(), renderer.get());
+    Arrive();
+    ASSERT_TRUE(h.ClickButton("spong"));
+    h.StepSeconds(0.35f);
+    for (float x = -2.4f; x <= 1.65f; x += 0.2f) before.push_back(At({x, kUntouchedY}));
+    for (float y : {0.6f, -0.2f}) Rub(Must("Sponge"), y, -3.0f, 2.0f, 20);
+    h.PressAt({Must("Sponge")->transform().position().x, Must("Sponge")->transform().position().y});
+    h.DragTo({2.2f, 1.2f});
+    const auto dir = std::filesystem::path(CW_BINARY_DIR) / "washing_shots";
+    std::filesystem::create_directories(dir);
+    EXPECT_TRUE(renderer->SavePng((dir / "mid_wash.png").string()));
+  }
+  void TearDown() override {
+    h.Release();
+    ui.reset();
+    Layers::TearDown();
+  }
+  cw::Color32 At(Vec2 world) const {
+    const Vec2 at = cw::Renderer::WorldToLogical(*cw::Camera::main(), world);
+    return renderer->ReadPixel(static_cast<int>(at.x), static_cast<int>(at.y));
+  }
+  static constexpr float kUntouchedY = -1.1f;  // a row of the body 0.9 below the lower pass
+  std::unique_ptr<cw::Renderer> renderer;
+  std::vector<cw::Color32> before;  // the untouched row before the sponge came
+};
+
+TEST_F(SoapShot, HalfwayThroughTheSoapTheBodyOffTheSpongesPathIsUnchanged) {
   const float p = w->Soap_Canvas->child(0)->GetComponent<PaintCompleteChecker>()->Progress();
   EXPECT_GT(p, 0.1f);
   EXPECT_LT(p, 0.9f);
-  const auto dir = std::filesystem::path(CW_BINARY_DIR) / "washing_shots";
-  std::filesystem::create_directories(dir);
-  EXPECT_TRUE(renderer->SavePng((dir / "mid_wash.png").string()));
-  h.Release();
-  ui.reset();
+  size_t i = 0;
+  for (float x = -2.4f; x <= 1.65f; x += 0.2f, ++i) {
+    const cw::Color32 now = At({x, kUntouchedY}), was = before[i];
+    EXPECT_TRUE(now.r == was.r && now.g == was.g && now.b == was.b) << "changed at x " << x;
+  }
+}
+
+// Where the sponge passed, the layer holds the soap picture and the screen shows it (a canvas whose
+// opacity came from its transparent reset colour once showed the dirty body there instead).
+TEST_F(SoapShot, HalfwayThroughTheSoapTheVehicleShowsFoamWhereTheSpongePassed) {
+  auto* painter = w->Soap_Canvas->child(0)->GetComponent<RenderTexturePainter>();
+  ASSERT_TRUE(painter->renderTexture() && painter->m_sourceTex);
+  const cw::Texture& soap = *painter->m_sourceTex;
+  int foamy = 0, shown = 0;
+  // Left of the crying face, which is drawn over the layers.
+  for (float y : {0.6f, -0.2f})
+    for (float x = -2.4f; x <= -0.15f; x += 0.2f) {
+      const cw::Vec2 uv = painter->SpriteHitPoint2UV({x, y, 0});
+      const cw::Color32 f = soap.GetPixel(static_cast<int>(uv.x * (soap.width() - 1)),
+                                          static_cast<int>(uv.y * (soap.height() - 1)));
+      const cw::RenderTexture& rt = *painter->renderTexture();
+      const int painted = rt.GetPixel(static_cast<int>(uv.x * (rt.width() - 1)),
+                                      static_cast<int>(uv.y * (rt.height() - 1)))
+                              .a;
+      if (f.a < 255 || painted < 255) continue;  // between the bubbles, or past the pen's edge
+      ++foamy;
+      const cw::Color32 c = At({x, y});
+      shown += std::abs(c.r - f.r) + std::abs(c.g - f.g) + std::abs(c.b - f.b) <= 60;
+    }
+  ASSERT_GT(foamy, 10);
+  EXPECT_EQ(shown, foamy) << shown << " of " << foamy << " foam points on screen";
 }
 
 }  // namespace

@@ -51,19 +51,8 @@ std::ostream& operator<<(std::ostream& os, const Shows& s) {
   return os << s.does << " of " << s.could << " sampled pixels";
 }
 
-class PaintView : public WashingTools {
+class PaintView : public WashingOnScreen {
  protected:
-  void SetUp() override {
-    renderer_ = cw::test::HeadlessScreen(h.engine());
-    ASSERT_TRUE(renderer_);
-    ui.reset();  // the drawing event system replaces the fixture's (which must go first)
-    ui = std::make_unique<cw::EventSystem>(h.engine(), renderer_.get());
-  }
-  void TearDown() override {
-    ui.reset();
-    WashingTools::TearDown();
-  }
-
   // The customisation step: the first Next runs both machines, then the bar drops in.
   void Customise(const std::string& car) {
     Arrive(car);
@@ -213,8 +202,6 @@ class PaintView : public WashingTools {
   }
   GameObject* PaintPanel() { return w->Panel_Array.at(2).get(); }
   GameObject* StickerPanel() { return w->Sticker_PArray.at(2).get(); }
-
-  std::unique_ptr<cw::Renderer> renderer_;
 };
 
 // The colours of paints 4 and 5 (solid green and blue) and of sticker 4's petals.

@@ -28,19 +28,8 @@ struct Box {
   float x0, y0, x1, y1;  // world
 };
 
-class WashView : public WashingTools {
+class WashView : public WashingOnScreen {
  protected:
-  void SetUp() override {
-    renderer_ = cw::test::HeadlessScreen(h.engine());
-    ASSERT_TRUE(renderer_);
-    ui.reset();  // the drawing event system replaces the fixture's (which must go first)
-    ui = std::make_unique<cw::EventSystem>(h.engine(), renderer_.get());
-  }
-  void TearDown() override {
-    ui.reset();
-    WashingTools::TearDown();
-  }
-
   // The vehicle body's box in the world.
   Box Body() const {
     auto* body = w->vehicle->GetComponent<cw::SpriteRenderer>();
@@ -107,8 +96,6 @@ class WashView : public WashingTools {
     renderer_->Render();
     EXPECT_TRUE(renderer_->SavePng((dir / name).string()));
   }
-
-  std::unique_ptr<cw::Renderer> renderer_;
 };
 
 TEST_F(WashView, EachToolChangesTheHalfItSweptAndNotTheOther) {

@@ -14,29 +14,43 @@
 
 namespace {
 
-// Five stand-in scenes; each holds one object named after its index.
-std::vector<cw::SceneSource> MarkerScenes() {
-  std::vector<cw::SceneSource> table;
-  for (int i = 0; i < SceneIndex::kCount; ++i)
-    table.push_back({"Scene" + std::to_string(i), "", [i](cw::Scene& s) {
-                       s.CreateObject("InScene" + std::to_string(i));
-                       return true;
-                     }});
-  return table;
-}
+// The five stand-in scenes, each holding one object named after its index, and a sixth that no
+// route leads to, where every test starts: a load of any table scene shows as a change of scene.
+constexpr int kElsewhere = SceneIndex::kCount;
+
+struct MarkerScenes {
+  std::vector<int> built;  // every scene index built, in order: one entry per load
+  std::vector<cw::SceneSource> Table() {
+    std::vector<cw::SceneSource> table;
+    for (int i = 0; i <= kElsewhere; ++i)
+      table.push_back({"Scene" + std::to_string(i), "", [this, i](cw::Scene& s) {
+                         built.push_back(i);
+                         s.CreateObject("InScene" + std::to_string(i));
+                         return true;
+                       }});
+    return table;
+  }
+};
 
 int LoadedScene() {
-  for (int i = 0; i < SceneIndex::kCount; ++i)
+  for (int i = 0; i <= kElsewhere; ++i)
     if (cw::GameObject::Find("InScene" + std::to_string(i))) return i;
   return -1;
 }
 
 struct LoadingTest : ::testing::Test {
   cw::sdk::ScopedScriptedBackend sdk;
-  cw::Harness h{{.registrations = {RegisterAdsComponents, RegisterLoadingComponents}, .sceneTable = MarkerScenes()}};
+  MarkerScenes scenes;
+  cw::Harness h{{.registrations = {RegisterAdsComponents, RegisterLoadingComponents},
+                 .sceneTable = scenes.Table()}};
   cw::Image* bar = nullptr;
 
-  void SetUp() override { ASSERT_TRUE(h.LoadScene(SceneIndex::kMainMenu)); }
+  void SetUp() override {
+    ASSERT_TRUE(h.LoadScene(kElsewhere));
+    scenes.built.clear();
+  }
+  // The scenes loaded since the test began: {} for none, {n} for exactly one load of scene n.
+  const std::vector<int>& Loads() const { return scenes.built; }
   void TearDown() override {
     GameManager::Instance().Scene_Name.clear();
     cw::Time::SetTimeScale(1);
@@ -64,7 +78,7 @@ TEST_F(LoadingTest, TimedScreenWithRouteCutLoadsTheCutSceneAfterTwoAndAHalfSecon
   const float took = cw::Time::time() - start;
   EXPECT_GE(took, 2.5f - 1e-4f);
   EXPECT_LE(took, 2.5f + cw::Harness::kFrame + 1e-4f) << "the load starts 2.5 s in, plus at most one frame";
-  EXPECT_EQ(LoadedScene(), SceneIndex::kMainMenu);
+  EXPECT_EQ(LoadedScene(), kElsewhere);
   h.Step();  // a background load swaps one frame later
   EXPECT_EQ(LoadedScene(), SceneIndex::kCut);
   const auto lines = h.log().Texts(cw::LogLevel::kInfo);
@@ -96,15 +110,19 @@ struct RouteCase {
   int steppedLoads;  // scene the stepped screen loads, -1 none
 };
 
-class RouteTableTest : public LoadingTest, public ::testing::WithParamInterface<RouteCase> {};
+class RouteTableTest : public LoadingTest, public ::testing::WithParamInterface<RouteCase> {
+ protected:
+  static std::vector<int> Expected(int scene) { return scene < 0 ? std::vector<int>{} : std::vector<int>{scene}; }
+};
 
 TEST_P(RouteTableTest, TimedScreenLoadsItsTableScene) {
   AddTimedScreen(false);
   GameManager::Instance().Scene_Name = GetParam().route;
   h.scene().FindRoot("Loading_Screen")->SetActive(true);
   h.StepSeconds(3.5f);
-  EXPECT_EQ(LoadedScene(), GetParam().timedLoads < 0 ? SceneIndex::kMainMenu : GetParam().timedLoads);
-  EXPECT_EQ(InterstitialShows() > 0, GetParam().timedAd);
+  EXPECT_EQ(Loads(), Expected(GetParam().timedLoads));
+  EXPECT_EQ(LoadedScene(), GetParam().timedLoads < 0 ? kElsewhere : GetParam().timedLoads);
+  EXPECT_EQ(InterstitialShows(), GetParam().timedAd ? 1u : 0u);
   if (GetParam().timedLoads < 0) EXPECT_EQ(h.scene().FindRoot("Loading_Screen")->activeSelf(), false);
 }
 
@@ -117,7 +135,10 @@ TEST_P(RouteTableTest, SteppedScreenLoadsItsOwnTableScene) {
   h.StepSeconds(1.0f);
   EXPECT_LT(image->fillAmount(), 1.f);
   h.StepSeconds(3.5f);
-  EXPECT_EQ(LoadedScene(), GetParam().steppedLoads < 0 ? SceneIndex::kMainMenu : GetParam().steppedLoads);
+  EXPECT_EQ(Loads(), Expected(GetParam().steppedLoads));
+  EXPECT_EQ(LoadedScene(), GetParam().steppedLoads < 0 ? kElsewhere : GetParam().steppedLoads);
+  EXPECT_EQ(InterstitialShows(), GetParam().steppedLoads == SceneIndex::kCut ? 1u : 0u)
+      << "only the way to the finish shows an ad";
 }
 
 INSTANTIATE_TEST_SUITE_P(Routes, RouteTableTest,

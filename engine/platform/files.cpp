@@ -1,0 +1,165 @@
+#include "engine/platform/files.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <random>
+#include <system_error>
+
+namespace cw::Files {
+namespace fs = std::filesystem;
+
+std::optional<std::string> Read(const std::string& path, std::string* error) {
+  SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
+  if (!rw) {
+    if (error) *error = SDL_GetError();
+    return std::nullopt;
+  }
+  std::string bytes;
+  const Sint64 size = SDL_RWsize(rw);
+  if (size > 0) bytes.reserve(static_cast<size_t>(size));
+  char buffer[64 * 1024];
+  for (;;) {
+    const size_t got = SDL_RWread(rw, buffer, 1, sizeof(buffer));
+    if (got == 0) break;
+    bytes.append(buffer, got);
+  }
+  SDL_RWclose(rw);
+  if (size >= 0 && bytes.size() != static_cast<size_t>(size)) {
+    if (error)
+      *error =
+          "short read (" + std::to_string(bytes.size()) + " of " + std::to_string(size) + " bytes)";
+    return std::nullopt;
+  }
+  return bytes;
+}
+
+namespace {
+bool WriteMode(const std::string& path, std::string_view bytes, const char* mode,
+               std::string* error) {
+  SDL_RWops* rw = SDL_RWFromFile(path.c_str(), mode);
+  if (!rw) {
+    if (error) *error = SDL_GetError();
+    return false;
+  }
+  const size_t put = bytes.empty() ? 0 : SDL_RWwrite(rw, bytes.data(), 1, bytes.size());
+  const bool closed = SDL_RWclose(rw) == 0;
+  if (put != bytes.size() || !closed) {
+    if (error) *error = std::string("write failed: ") + SDL_GetError();
+    return false;
+  }
+  return true;
+}
+}  // namespace
+
+bool Write(const std::string& path, std::string_view bytes, std::string* error) {
+  const std::string side = path + ".new";
+  if (!WriteMode(side, bytes, "wb", error)) return false;
+  if (!Rename(side, path, error)) {
+    Remove(side);
+    return false;
+  }
+  return true;
+}
+
+bool Append(const std::string& path, std::string_view bytes, std::string* error) {
+  return WriteMode(path, bytes, "ab", error);
+}
+
+bool Exists(const std::string& path) {
+  std::error_code ec;
+  return fs::exists(fs::symlink_status(path, ec));
+}
+
+bool IsDirectory(const std::string& path) {
+  std::error_code ec;
+  return fs::is_directory(path, ec);
+}
+
+bool IsRegularFile(const std::string& path) {
+  std::error_code ec;
+  return fs::is_regular_file(path, ec);
+}
+
+std::optional<uint64_t> Size(const std::string& path) {
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec)) return std::nullopt;
+  const auto size = fs::file_size(path, ec);
+  if (ec) return std::nullopt;
+  return static_cast<uint64_t>(size);
+}
+
+bool MakeDirectories(const std::string& path, std::string* error) {
+  std::error_code ec;
+  fs::create_directories(path, ec);
+  if (ec && !fs::is_directory(path)) {
+    if (error) *error = ec.message();
+    return false;
+  }
+  return true;
+}
+
+bool Rename(const std::string& from, const std::string& to, std::string* error) {
+  std::error_code ec;
+  fs::rename(from, to, ec);
+  if (ec && error) *error = ec.message();
+  return !ec;
+}
+
+bool Remove(const std::string& path) {
+  std::error_code ec;
+  return fs::remove(path, ec);
+}
+
+void RemoveTree(const std::string& path) {
+  std::error_code ec;
+  fs::remove_all(path, ec);
+}
+
+std::vector<std::string> ListTree(const std::string& dir) {
+  std::vector<std::string> out;
+  std::error_code ec;
+  for (fs::recursive_directory_iterator it(dir, fs::directory_options::skip_permission_denied, ec),
+       end;
+       !ec && it != end; it.increment(ec)) {
+    if (it->is_regular_file(ec)) out.push_back(fs::relative(it->path(), dir, ec).generic_string());
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+std::string MakeTempDirectory(const std::string& prefix) {
+  std::random_device rd;
+  std::error_code ec;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    fs::path dir = fs::temp_directory_path(ec) / (prefix + std::to_string(rd()));
+    if (fs::create_directory(dir, ec)) return dir.string();
+  }
+  return {};
+}
+
+std::string Join(std::string_view dir, std::string_view name) {
+  if (dir.empty()) return std::string(name);
+  std::string out(dir);
+  if (out.back() != '/') out += '/';
+  out += name;
+  return out;
+}
+
+std::string Stem(std::string_view path) { return fs::path(path).stem().string(); }
+
+std::string Absolute(const std::string& path) {
+  std::error_code ec;
+  fs::path abs = fs::absolute(path, ec);
+  return ec ? path : abs.string();
+}
+
+bool IsAbsolute(std::string_view path) { return fs::path(path).is_absolute(); }
+
+bool Equivalent(const std::string& a, const std::string& b) {
+  std::error_code ec;
+  return fs::equivalent(a, b, ec);
+}
+
+}  // namespace cw::Files

@@ -1,0 +1,46 @@
+#pragma once
+// Whole-file reads and writes through SDL's file I/O (SDL_RWops): on Android a relative path reads
+// the app package's assets, in a browser the preloaded file system. The rest of the game never
+// opens files itself; resources go through resource_reader.h, the player's files through these.
+// Failures return false / nullopt and fill `error` with one line's worth of reason; nothing throws.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace cw::Files {
+
+std::optional<std::string> Read(const std::string& path, std::string* error = nullptr);
+// Replaces the file's contents (written beside it first, then renamed over it).
+bool Write(const std::string& path, std::string_view bytes, std::string* error = nullptr);
+bool Append(const std::string& path, std::string_view bytes, std::string* error = nullptr);
+
+// The player's own files (data folder, temp folders) on a desktop file system.
+bool Exists(const std::string& path);
+bool IsDirectory(const std::string& path);
+// A regular file (not a folder, FIFO or device, whose open or read could block for good).
+bool IsRegularFile(const std::string& path);
+// Its size in bytes; nullopt when it is missing or not a regular file.
+std::optional<uint64_t> Size(const std::string& path);
+bool MakeDirectories(const std::string& path, std::string* error = nullptr);
+bool Rename(const std::string& from, const std::string& to, std::string* error = nullptr);
+bool Remove(const std::string& path);
+void RemoveTree(const std::string& path);
+// Every regular file below `dir`, as paths relative to it with '/' separators, sorted.
+std::vector<std::string> ListTree(const std::string& dir);
+// A new empty folder under the system's temporary folder, named `prefix` plus a random part.
+std::string MakeTempDirectory(const std::string& prefix);
+
+// `dir` + '/' + `name`, without doubling the separator.
+std::string Join(std::string_view dir, std::string_view name);
+// Last path part without its extension ("scenes/start.json" -> "start").
+std::string Stem(std::string_view path);
+// Made absolute against the current folder (kept as given when that fails).
+std::string Absolute(const std::string& path);
+bool IsAbsolute(std::string_view path);
+// The same file (both exist and name one file).
+bool Equivalent(const std::string& a, const std::string& b);
+
+}  // namespace cw::Files

@@ -1,0 +1,111 @@
+#pragma once
+// The packed resource archive, one file holding every resource of a build (what an app package or a
+// browser's preloaded file system carries). Layout, all integers little-endian:
+//
+//   "CWPAK1\n\0"                    8 bytes
+//   index size N                    uint32
+//   index                           N bytes of JSON: [{"name": "...", "offset": o, "size": s}, ...]
+//   data                            the entries' bytes; offsets count from the start of the file
+//
+// Header-only and free of SDL so the asset build (a host tool) writes archives with the same code
+// the game reads them with (resource_reader.h).
+
+#include <algorithm>
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace cw::archive {
+
+inline constexpr char kMagic[8] = {'C', 'W', 'P', 'A', 'K', '1', '\n', '\0'};
+inline constexpr size_t kHeaderSize = sizeof(kMagic) + 4;
+
+struct Entry {
+  std::string name;
+  uint64_t offset = 0;
+  uint64_t size = 0;
+};
+
+// The files an asset folder's manifest.json lists: "manifest.json" itself and the "file" of every
+// entry of each list in it ("images", "sounds", "check_data", "files"...), sorted, no repeats.
+inline std::vector<std::string> ManifestFiles(const nlohmann::json& manifest) {
+  std::vector<std::string> out{"manifest.json"};
+  if (manifest.is_object())
+    for (const auto& [key, list] : manifest.items()) {
+      if (!list.is_array()) continue;
+      for (const auto& item : list)
+        if (item.is_object() && item.contains("file") && item["file"].is_string())
+          out.push_back(item["file"].get<std::string>());
+    }
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+  return out;
+}
+
+// The archive's bytes for `files` (name, contents), in the order given.
+inline std::string Pack(const std::vector<std::pair<std::string, std::string>>& files) {
+  // Offsets depend on the index length, which depends on the offsets' digits: settle it by
+  // iterating until the index stops growing (two rounds in practice).
+  std::string index;
+  for (size_t guess = 0;;) {
+    nlohmann::json list = nlohmann::json::array();
+    uint64_t at = kHeaderSize + guess;
+    for (const auto& [name, bytes] : files) {
+      list.push_back({{"name", name}, {"offset", at}, {"size", bytes.size()}});
+      at += bytes.size();
+    }
+    index = list.dump();
+    if (index.size() == guess) break;
+    guess = index.size();
+  }
+  std::string out(kMagic, sizeof(kMagic));
+  const auto n = static_cast<uint32_t>(index.size());
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((n >> (8 * i)) & 0xFF));
+  out += index;
+  for (const auto& f : files) out += f.second;
+  return out;
+}
+
+// Reads the header and index from the first bytes of an archive whose total size is `fileSize`.
+// `header` must hold kHeaderSize bytes; `index` the N bytes that follow. Empty `error` on success.
+inline uint32_t IndexSize(const std::string& header, std::string& error) {
+  if (header.size() < kHeaderSize ||
+      header.compare(0, sizeof(kMagic), kMagic, sizeof(kMagic)) != 0) {
+    error = "not a resource archive (bad header)";
+    return 0;
+  }
+  uint32_t n = 0;
+  for (int i = 0; i < 4; ++i)
+    n |= static_cast<uint32_t>(static_cast<unsigned char>(header[sizeof(kMagic) + i])) << (8 * i);
+  return n;
+}
+
+inline std::vector<Entry> ParseIndex(const std::string& index, uint64_t fileSize,
+                                     std::string& error) {
+  std::vector<Entry> entries;
+  nlohmann::json list = nlohmann::json::parse(index, nullptr, /*allow_exceptions=*/false);
+  if (!list.is_array()) {
+    error = "the archive's index is not a JSON list";
+    return {};
+  }
+  for (const auto& e : list) {
+    if (!e.is_object() || !e.contains("name") || !e["name"].is_string() || !e.contains("offset") ||
+        !e["offset"].is_number_unsigned() || !e.contains("size") ||
+        !e["size"].is_number_unsigned()) {
+      error = "an index entry lacks its name, offset or size";
+      return {};
+    }
+    Entry entry{e["name"].get<std::string>(), e["offset"].get<uint64_t>(),
+                e["size"].get<uint64_t>()};
+    if (entry.offset > fileSize || entry.size > fileSize - entry.offset) {
+      error = "entry \"" + entry.name + "\" reaches past the end of the archive";
+      return {};
+    }
+    entries.push_back(std::move(entry));
+  }
+  return entries;
+}
+
+}  // namespace cw::archive
