@@ -5,6 +5,7 @@
 #include <map>
 
 #include "engine/log/log.h"
+#include "engine/platform/resource_archive.h"
 #include "engine/platform/resource_reader.h"
 
 namespace cw::Resources {
@@ -44,21 +45,7 @@ std::vector<std::string> mounted() {
   return out;
 }
 
-std::string CheckName(std::string_view name) {
-  if (name.empty()) return "empty name";
-  if (name.front() == '/' || name.find('\\') != std::string_view::npos ||
-      (name.size() > 1 && name[1] == ':'))
-    return "not relative to the asset root";
-  for (size_t start = 0; start <= name.size();) {
-    size_t end = name.find('/', start);
-    if (end == std::string_view::npos) end = name.size();
-    const std::string_view part = name.substr(start, end - start);
-    if (part.empty()) return "empty part";
-    if (part == "..") return "\"..\" leaves the asset root";
-    start = end + 1;
-  }
-  return {};
-}
+std::string CheckName(std::string_view name) { return archive::NameProblem(name); }
 
 std::string Find(std::string_view name, const std::vector<std::string>& extensions) {
   if (!CheckName(name).empty()) return {};
