@@ -63,7 +63,7 @@ bool PngSize(const std::string& name, int& w, int& h) {
 
 // The resource's pixels as RGBA8 rows from the bottom into `out` (w x h x 4); false, with one
 // error line, when it cannot be read or is not w x h.
-bool ReadPixels(const std::string& file, int w, int h, std::vector<uint8_t>& out);
+bool ReadPixels(const std::string& file, int w, int h, std::vector<uint8_t>& out, bool log = true);
 
 // Files read ahead on a worker thread, by file name, until a picture takes them.
 class Prefetcher {
@@ -141,7 +141,7 @@ class Prefetcher {
       const Entry e = {entries_[current_].w, entries_[current_].h, 0, false, {}};
       lock.unlock();
       std::vector<uint8_t> pixels;
-      if (!ReadPixels(current_, e.w, e.h, pixels)) pixels.clear();
+      if (!ReadPixels(current_, e.w, e.h, pixels, /*log=*/false)) pixels.clear();
       lock.lock();
       if (auto it = entries_.find(current_); it != entries_.end()) {
         it->second.pixels = std::move(pixels);
@@ -204,13 +204,10 @@ bool ReadSmallFile(const std::string& path, size_t limit, std::vector<uint8_t>* 
 }
 
 // A resource's bytes, refused when there are more than `limit` (only limit + 1 are read to know);
-// false with the reason, or with an empty reason when Resources already wrote the line.
+// false with the reason. Logs nothing (the read-ahead thread uses it too).
 bool ReadSmallResource(const std::string& name, size_t limit, std::vector<uint8_t>* out, std::string* error) {
-  const auto bytes = Resources::ReadHead(name, limit + 1);
-  if (!bytes) {
-    error->clear();
-    return false;
-  }
+  const auto bytes = Resources::ReadHead(name, limit + 1, error);
+  if (!bytes) return false;
   if (bytes->size() > limit) {
     *error = "is more than the " + std::to_string(limit) + " bytes allowed";
     return false;
@@ -293,19 +290,21 @@ std::shared_ptr<Texture> Texture::DecodePng(std::span<const uint8_t> bytes, cons
 
 namespace {
 // The resource's pixels as RGBA8 rows from the bottom into `out` (w x h x 4); false, with one
-// error line, when it cannot be read, is not a sound PNG or is not w x h.
-bool ReadPixels(const std::string& file, int w, int h, std::vector<uint8_t>& out) {
+// error line when `log`, when it cannot be read, is not a sound PNG or is not w x h. The read-ahead
+// thread reads quietly: what it cannot read is read again at first use, which says why.
+bool ReadPixels(const std::string& file, int w, int h, std::vector<uint8_t>& out, bool log) {
   std::vector<uint8_t> bytes;
   std::string error;
   std::shared_ptr<Texture> t;
   if (ReadSmallResource(file, Texture::kMaxImageFileBytes, &bytes, &error))
     t = Texture::DecodePng(bytes, file, &error);
   if (!t) {
-    if (!error.empty()) Log::Error("Texture: cannot load \"" + file + "\": " + error + "; showing magenta");
+    if (log) Log::Error("Texture: cannot load \"" + file + "\": " + error + "; showing magenta");
     return false;
   }
   if (t->width() != w || t->height() != h) {
-    Log::Error("Texture: \"" + file + "\" is " + std::to_string(t->width()) + "x" + std::to_string(t->height()) +
+    if (log)
+      Log::Error("Texture: \"" + file + "\" is " + std::to_string(t->width()) + "x" + std::to_string(t->height()) +
                " now, " + std::to_string(w) + "x" + std::to_string(h) + " when it was opened");
     return false;
   }
@@ -488,7 +487,6 @@ void RegisterTextureLoader() {
     if (ReadSmallResource(file, Texture::kMaxImageFileBytes, &bytes, &error))
       shared = Texture::DecodePng(bytes, path, &error);
     if (!shared) {
-      if (error.empty()) error = "cannot be read";
       Log::Error("Texture \"" + path + "\" (" + file + "): " + error + "; showing a magenta placeholder");
       return Texture::MakePlaceholder(path);
     }

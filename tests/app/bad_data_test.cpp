@@ -104,6 +104,12 @@ INSTANTIATE_TEST_SUITE_P(
                    ASSERT_TRUE(cw::testing::DamageKeyIndex(d / "settings.db", "npa"));
                  },
                  "(integrity check: row 1 missing from index"},
+        DataCase{"GarageTableOfAnotherShape",
+                 [](const fs::path& d) {
+                   cw::SettingsStore::Open(d / "settings.db")->SetString("npa", "1");
+                   cw::testing::RawSql(d / "settings.db", "CREATE TABLE garage (id INTEGER PRIMARY KEY, note TEXT)");
+                 },
+                 "failed (table garage has no column named saved_at)"},
         DataCase{"ConsentAnswerThatIsNeitherZeroNorOne",
                  [](const fs::path& d) { cw::SettingsStore::Open(d / "settings.db")->SetString("npa", "yes"); },
                  "the stored consent answer \"yes\" is neither \"0\" nor \"1\"; asking again"},
