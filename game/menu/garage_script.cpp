@@ -16,6 +16,9 @@
 #include "engine/log/log.h"
 #include "engine/platform/files.h"
 #include "engine/platform/paths.h"
+#include "engine/gfx/sprite.h"
+#include "engine/gfx/sprite_renderer.h"
+#include "engine/render/renderer.h"
 #include "engine/render/back_actions.h"
 #include "engine/settings/garage_table.h"
 #include "engine/settings/settings_store.h"
@@ -125,7 +128,6 @@ void Garage_script::BuildShelf() {
            ") has no picture; it shows the placeholder");
     else
       k.picture = cw::Texture::DecodePng(k.png, label);  // a damaged one says why itself
-    if (k.picture) k.cutout = CutOutBackdrop(*k.picture);
     entries_.push_back(std::move(k));
   }
 
@@ -301,9 +303,17 @@ void Garage_script::Photo_btn() {
   // Two photos in one second keep both.
   for (int n = 2; cw::Files::Exists(path) && n < 1000; ++n)
     path = cw::Files::Join(dir, base.substr(0, base.size() - 4) + "-" + std::to_string(n) + ".png");
-  std::string error;
-  if (!cw::Files::Write(path, k.png, &error))
-    return Fail("cannot save \"" + path + "\": " + error);
+  // Saved at the camera's size: the kept picture drawn alone, filling the frame (its own
+  // backdrop is the backdrop the camera uses).
+  auto shot = cw::Renderer::CreateHeadless(photoWidth, photoHeight);
+  if (!shot) return Fail("no offscreen renderer; no photo taken");
+  auto sprite = cw::Sprite::FromTexture(k.picture.get());
+  cw::GameObject* stand = cw::GameObject::Create("Garage photo");
+  stand->AddComponent<cw::SpriteRenderer>()->sprite = sprite.get();
+  const bool drawn = shot->RenderObject(*stand, k.picture->GetPixel(0, 0), 0);
+  stand->SetActive(false);  // it is gone at the end of the frame; the screen never shows it
+  cw::GameObject::Destroy(stand);
+  if (!drawn || !shot->SavePng(path)) return;  // the renderer said why
   lastPhoto_ = path;
   cw::Log::Info("Garage_script: saved \"" + path + "\"");
   if (auto* audio = On<cw::AudioSource>(Shutter.get()))
@@ -344,7 +354,8 @@ void Garage_script::Parade_fun() {
   Parade_obj->SetActive(true);
   // Oldest first: the garage's first wash leads.
   for (int i = cards() - 1; i >= 0; --i) {
-    const Kept& k = entries_[i];
+    Kept& k = entries_[i];
+    if (k.picture && !k.cutout) k.cutout = CutOutBackdrop(*k.picture);  // made once, when first needed
     cw::Texture* tex = k.cutout ? k.cutout.get() : placeholder.get();
     const float aspect = tex && tex->width() > 0 ? static_cast<float>(tex->height()) / tex->width() : 0.5625f;
     cw::GameObject* m = lane->CreateChild("Marcher" + std::to_string(marchers_.size() + 1));
@@ -423,6 +434,8 @@ void RegisterGarage(cw::Registry& r) {
       .Field("paradeWidth", &Garage_script::paradeWidth)
       .Field("paradeBounce", &Garage_script::paradeBounce)
       .Field("flashSeconds", &Garage_script::flashSeconds)
+      .Field("photoWidth", &Garage_script::photoWidth)
+      .Field("photoHeight", &Garage_script::photoHeight)
       .Op("Back_btn", &Garage_script::Back_btn)
       .Op("Photo_btn", &Garage_script::Photo_btn)
       .Op("Parade_fun", &Garage_script::Parade_fun)

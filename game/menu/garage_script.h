@@ -62,6 +62,8 @@ class Garage_script : public cw::Behaviour {
   float paradeWidth = 560;   // a parade vehicle's width (its height follows the picture's)
   float paradeBounce = 8;    // how high the vehicles bob as they drive
   float flashSeconds = 0.4f;
+  int photoWidth = 1280;     // the size the camera's photos have
+  int photoHeight = 720;
 
   void Start() override;
   void Update() override;

@@ -240,6 +240,12 @@ TEST_F(Garage, ThreeKeptWashesStandOnTheShelfNewestFirstWithTheirPicturesAndDate
   Shot("parade");
   const auto [hit, looked] = Matches(pictures[0], lead);
   EXPECT_GE(hit, looked * 9 / 10) << "the taxi on the road";
+  // Its picture's backdrop is cut away: the asphalt shows round it, no pale box.
+  const cw::Vec3 at = lead->transform().position();  // bottom centre
+  const cw::Vec2 size = lead->GetComponent<cw::RectTransform>()->size();
+  EXPECT_EQ(cw::test::CountNear(*screen, kBackdrop, static_cast<int>(at.x - size.x / 2), static_cast<int>(at.y),
+                                static_cast<int>(at.x + size.x / 2), static_cast<int>(at.y + size.y / 2), 20),
+            0);
   EXPECT_EQ(Errors(), 0);
 }
 
@@ -360,8 +366,12 @@ TEST_F(Garage, PhotoSavesTheShownVehicleAsAPngWithItsPixels) {
     const auto* p = static_cast<const uint8_t*>(s->pixels) + y * s->pitch + x * 4;
     return Color32{p[0], p[1], p[2], p[3]};
   };
-  EXPECT_LE(Diff(at(160, 90), kRed), 6) << "the taxi's body";
-  EXPECT_LE(Diff(at(5, 5), kBackdrop), 6) << "on its backdrop";
+  EXPECT_EQ(s->w, 1280);  // the camera's size
+  EXPECT_EQ(s->h, 720);
+  // The picture fills it: the body (160..1120 x 120..600 at this scale) red, the rest backdrop.
+  for (auto [x, y] : {std::pair{640, 360}, {200, 160}, {1080, 560}}) EXPECT_LE(Diff(at(x, y), kRed), 12) << x;
+  for (auto [x, y] : {std::pair{20, 20}, {1260, 700}, {640, 60}, {100, 360}})
+    EXPECT_LE(Diff(at(x, y), kBackdrop), 12) << x << "," << y;
   SDL_FreeSurface(s);
   // Pressed again in the same second: a second file, the first kept.
   ASSERT_TRUE(h.ClickButton("photo"));
