@@ -452,6 +452,26 @@ TEST_F(Garage, BackDuringTheParadeReturnsToTheGarage) {
   EXPECT_FALSE(h.audio().PlayingNow("music_parade"));
 }
 
+// Every garage button clicks once as it is pressed, but "photo", which has the shutter instead.
+TEST_F(Garage, EveryButtonClicksOnceAndPhotoShuttersInstead) {
+  KeepThree();
+  OpenGarage();
+  struct Press {
+    const char* button;
+    size_t clicks, shutters;
+  };
+  Tap(CardPicture(0));
+  for (const Press& p : {Press{"photo", 0, 1}, Press{"Close_btn", 1, 0}, Press{"Parade_btn", 1, 0},
+                         Press{"Parade_back_btn", 1, 0}, Press{"Back_btn", 1, 0}}) {
+    SCOPED_TRACE(p.button);
+    const size_t clicks = h.audio().Count("click"), shutters = h.audio().Count("shutter");
+    ASSERT_TRUE(h.ClickButton(p.button));
+    h.Step();
+    EXPECT_EQ(h.audio().Count("click") - clicks, p.clicks);
+    EXPECT_EQ(h.audio().Count("shutter") - shutters, p.shutters);
+  }
+}
+
 TEST_F(Garage, AMissingOrDamagedPictureShowsThePlaceholderWithOneErrorLineEach) {
   Keep("taxi", Picture(kRed), 0);
   Keep("bus", "", 1);                                 // no picture
