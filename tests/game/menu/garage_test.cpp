@@ -516,6 +516,36 @@ TEST_F(Garage, AnEmptyGarageSaysSoAndShowsNoShelf) {
   EXPECT_EQ(garage->largeIndex(), -1);
 }
 
+// A garage scene missing its parts: every operation says what is missing in one line and the
+// game goes on.
+TEST_F(Garage, AGarageWithoutItsPartsSaysWhatIsMissingAndGoesOn) {
+  Keep("taxi", Picture(kRed), 0);
+  Garage_script* bare = nullptr;
+  h.BuildScene([&](cw::Scene& s) { bare = s.CreateObject("Garage_script")->AddComponent<Garage_script>(); });
+  h.Step();
+  ASSERT_EQ(bare->cards(), 1) << "the kept wash is read even with no shelf to show it on";
+  struct Op {
+    const char* name;
+    std::function<void()> call;
+    const char* says;
+  };
+  for (const Op& op : {Op{"Open_large", [&] { bare->Open_large(0); }, "no Large_view"},
+                       Op{"Open_large(7)", [&] { bare->Open_large(7); }, "no kept wash 7"},
+                       Op{"Photo_btn", [&] { bare->Photo_btn(); }, "no vehicle shown large"},
+                       Op{"Parade_fun", [&] { bare->Parade_fun(); }, "no Lane or Parade_obj"}}) {
+    SCOPED_TRACE(op.name);
+    h.log().Clear();
+    op.call();
+    h.Step();
+    EXPECT_EQ(h.log().Count(cw::LogLevel::kError), 1u);
+    EXPECT_TRUE(h.log().Contains(cw::LogLevel::kError, op.says));
+  }
+  bare->Close_large();
+  bare->Back_btn();  // to the menu
+  h.Step(2);
+  EXPECT_EQ(ActiveSceneIndex(), SceneIndex::kMainMenu);
+}
+
 // The menu keeps its old buttons where they were; the garage button sits clear of all of them,
 // of the carousel's vehicles and of the arrows, and shows.
 TEST_F(Garage, TheMenuKeepsItsButtonsAndTheGarageButtonCrowdsNothing) {
