@@ -230,11 +230,11 @@ TEST_F(Garage, ThreeKeptWashesStandOnTheShelfNewestFirstWithTheirPicturesAndDate
   }
   ASSERT_TRUE(h.ClickButton("Close_btn"));
   ASSERT_TRUE(h.ClickButton("Parade_btn"));
-  // The taxi leads; once it is in the middle of the road it shows there whole, backdrop cut away.
+  // The taxi leads; well on its way it shows whole, backdrop cut away, the firetruck behind it.
   cw::GameObject* lead = nullptr;
   ASSERT_TRUE(h.StepUntil([&] {
     lead = h.scene().FindPath("Canvas/Parade_obj/Lane/Marcher1");
-    return lead && lead->transform().position().x > 700;
+    return lead && lead->transform().position().x > 1300;
   }, 600));
   h.Step();
   Shot("parade");
