@@ -416,6 +416,16 @@ std::shared_ptr<Texture> Texture::LoadPng(const std::string& path) {
   return tex;
 }
 
+std::shared_ptr<Texture> Texture::DecodePng(const std::string& bytes, const std::string& path) {
+  std::string name = path;
+  if (auto slash = name.find_last_of('/'); slash != std::string::npos) name.erase(0, slash + 1);
+  if (auto dot = name.find_last_of('.'); dot != std::string::npos) name.erase(dot);
+  std::string error;
+  auto tex = DecodePng({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}, name, &error);
+  if (!tex) Log::Error("Texture: cannot load \"" + path + "\": " + error);
+  return tex;
+}
+
 std::unique_ptr<Texture> Texture::MakePlaceholder(std::string name) {
   auto t = std::make_unique<Texture>(std::move(name), 128, 128);
   t->Fill({255, 0, 255, 255});

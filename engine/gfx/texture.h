@@ -40,6 +40,9 @@ class Texture : public Entity {
   // failure; logs nothing.
   static std::shared_ptr<Texture> DecodePng(std::span<const uint8_t> bytes, const std::string& name,
                                             std::string* error);
+  // The same from a PNG's bytes, with one error line naming `path` on failure; the texture is named
+  // after the last part of `path` without its extension.
+  static std::shared_ptr<Texture> DecodePng(const std::string& bytes, const std::string& path);
   // What a picture that cannot be loaded shows: 128 x 128 magenta, so the hole is plain to see.
   static std::unique_ptr<Texture> MakePlaceholder(std::string name);
   bool placeholder() const { return placeholder_; }
