@@ -32,8 +32,6 @@ class Presentation {
   }
 
  private:
-  // One engine frame and its present (the window's events already polled), for the play-through.
-  void Frame(cw::Engine& engine, float delta, std::string_view step);
   // Adds the frame that began at `start` to the frame log, if there is one.
   void LogFrame(std::chrono::steady_clock::time_point start, std::string_view step);
   cw::Runtime& runtime_;

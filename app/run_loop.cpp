@@ -23,6 +23,9 @@ Presentation::Presentation(cw::Runtime& runtime) : runtime_(runtime) {
 }
 
 namespace {
+// Longest sleep between two looks at a backgrounded app (a close is still seen at once).
+constexpr int kBackgroundWaitMs = 250;
+
 // A headless play with a sound device (SDL_AUDIODRIVER=disk) keeps pace with its stream, so what is
 // captured is what a player would hear, at the time they would hear it. A stalled device is not
 // waited for more than a moment a frame. (In a window the play runs at its fixed steps as before.)
@@ -47,13 +50,6 @@ class AudioPace {
 };
 }  // namespace
 
-void Presentation::Frame(cw::Engine& engine, float delta, std::string_view step) {
-  const auto start = std::chrono::steady_clock::now();
-  engine.Frame(delta);
-  if (cw::Window* window = runtime_.window()) window->Present();
-  LogFrame(start, step);
-}
-
 void Presentation::LogFrame(std::chrono::steady_clock::time_point start, std::string_view step) {
   if (!frameLog_.open()) return;
   const double ms =
@@ -69,18 +65,21 @@ int Presentation::PlayThrough(cw::Engine& engine) {
   AudioPace pace;
   cw::Window* window = runtime_.window();
   if (window) window->SetPointerInput(false);
+  // The play steps before each of the runtime's frames, the same frame the desktop loop runs. In
+  // a window the play is shown as it goes, at the same fixed steps, so it plays the same, with the
+  // autoplay's finger as the only pointer.
   for (long frame = 0; frame < 60L * 60 * 10; ++frame) {
-    // In a window the play is shown as it goes, at the same fixed steps, so it plays the same,
-    // with the autoplay's finger as the only pointer.
-    if (window && !window->PollEvents()) return 0;
     if (!window) pace.BeforeFrame();
     switch (autoplay.Step(engine)) {
       case Autoplay::Result::kDone: return 0;
       case Autoplay::Result::kStuck: return 1;
       case Autoplay::Result::kRunning: break;
     }
-    Frame(engine, kFixedFrame, autoplay.phase());
-    if (cw::Application::quitRequested()) return 0;
+    const auto start = std::chrono::steady_clock::now();
+    const bool keepRunning = runtime_.Frame(kFixedFrame);
+    LogFrame(start, autoplay.phase());
+    if (!keepRunning) return 0;
+    runtime_.WaitWhileInBackground(kBackgroundWaitMs);
   }
   cw::Log::Error("autoplay: no end after ten minutes of game time, in \"" + autoplay.phase() + "\"");
   return 1;
@@ -114,6 +113,9 @@ int Presentation::Run(const AppOptions& options) {
     const bool keepRunning = runtime_.Frame(dt);
     LogFrame(start, {});
     if (!keepRunning) break;
+    // In the background nothing is drawn: sleep until the window has news (the foreground, a
+    // close) instead of spinning through empty frames.
+    runtime_.WaitWhileInBackground(kBackgroundWaitMs);
   }
   if (!options.screenshot.empty()) {
     if (!renderer || !renderer->SavePng(options.screenshot)) {

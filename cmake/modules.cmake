@@ -27,7 +27,7 @@ function(cw_tests)
     message(FATAL_ERROR "${CMAKE_CURRENT_SOURCE_DIR}: cw_tests(${T_NAME}) found no .cpp files")
   endif()
   add_executable(${T_NAME} ${srcs})
-  target_link_libraries(${T_NAME} PRIVATE ${T_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
+  target_link_libraries(${T_NAME} PRIVATE ${T_DEPS} cw_test_main GTest::gtest GTest::gmock)
   target_compile_options(${T_NAME} PRIVATE ${CW_WARNINGS})
   target_compile_definitions(${T_NAME} PRIVATE CW_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
                                                CW_BINARY_DIR="${CMAKE_BINARY_DIR}")

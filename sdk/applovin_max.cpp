@@ -1,4 +1,5 @@
 #include "sdk/applovin_max.h"
+#include "engine/platform/process_state.h"
 
 #include <map>
 #include <memory>
@@ -86,9 +87,11 @@ class UnitSink : public sdk::AdSink {
 };
 
 // The network's own objects, one per format and unit; the backend holds them weakly.
+struct UnitSinks {
+  std::map<std::pair<AdFormat, std::string>, std::shared_ptr<UnitSink>> byUnit;
+};
 std::map<std::pair<AdFormat, std::string>, std::shared_ptr<UnitSink>>& Sinks() {
-  static std::map<std::pair<AdFormat, std::string>, std::shared_ptr<UnitSink>> sinks;
-  return sinks;
+  return ProcessState::Get<UnitSinks>("MAX ad units").byUnit;
 }
 
 // A fresh ad for the unit (the previous one of that unit is destroyed).

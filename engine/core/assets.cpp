@@ -6,6 +6,7 @@
 
 #include "engine/log/log.h"
 #include "engine/platform/resource_reader.h"
+#include "engine/platform/process_state.h"
 
 namespace cw::Resources {
 namespace {
@@ -14,10 +15,7 @@ struct Store {
   std::map<std::type_index, Loader> loaders;
   std::map<std::pair<std::type_index, std::string>, std::unique_ptr<Entity>> cache;
 };
-Store& S() {
-  static Store s;
-  return s;
-}
+Store& S() { return ProcessState::Get<Store>("Resources"); }
 }  // namespace
 
 void Mount(std::vector<std::unique_ptr<ResourceReader>> sources) { S().sources = std::move(sources); }

@@ -10,6 +10,7 @@
 
 #include "engine/gfx/shader.h"
 #include "engine/log/log.h"
+#include "engine/platform/process_state.h"
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -444,10 +445,10 @@ BlendLoops PickBlend() {
   return widest->loops;
 }
 
-BlendLoops& Loops() {
-  static BlendLoops loops = PickBlend();
-  return loops;
-}
+struct Blend {
+  BlendLoops loops = PickBlend();
+};
+BlendLoops& Loops() { return ProcessState::Get<Blend>("Graphics blend loops").loops; }
 
 // One dispatch per stamp.
 void BlendRows(const SpanRows& j) { Loops().rows(j); }
@@ -493,10 +494,7 @@ struct Context {
   std::vector<uint32_t> indices;
 };
 
-Context& Ctx() {
-  static Context ctx;
-  return ctx;
-}
+Context& Ctx() { return ProcessState::Get<Context>("Graphics"); }
 
 // The cached shaded pen for drawing `tex` through `mat`, or nullptr.
 const ShadedPen* FindShadedPen(const Texture* tex, const Material* mat) {
@@ -683,6 +681,10 @@ struct FillTri {
 };
 
 // The triangle as Triangle() sets it up; false when that draws nothing.
+struct FillScratch {
+  std::vector<FillTri> tris;
+};
+
 bool SetUpFill(P a, P b, P c, int W, int H, FillTri& out) {
   float area = Edge(a, b, c.x, c.y);
   if (!(std::fabs(area) > 0)) return false;
@@ -761,7 +763,8 @@ bool BlendSettles(const uint8_t* s4, const uint8_t* f4) {
 bool FillFlat(RenderTexture& t, const Shade& shade, std::span<const GfxVertex> v,
               std::span<const uint32_t> idx, float sx, float sy) {
   const int W = t.width(), H = t.height();
-  static std::vector<FillTri> tris;  // scratch, like the context's (drawing is main-thread only)
+  // Scratch, like the context's (drawing is main-thread only).
+  std::vector<FillTri>& tris = ProcessState::Get<FillScratch>("Graphics span fill").tris;
   tris.clear();
   int X0 = W, X1 = -1, Y0 = H, Y1 = -1;
   for (size_t i = 0; i + 2 < idx.size(); i += 3) {

@@ -19,6 +19,7 @@
 #include "engine/core/scene.h"
 #include "engine/log/log.h"
 #include "engine/platform/files.h"
+#include "engine/platform/process_state.h"
 
 namespace cw {
 
@@ -192,10 +193,7 @@ class Prefetcher {
   std::thread worker_;
 };
 
-Prefetcher& Ahead() {
-  static Prefetcher p;
-  return p;
-}
+Prefetcher& Ahead() { return ProcessState::Get<Prefetcher>("Texture prefetcher"); }
 
 uint8_t ToByte(float v) {
   if (!(v > 0)) return 0;  // also NaN

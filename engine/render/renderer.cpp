@@ -13,18 +13,22 @@
 #include "engine/core/scene.h"
 #include "engine/gfx/render_texture.h"
 #include "engine/log/log.h"
+#include "engine/platform/process_state.h"
 #include "engine/render/span_raster.h"
 #include "engine/render/world_pass.h"
 
 namespace cw {
 
 namespace {
-Renderer* g_current = nullptr;
+struct Current {
+  Renderer* renderer = nullptr;
+};
+Current& C() { return ProcessState::Get<Current>("Renderer"); }
 
 Uint8 Byte(float v) { return static_cast<Uint8>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); }
 }  // namespace
 
-Renderer* Renderer::current() { return g_current; }
+Renderer* Renderer::current() { return C().renderer; }
 
 std::unique_ptr<Renderer> Renderer::CreateHeadless(int width, int height, SoftwareRaster raster) {
   if (width < 1 || height < 1) {
@@ -79,8 +83,8 @@ bool Renderer::Init(SDL_Renderer* renderer, SDL_Surface* surface) {
   // SDL letterboxes the logical 1920x1080 screen into the output and scales geometry with it.
   SDL_RenderSetLogicalSize(renderer_, kLogicalWidth, kLogicalHeight);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-  previous_ = g_current;
-  g_current = this;
+  previous_ = C().renderer;
+  C().renderer = this;
   AddWorldPass(CollectWorld);
   return true;
 }
@@ -91,7 +95,7 @@ Renderer::~Renderer() {
   if (frameTexture_) SDL_DestroyTexture(frameTexture_);
   if (ownsRenderer_ && renderer_) SDL_DestroyRenderer(renderer_);
   if (surface_) SDL_FreeSurface(surface_);
-  if (g_current == this) g_current = previous_;
+  if (C().renderer == this) C().renderer = previous_;
 }
 
 void Renderer::Attach(Engine& engine) {
@@ -224,10 +228,9 @@ void Renderer::Flush(const DrawList& list, const std::vector<const DrawItem*>& o
     if (SDL_RenderGeometry(renderer_, sdlTex, sdlVertices_.data(),
                            static_cast<int>(sdlVertices_.size()), sdlIndices_.data(),
                            static_cast<int>(sdlIndices_.size())) != 0) {
-      static bool reported = false;
-      if (!reported)
+      if (!geometryFailureReported_)
         Log::Error(std::string("Renderer: SDL_RenderGeometry failed: ") + SDL_GetError());
-      reported = true;
+      geometryFailureReported_ = true;
     }
     ++stats_.drawCalls;
     i = j;

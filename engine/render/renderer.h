@@ -206,6 +206,7 @@ class Renderer {
   std::vector<SDL_Vertex> sdlVertices_;
   std::vector<int> sdlIndices_;
   RenderStats stats_;
+  bool geometryFailureReported_ = false;  // one error line, not one a frame
   Renderer* previous_ = nullptr;
 };
 

@@ -1,4 +1,5 @@
 #include "engine/render/span_raster.h"
+#include "engine/platform/process_state.h"
 
 #include <algorithm>
 #include <atomic>
@@ -356,10 +357,10 @@ RasterSimd Widest() {
 }
 
 // The level in use, chosen once; atomic since bands read it on other threads.
-std::atomic<RasterSimd>& Level() {
-  static std::atomic<RasterSimd> level{Widest()};
-  return level;
-}
+struct Simd {
+  std::atomic<RasterSimd> level{Widest()};
+};
+std::atomic<RasterSimd>& Level() { return ProcessState::Get<Simd>("Span raster").level; }
 
 // The texels of the next `n` (<= kChunk) pixels, advancing `st`: a pointer into the texture when
 // the pixels read one texel row left to right unscaled, else `buffer` filled. Clamping is skipped

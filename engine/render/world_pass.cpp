@@ -11,6 +11,7 @@
 #include "engine/gfx/shader.h"
 #include "engine/gfx/sprite_renderer.h"
 #include "engine/render/texture_offset.h"
+#include "engine/platform/process_state.h"
 
 namespace cw {
 
@@ -48,8 +49,12 @@ const uint8_t* TexelAt(const Texture& t, int x, int y, int w, int h) {
   return t.row(ty) + 4 * tx;
 }
 
+struct ScribbleViews {
+  std::vector<ScribbleView> list;
+};
+
 const Texture* ScribbleShown(const Material& mat) {
-  static std::vector<ScribbleView> views;
+  std::vector<ScribbleView>& views = ProcessState::Get<ScribbleViews>("Scribble views").list;
   std::erase_if(views, [](const ScribbleView& v) { return !v.material; });
   const Texture* source = mat.GetTexture("_SourceTex");
   const Texture* paint = mat.GetTexture("_RenderTex");

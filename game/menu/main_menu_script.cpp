@@ -18,6 +18,7 @@
 #include "game/analytics/firebase_manager.h"
 #include "game/core/game_manager.h"
 #include "game/core/scenes.h"
+#include "engine/platform/process_state.h"
 
 namespace {
 
@@ -58,10 +59,18 @@ constexpr const char* kScreen = "MainMenu_";
 // --- menu start
 // -----------------------------------------------------------------------------------
 
+namespace {
+struct AppOpenAd {
+  bool due = true;
+};
+}  // namespace
+
+bool& MainMenu_Script::showAppOpen() { return cw::ProcessState::Get<AppOpenAd>("Main menu app-open ad").due; }
+
 void MainMenu_Script::Start() {
-  if (showAppOpen) {
+  if (showAppOpen()) {
     OrvelSDK::Instance()->ShowAppOpenAd();
-    showAppOpen = false;  // cleared whether or not an ad was ready
+    showAppOpen() = false;  // cleared whether or not an ad was ready
   }
   Invoke([this] { ShowBannerFunction(); }, 0.5f, "ShowBannerFunction");
 }
