@@ -29,6 +29,7 @@
 #include "engine/gfx/render_texture.h"
 #include "engine/gfx/shader.h"
 #include "engine/log/log.h"
+#include "engine/platform/process_state.h"
 #include "game/canvas/brush_stroke.h"
 #include "game/canvas/coverage_tracker.h"
 
@@ -331,6 +332,9 @@ double BestSeconds(F&& f, int runs) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The canvas loops alone, on a process state of their own as a booted runtime would give them.
+  cw::ProcessState state;
+  cw::ProcessState::MakeCurrent(&state);
   cw::Log::SetConsoleEnabled(false);
   benchmark::Initialize(&argc, argv);
   RegisterBands();

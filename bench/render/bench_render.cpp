@@ -12,6 +12,7 @@
 #include "engine/gfx/render_texture.h"
 #include "engine/gfx/sprite_renderer.h"
 #include "engine/log/log.h"
+#include "engine/platform/process_state.h"
 #include "engine/render/renderer.h"
 #include "engine/render/span_raster.h"
 #include "engine/ui/canvas.h"
@@ -114,4 +115,12 @@ BENCHMARK(BM_HeadlessFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 }  // namespace
 }  // namespace cw
 
-BENCHMARK_MAIN();
+// The renderer alone, on a process state of its own as a booted runtime would give it.
+int main(int argc, char** argv) {
+  cw::ProcessState state;
+  cw::ProcessState::MakeCurrent(&state);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
