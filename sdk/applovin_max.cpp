@@ -186,24 +186,4 @@ void MaxSdk::HideMRec(const std::string& unit) {
   if (const sdk::LiveAd* ad = Current(AdFormat::kMrec, unit)) CurrentBackend().Hide(ad->id);
 }
 
-void ResetProcessState() {
-  using C = MaxSdkCallbacks;
-  C::OnSdkInitializedEvent.Clear();
-  for (auto* e : {&C::Interstitial::OnAdLoadedEvent, &C::Interstitial::OnAdDisplayedEvent,
-                  &C::Interstitial::OnAdClickedEvent, &C::Interstitial::OnAdHiddenEvent,
-                  &C::Rewarded::OnAdLoadedEvent, &C::Rewarded::OnAdDisplayedEvent,
-                  &C::Rewarded::OnAdClickedEvent, &C::Rewarded::OnAdRevenuePaidEvent,
-                  &C::Rewarded::OnAdHiddenEvent, &C::MRec::OnAdLoadedEvent, &C::MRec::OnAdClickedEvent,
-                  &C::MRec::OnAdRevenuePaidEvent, &C::MRec::OnAdExpandedEvent,
-                  &C::MRec::OnAdCollapsedEvent})
-    e->Clear();
-  for (auto* e : {&C::Interstitial::OnAdLoadFailedEvent, &C::Rewarded::OnAdLoadFailedEvent,
-                  &C::MRec::OnAdLoadFailedEvent})
-    e->Clear();
-  C::Interstitial::OnAdDisplayFailedEvent.Clear();
-  C::Rewarded::OnAdDisplayFailedEvent.Clear();
-  C::Rewarded::OnAdReceivedRewardEvent.Clear();
-  Sinks().clear();
-}
-
 }  // namespace cw::max

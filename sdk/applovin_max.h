@@ -101,8 +101,5 @@ struct MaxSdkCallbacks {
   };
 };
 
-// Removes every listener of the global events and forgets the network's ad objects (the runtime
-// ends; a new boot starts with none).
-void ResetProcessState();
 
 }  // namespace cw::max

@@ -1,10 +1,13 @@
 #pragma once
-// The runtime: the one object that owns the process-wide state of a run (settings store, mounted
-// resources and their cache, component registry, engine, window or headless renderer, UI event
-// system, audio device, app pause, back actions, quit flag) and acts on the app's lifecycle.
+// The runtime: the one object that owns the process-wide state of a run and acts on the app's
+// lifecycle. It holds the engine, the window or headless renderer and the UI event system, and the
+// run's ProcessState (engine/platform/process_state.h), where every module keeps its piece: mounted
+// resources and their cache, component registry, settings store, audio device, app pause, back
+// actions, sorting layers, quit flag, SDK backend and global events, the game's records. The
+// modules' accessors (Resources::Load, AppPause::Set...) reach the current runtime's pieces.
 // Boot() makes it; the game, the test harness and the tools all boot the same way. Destroying it
-// puts every piece back as a fresh process has it, so a second Boot in one process (as Android
-// does when it restarts an activity) starts clean.
+// destroys the pieces, so a second Boot in one process (as Android does when it restarts an
+// activity) starts as a fresh process does.
 //
 //   auto rt = Runtime::Boot({.resources = {"assets.pak"}, .screen = BootConfig::Screen::kWindow});
 //   while (rt->Frame(dt))       // the platform calls the frame; it never blocks
