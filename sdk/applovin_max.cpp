@@ -1,9 +1,10 @@
 #include "sdk/applovin_max.h"
-#include "engine/platform/process_state.h"
 
 #include <map>
 #include <memory>
 #include <utility>
+
+#include "engine/platform/process_state.h"
 
 namespace cw::max {
 

@@ -20,7 +20,6 @@ constexpr bool kBuildIsDevelopment = true;
 constexpr bool kBuildIsDevelopment = false;
 #endif
 
-
 // SDL hands the link to the platform's opener (xdg-open on Linux, an intent on Android, a new tab in
 // a browser) as one argument, without a shell.
 bool SystemOpenUrl(const std::string& url) {
@@ -31,6 +30,7 @@ bool SystemOpenUrl(const std::string& url) {
   return true;
 }
 
+// The run's quit flag (set from any thread), build kind and link opener.
 struct App {
   std::optional<bool> developmentOverride;
   std::atomic<bool> quit{false};

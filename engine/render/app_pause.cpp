@@ -1,8 +1,9 @@
 #include "engine/render/app_pause.h"
-#include "engine/platform/process_state.h"
 
 #include <utility>
 #include <vector>
+
+#include "engine/platform/process_state.h"
 
 namespace cw::AppPause {
 namespace {

@@ -1,5 +1,4 @@
 #include "engine/render/span_raster.h"
-#include "engine/platform/process_state.h"
 
 #include <algorithm>
 #include <atomic>
@@ -10,6 +9,8 @@
 #elif defined(__ARM_NEON)
 #include <arm_neon.h>
 #endif
+
+#include "engine/platform/process_state.h"
 
 namespace cw {
 

@@ -1,4 +1,5 @@
 #include "game/core/game_manager.h"
+
 #include "engine/platform/process_state.h"
 
 struct GameManagerOfTheRun {
