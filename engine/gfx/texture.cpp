@@ -31,10 +31,9 @@ struct OpenPictures {
   std::mutex mutex;
   std::unordered_set<Texture*> all;
 };
-OpenPictures& Pictures() {
-  static OpenPictures* p = new OpenPictures;  // outlives every texture, even static ones
-  return *p;
-}
+// The run's (a picture that outlives its run, as only a test's may, leaves from the next one's
+// list, where it is not: nothing happens).
+OpenPictures& Pictures() { return ProcessState::Get<OpenPictures>("Open pictures"); }
 
 uint64_t LoadsBegun() {
   Engine* e = Engine::TryGet();
