@@ -11,6 +11,7 @@
 #include "engine/render/back_actions.h"
 #include "engine/log/log.h"
 #include "engine/platform/application.h"
+#include "engine/platform/process_state.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
@@ -18,7 +19,7 @@
 #include "game/analytics/firebase_manager.h"
 #include "game/core/game_manager.h"
 #include "game/core/scenes.h"
-#include "engine/platform/process_state.h"
+#include "game/menu/garage_script.h"
 
 namespace {
 
@@ -332,3 +333,5 @@ void MainMenu_Script::OnEnable() {
 }
 
 void MainMenu_Script::OnDisable() { cw::BackActions::Unregister(*this); }
+
+void MainMenu_Script::Garage_btn() { OpenGarage(); }
