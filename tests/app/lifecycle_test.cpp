@@ -164,6 +164,28 @@ TEST_F(Lifecycle, InTheBackgroundNoFrameRunsAndTheDesktopWaitEndsOnTheForeground
   EXPECT_EQ(counter_->frames, sequenceFrames + 1);
 }
 
+TEST_F(Lifecycle, AMinimisedDesktopWindowIsInTheBackgroundUntilRestored) {
+  ASSERT_NO_FATAL_FAILURE(StartPlaying());
+  auto window = [](Uint8 what) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = what;
+    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+  };
+  window(SDL_WINDOWEVENT_MINIMIZED);
+  Frames(1);
+  const long frames = rt_->framesRun();
+  Frames(5);
+  EXPECT_TRUE(rt_->inBackground());
+  EXPECT_EQ(rt_->framesRun(), frames);
+  EXPECT_EQ(Mix_Paused(-1), Mix_Playing(-1));
+  window(SDL_WINDOWEVENT_RESTORED);
+  Frames(1);
+  EXPECT_FALSE(rt_->inBackground());
+  EXPECT_EQ(rt_->framesRun(), frames + 1);
+  EXPECT_EQ(Mix_Paused(-1), 0);
+}
+
 TEST_F(Lifecycle, OddOrdersChangeNothing) {
   ASSERT_NO_FATAL_FAILURE(StartPlaying());
   Push(SDL_APP_DIDENTERFOREGROUND);  // foreground without a background
