@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <vector>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -655,6 +656,78 @@ void RasterItems(const RasterTarget& target, std::span<const RasterItem> items, 
 void RasterItems(const RasterTarget& target, std::span<const RasterItem> items, int threads) {
   RasterPool pool(threads);
   RasterItems(target, items, pool);
+}
+
+namespace {
+
+// The pixels a triangle can touch (pixel centres inside its corners' box), or an empty box for
+// one that draws nothing (non-finite corners).
+RasterArea Reach(const RasterItem& item) {
+  float x0 = item.corners[0].x, x1 = x0, y0 = item.corners[0].y, y1 = y0;
+  for (const RasterVertex& v : item.corners) {
+    if (!std::isfinite(v.x) || !std::isfinite(v.y)) return {};
+    x0 = std::min(x0, v.x);
+    x1 = std::max(x1, v.x);
+    y0 = std::min(y0, v.y);
+    y1 = std::max(y1, v.y);
+  }
+  auto px = [](float f) { return static_cast<int>(std::clamp(f, -kLimit, kLimit)); };
+  // A pixel of slack all round covers the 1/16 pixel snapping of the corners.
+  return {px(std::floor(x0)) - 1, px(std::floor(y0)) - 1, px(std::ceil(x1)) + 1,
+          px(std::ceil(y1)) + 1};
+}
+
+bool Overlap(const RasterArea& a, const RasterArea& b) {
+  return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
+}
+
+}  // namespace
+
+void RasterItemsIn(const RasterTarget& target, std::span<const RasterItem> items,
+                   std::span<const RasterArea> areas, RasterPool& pool) {
+  const RasterArea clip{std::max(target.clipX0, 0), std::max(target.clipY0, 0),
+                        std::min(target.clipX1, target.width),
+                        std::min(target.clipY1, target.height)};
+  std::vector<RasterArea> parts;
+  for (const RasterArea& a : areas) {
+    const RasterArea c{std::max(a.x0, clip.x0), std::max(a.y0, clip.y0), std::min(a.x1, clip.x1),
+                       std::min(a.y1, clip.y1)};
+    if (c.x0 < c.x1 && c.y0 < c.y1) parts.push_back(c);
+  }
+  if (items.empty() || parts.empty()) return;
+  std::vector<RasterArea> reach(items.size());
+  int y0 = parts[0].y0, y1 = parts[0].y1;
+  int64_t pixels = 0;
+  for (const RasterArea& a : parts) {
+    y0 = std::min(y0, a.y0);
+    y1 = std::max(y1, a.y1);
+    pixels += int64_t{a.x1 - a.x0} * (a.y1 - a.y0);
+  }
+  for (size_t i = 0; i < items.size(); ++i) reach[i] = Reach(items[i]);
+  // Bands of the rows the areas span; under about 32 full rows of pixels a band costs more in
+  // per-triangle setup than it saves.
+  const int64_t fullRows = pixels / std::max(1, clip.x1 - clip.x0);
+  const int bands = static_cast<int>(std::clamp<int64_t>(
+      std::min<int64_t>(pool.threads(), std::min<int64_t>(fullRows, y1 - y0) / 32), 1, 64));
+  const int rows = (y1 - y0 + bands - 1) / bands;
+  pool.Run(bands, [&](int band) {
+    const int b0 = y0 + band * rows, b1 = std::min(y1, b0 + rows);
+    RasterTarget part = target;
+    for (const RasterArea& a : parts) {
+      const RasterArea cut{a.x0, std::max(a.y0, b0), a.x1, std::min(a.y1, b1)};
+      if (cut.y0 >= cut.y1) continue;
+      part.clipX0 = cut.x0;
+      part.clipY0 = cut.y0;
+      part.clipX1 = cut.x1;
+      part.clipY1 = cut.y1;
+      for (size_t i = 0; i < items.size(); ++i) {
+        if (!Overlap(reach[i], cut)) continue;
+        const RasterItem& item = items[i];
+        RasterTriangle(part, item.texture.pixels ? &item.texture : nullptr, item.corners[0],
+                       item.corners[1], item.corners[2]);
+      }
+    }
+  });
 }
 
 RasterSimd CurrentRasterSimd() { return Level().load(); }

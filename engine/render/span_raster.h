@@ -76,6 +76,17 @@ void RasterItems(const RasterTarget& target, std::span<const RasterItem> items, 
 // The same on a pool made for this call alone.
 void RasterItems(const RasterTarget& target, std::span<const RasterItem> items, int threads);
 
+// A rectangle of target pixels, half open.
+struct RasterArea {
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+// Draws `items` in order inside each of `areas` (each also cut to the target's clip rectangle),
+// as RasterItems would with the clip set to each in turn, but with one round of bands for all of
+// them and each area visiting only the triangles that reach it. Areas should not overlap (an
+// overlap is blended twice).
+void RasterItemsIn(const RasterTarget& target, std::span<const RasterItem> items,
+                   std::span<const RasterArea> areas, RasterPool& pool);
+
 // How many pixels the span loops blend at once. kScalar is the plain one-pixel loop (the only one
 // off x86-64 and AArch64); the wider ones also take shortcuts that give the same bits (opaque runs
 // stored straight, unscaled rows read straight from the texture). A build has the levels of its
