@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <vector>
 
@@ -322,11 +323,82 @@ void BlendRunNeon(uint32_t* dst, const uint32_t* src, const uint32_t* tints, uin
 
 #endif  // __ARM_NEON
 
+// The portable level: plain C++ any CPU compiles, written as loops over bytes without branches so
+// the compiler turns them into its vector instructions (SSE2 on any x86-64, NEON on AArch64).
+// A chunk is modulated and blended one byte (channel) at a time, the alpha of each pixel spread
+// over its four bytes first; a fully opaque chunk is copied and a fully transparent one skipped.
+// Blending by 255 or 0 gives the source or the destination exactly, so these only save time.
+
+// Div255(x * y) for two bytes; x * y + 1 + (x * y >> 8) stays within 16 bits.
+inline uint8_t MulDiv255(uint8_t x, uint8_t y) {
+  const uint16_t p = static_cast<uint16_t>(x * y);
+  return static_cast<uint8_t>(static_cast<uint16_t>(p + 1 + (p >> 8)) >> 8);
+}
+
+template <Tint kTint>
+void BlendRunPortable(uint32_t* __restrict dst, const uint32_t* __restrict src,
+                      const uint32_t* __restrict tints, uint32_t tint, int n) {
+  if constexpr (std::endian::native != std::endian::little) {
+    // The byte loops assume b, g, r, a in memory order; elsewhere one pixel at a time.
+    for (int i = 0; i < n; ++i) {
+      uint32_t p = src[i];
+      if constexpr (kTint == Tint::kUniform)
+        p = Modulate(p, tint >> 16 & 255, tint >> 8 & 255, tint & 255, tint >> 24);
+      if constexpr (kTint == Tint::kPerPixel)
+        p = Modulate(p, tints[i] >> 16 & 255, tints[i] >> 8 & 255, tints[i] & 255, tints[i] >> 24);
+      dst[i] = Blend(dst[i], p);
+    }
+    return;
+  }
+  alignas(16) uint32_t tinted[kChunk];
+  const uint32_t* in = src;
+  if constexpr (kTint != Tint::kNone) {
+    const auto* __restrict sb = reinterpret_cast<const uint8_t*>(src);
+    auto* __restrict ob = reinterpret_cast<uint8_t*>(tinted);
+    if constexpr (kTint == Tint::kUniform) {
+      alignas(16) uint32_t spread[kChunk];
+      for (int i = 0; i < n; ++i) spread[i] = tint;
+      const auto* __restrict tb = reinterpret_cast<const uint8_t*>(spread);
+      for (int i = 0; i < 4 * n; ++i) ob[i] = MulDiv255(sb[i], tb[i]);
+    } else {
+      const auto* __restrict tb = reinterpret_cast<const uint8_t*>(tints);
+      for (int i = 0; i < 4 * n; ++i) ob[i] = MulDiv255(sb[i], tb[i]);
+    }
+    in = tinted;
+  }
+  uint32_t all = 0xffffffffu, any = 0;
+  for (int i = 0; i < n; ++i) {
+    all &= in[i];
+    any |= in[i];
+  }
+  if (all >> 24 == 255) {
+    std::copy(in, in + n, dst);
+    return;
+  }
+  if (any >> 24 == 0) return;
+  // Source bytes are scaled by a (alpha by 255: it stays a), destination bytes by 255 - a.
+  alignas(16) uint32_t srcFactor[kChunk], dstFactor[kChunk];
+  for (int i = 0; i < n; ++i) {
+    const uint32_t a = in[i] >> 24, inv = a ^ 255;
+    srcFactor[i] = a | a << 8 | a << 16 | 0xff000000u;
+    dstFactor[i] = inv | inv << 8 | inv << 16 | inv << 24;
+  }
+  auto* __restrict db = reinterpret_cast<uint8_t*>(dst);
+  const auto* __restrict sb = reinterpret_cast<const uint8_t*>(in);
+  const auto* __restrict fs = reinterpret_cast<const uint8_t*>(srcFactor);
+  const auto* __restrict fd = reinterpret_cast<const uint8_t*>(dstFactor);
+  for (int i = 0; i < 4 * n; ++i)
+    db[i] = static_cast<uint8_t>(MulDiv255(sb[i], fs[i]) + MulDiv255(db[i], fd[i]));
+}
+
 struct BlendRuns {
   BlendRunFn plain = nullptr, uniform = nullptr, perPixel = nullptr;
 };
 
 BlendRuns RunsFor(RasterSimd level) {
+  if (level == RasterSimd::kPortable)
+    return {BlendRunPortable<Tint::kNone>, BlendRunPortable<Tint::kUniform>,
+            BlendRunPortable<Tint::kPerPixel>};
 #if defined(__x86_64__)
   if (level == RasterSimd::kAvx2)
     return {BlendRunAvx2<Tint::kNone>, BlendRunAvx2<Tint::kUniform>, BlendRunAvx2<Tint::kPerPixel>};
@@ -340,6 +412,7 @@ BlendRuns RunsFor(RasterSimd level) {
 }
 
 bool Supported(RasterSimd level) {
+  if (level == RasterSimd::kScalar || level == RasterSimd::kPortable) return true;
 #if defined(__x86_64__)
   if (level == RasterSimd::kAvx2) return __builtin_cpu_supports("avx2");
   return level != RasterSimd::kNeon;  // SSE2 is part of x86-64
@@ -353,7 +426,7 @@ bool Supported(RasterSimd level) {
 RasterSimd Widest() {
   for (RasterSimd level : {RasterSimd::kAvx2, RasterSimd::kSse2, RasterSimd::kNeon})
     if (Supported(level)) return level;
-  return RasterSimd::kScalar;
+  return RasterSimd::kPortable;
 }
 
 // The level in use, chosen once; atomic since bands read it on other threads.

@@ -269,7 +269,7 @@ TEST(SpanRaster, BlendIsSdlsIntegerOver) {
   }
 }
 
-// Every wide level against the one-pixel loop on the same random triangles: textures opaque,
+// Every wide level (the compiler-vectorised portable one too) against the one-pixel loop on the same random triangles: textures opaque,
 // transparent, mixed or random in alpha; white, uniform and per-corner tints; unscaled
 // axis-aligned quads (read straight from the texture), mirrored and off-texture ones (clamped),
 // spans from one pixel to several chunks; all under random clips.
@@ -363,7 +363,8 @@ TEST(SpanRaster, WideLevelsDrawTheScalarBits) {
   for (uint32_t p : reference) blended += p != 0xff304050u;
   EXPECT_GT(blended, kW * kH / 2);
   int wideLevels = 0;
-  for (RasterSimd level : {RasterSimd::kSse2, RasterSimd::kAvx2, RasterSimd::kNeon}) {
+  for (RasterSimd level :
+       {RasterSimd::kPortable, RasterSimd::kSse2, RasterSimd::kAvx2, RasterSimd::kNeon}) {
     if (!SetRasterSimd(level)) continue;  // not this CPU family, or the CPU lacks it
     ++wideLevels;
     const std::vector<uint32_t> wide = draw(level);
