@@ -432,6 +432,43 @@ constexpr int kTile = 16;
 
 }  // namespace
 
+Area Renderer::Reach(const RasterItem& t, const SpanKey& key) {
+  const Area whole = Bounds(t);
+  if (!t.texture.pixels) return whole;
+  // Looked up again: the last frame's copy may have been dropped since.
+  auto found = textures_.find(key.serial);
+  if (found == textures_.end()) return whole;
+  CachedTexture& c = found->second;
+  const int w = c.width, h = c.height;
+  if (c.version != key.version || c.spans.data() != t.texture.pixels || w != t.texture.width ||
+      h != t.texture.height)
+    return whole;
+  if (c.visibleVersion != c.version) {
+    int x0 = w, x1 = 0, y0 = h, y1 = 0;
+    for (int y = 0; y < h; ++y) {
+      const uint32_t* row = c.spans.data() + static_cast<size_t>(y) * w;
+      int l = 0, r = w;
+      while (l < r && row[l] >> 24 == 0) ++l;
+      if (l == r) continue;
+      while (row[r - 1] >> 24 == 0) --r;
+      x0 = std::min(x0, l), x1 = std::max(x1, r), y0 = std::min(y0, y), y1 = y + 1;
+    }
+    c.visible = x0 < x1 ? PixelRect{x0, y0, x1 - x0, y1 - y0} : PixelRect{};
+    c.visibleVersion = c.version;
+  }
+  if (c.visible.empty()) return {0, 0, 0, 0};  // transparent throughout: draws nothing
+  if (c.visible == PixelRect{0, 0, w, h}) return whole;
+  // Coordinates past the texture read its edge texels, so a box touching an edge reaches on
+  // past it.
+  constexpr int kFar = 1 << 20;
+  PixelRect r = c.visible;
+  if (r.x == 0) r.x -= kFar, r.width += kFar;
+  if (r.y == 0) r.y -= kFar, r.height += kFar;
+  if (c.visible.x + c.visible.width == w) r.width += kFar;
+  if (c.visible.y + c.visible.height == h) r.height += kFar;
+  return TexelsOnScreen(t, r, w, h);
+}
+
 bool Renderer::ChangedAreas(std::vector<Area>& areas) {
   if (!lastValid_ || surface_->w != lastW_ || surface_->h != lastH_) return false;
   const Letterbox box = LetterboxOf(surface_);
@@ -475,16 +512,18 @@ bool Renderer::ChangedAreas(std::vector<Area>& areas) {
       else if (j + k < now.size() && same(i, j + k)) skip = k;
     }
     if (skip) {
-      for (size_t k = 0; k < skip; ++k) add(Bounds(dropOld ? was[i + k] : now[j + k]));
+      for (size_t k = 0; k < skip; ++k)
+        add(dropOld ? Reach(was[i + k], lastKeys_[i + k]) : Reach(now[j + k], spanKeys_[j + k]));
       (dropOld ? i : j) += skip;
     } else {
-      add(Bounds(was[i++]));
-      add(Bounds(now[j++]));
+      add(Reach(was[i], lastKeys_[i]));
+      add(Reach(now[j], spanKeys_[j]));
+      ++i, ++j;
     }
     if (raw.size() > 4096) return false;
   }
-  for (; i < was.size(); ++i) add(Bounds(was[i]));
-  for (; j < now.size(); ++j) add(Bounds(now[j]));
+  for (; i < was.size(); ++i) add(Reach(was[i], lastKeys_[i]));
+  for (; j < now.size(); ++j) add(Reach(now[j], spanKeys_[j]));
 
   // Changed pixels are gathered on a grid of small tiles, and the tiles into rectangles (runs of
   // tiles along a row, stacked where the rows below repeat them). Scattered particles then cost
