@@ -683,13 +683,6 @@ void RasterTriangle(const RasterTarget& target, const RasterTexture* texture,
       for (int k = 0; k < 4; ++k)
         st.col[k] = static_cast<int32_t>(FloorToFix(at(col[k], 0.5, sy)) + st.dcol[k] * lo);
     const int x0 = static_cast<int>(lo), x1 = static_cast<int>(hi) + 1;
-    // The next row's pixels are far in memory (a frame is megabytes) and rows are short: ask
-    // for them now so the blend does not wait on them.
-    if (y < rowLast) {
-      const uint32_t* next = row + target.stride;
-      for (int x = x0; x < x1; x += 16) __builtin_prefetch(next + x, 1);
-      __builtin_prefetch(next + x1 - 1, 1);
-    }
     switch (shade) {
       case Shade::kTexture:
         DrawSpan<Shade::kTexture>(level, runs, row, x0, x1, st);
