@@ -427,8 +427,8 @@ Area TexelsOnScreen(const RasterItem& t, PixelRect texels, int w, int h) {
 }
 
 // The damage grid's tile side in output pixels: small enough that a particle costs about its own
-// size, large enough that rectangles stay few.
-constexpr int kTile = 16;
+// size, large enough that rectangles stay few (8 timed best on the shower against 16 and 32).
+constexpr int kTile = 8;
 
 }  // namespace
 
