@@ -49,7 +49,7 @@ std::unique_ptr<Runtime> Runtime::Boot(BootConfig config) {
   Log::SetConsoleEnabled(!config.quietConsole);
   if (config.developmentBuild) Application::SetDevelopmentBuild(true);
   if (config.portableLoops) {
-    SetRasterSimd(RasterSimd::kScalar);
+    SetRasterSimd(RasterSimd::kPortable);
     Graphics::UsePortableLoops();
   }
   if (!config.picturesDir.empty()) SetPicturesDirOverride(config.picturesDir);
