@@ -17,6 +17,7 @@
 #include "game/ads/orvel_sdk.h"
 #include "game/analytics/firebase_manager.h"
 #include "game/core/game_manager.h"
+#include "game/core/loading/loading_screens.h"
 #include "game/core/scenes.h"
 
 namespace {
@@ -59,6 +60,8 @@ constexpr const char* kScreen = "MainMenu_";
 // -----------------------------------------------------------------------------------
 
 void MainMenu_Script::Start() {
+  // The loading screen comes up the moment a vehicle is chosen.
+  ReadAheadLoadingScreen(Loading_obj.get());
   if (showAppOpen) {
     OrvelSDK::Instance()->ShowAppOpenAd();
     showAppOpen = false;  // cleared whether or not an ad was ready
