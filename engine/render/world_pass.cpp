@@ -6,7 +6,9 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
+#include "engine/gfx/graphics.h"
 #include "engine/gfx/material.h"
+#include "engine/gfx/render_texture.h"
 #include "engine/gfx/mesh.h"
 #include "engine/gfx/shader.h"
 #include "engine/gfx/sprite_renderer.h"
@@ -32,11 +34,14 @@ namespace {
 
 // A scribble material shows its source picture where its render texture holds paint (and its mask
 // allows). The screen draws plain textures, so the picture is composed here on the CPU, once per
-// change of any of the three textures, into a texture of the render texture's size.
+// change of any of the three textures, into a texture of the render texture's size. When only
+// the paint changed, and it is a render texture, only what its dirty rectangle holds is composed
+// again (and so uploaded): a stroke canvas costs what the stroke touched.
 struct ScribbleView {
   Handle<Material> material;
-  std::unique_ptr<Texture> shown;
+  std::unique_ptr<RenderTexture> shown;
   uint64_t source = 0, paint = 0, mask = 0;  // serial * 2^20 + version of what was composed
+  uint64_t paintTakes = ~0ull;  // the paint's dirtyTakes() after this view took its rectangle
 };
 
 uint64_t Stamp(const Texture* t) { return t ? (t->serial() << 20) ^ t->version() : 0; }
@@ -62,12 +67,24 @@ const Texture* ScribbleShown(const Material& mat) {
   }
   const int w = paint->width(), h = paint->height();
   if (!it->shown || it->shown->width() != w || it->shown->height() != h)
-    it->shown = std::make_unique<Texture>(mat.name() + " (shown)", w, h), it->source = it->paint = it->mask = ~0ull;
+    it->shown = std::make_unique<RenderTexture>(RenderTextureDesc{w, h}, mat.name() + " (shown)"),
+    it->source = it->paint = it->mask = ~0ull;
   if (it->source == Stamp(source) && it->paint == Stamp(paint) && it->mask == Stamp(mask)) return it->shown.get();
+  PixelRect part{0, 0, w, h};
+  auto* paintRt = const_cast<RenderTexture*>(dynamic_cast<const RenderTexture*>(paint));
+  if (paintRt) {
+    // The rectangle holds every change since this view's last take unless someone else took it
+    // since (or the change was never described): then all of it.
+    const bool onlyPaint = Graphics::partialDraws() && it->source == Stamp(source) &&
+                           it->mask == Stamp(mask) && paintRt->dirtyTakes() == it->paintTakes;
+    const PixelRect dirty = paintRt->TakeDirtyRect();
+    it->paintTakes = paintRt->dirtyTakes();
+    if (onlyPaint && !dirty.empty()) part = dirty;
+  }
   auto out = it->shown->mutableRawData();
-  for (int y = 0; y < h; ++y) {
+  for (int y = part.y; y < part.y + part.height; ++y) {
     const uint8_t* r = paint->row(y);
-    for (int x = 0; x < w; ++x) {
+    for (int x = part.x; x < part.x + part.width; ++x) {
       uint8_t* o = out.data() + (static_cast<size_t>(y) * w + x) * 4;
       unsigned a = r[4 * x + 3];
       if (mask) a = a * TexelAt(*mask, x, y, w, h)[3] / 255;
@@ -80,6 +97,7 @@ const Texture* ScribbleShown(const Material& mat) {
       o[3] = static_cast<uint8_t>(s[3] * a / 255);
     }
   }
+  it->shown->MarkDirty(part);
   it->source = Stamp(source), it->paint = Stamp(paint), it->mask = Stamp(mask);
   return it->shown.get();
 }
