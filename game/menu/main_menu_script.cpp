@@ -19,6 +19,7 @@
 #include "game/core/game_manager.h"
 #include "game/core/loading/loading_screens.h"
 #include "game/core/scenes.h"
+#include "game/menu/garage_script.h"
 
 namespace {
 
@@ -326,3 +327,5 @@ void MainMenu_Script::OnEnable() {
 }
 
 void MainMenu_Script::OnDisable() { cw::BackActions::Unregister(*this); }
+
+void MainMenu_Script::Garage_btn() { OpenGarage(); }
