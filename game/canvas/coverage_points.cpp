@@ -213,6 +213,64 @@ int CoveragePoints::RemoveWithin(cw::Vec2 centre, float r) {
   return removed;
 }
 
+int CoveragePoints::RemoveWithinAny(const std::vector<cw::Vec2>& centres, float r) {
+  if (live_ == 0 || !(r > 0) || centres.empty()) return 0;
+  if (!indexValid_) Rebuild();
+  if (!grid_ || centres.size() == 1) {
+    int removed = 0;
+    for (const cw::Vec2& c : centres) removed += RemoveWithin(c, r);
+    return removed;
+  }
+  Pen(centres[0], r);  // keeps the limit of r
+  const float limit = limit_;
+  // Up to four neighbouring centres at a time: a box around many would take in points far from
+  // a long diagonal segment.
+  constexpr size_t kGroup = 4;
+  int removed = 0;
+  for (size_t g = 0; g < centres.size(); g += kGroup) {
+    const size_t k = std::min(kGroup, centres.size() - g);
+    const cw::Vec2* c = centres.data() + g;
+    float lx = c[0].x, hx = c[0].x, ly = c[0].y, hy = c[0].y, ax = 0, ay = 0;
+    for (size_t j = 0; j < k; ++j) {
+      lx = std::min(lx, c[j].x), hx = std::max(hx, c[j].x);
+      ly = std::min(ly, c[j].y), hy = std::max(hy, c[j].y);
+      ax = std::max(ax, std::fabs(c[j].x)), ay = std::max(ay, std::fabs(c[j].y));
+    }
+    // As in ForEachWithin, for the box of the group's centres.
+    const float mx = r * 1.001f + ax * 1e-6f, my = r * 1.001f + ay * 1e-6f;
+    const int x0 = CellX(lx - mx), x1 = CellX(hx + mx);
+    const int y0 = CellY(ly - my), y1 = CellY(hy + my);
+    auto hit = [&](cw::Vec2 p) {
+      bool any = false;
+      for (size_t j = 0; j < k; ++j) {
+        const float dx = p.x - c[j].x, dy = p.y - c[j].y;
+        any |= dx * dx + dy * dy < limit;
+      }
+      return any;
+    };
+    for (int cy = y0; cy <= y1; ++cy) {
+      const int32_t s0 = start_[cy * nx_ + x0], s1 = start_[cy * nx_ + x1 + 1];
+      int hits = 0;
+      for (int32_t s = s0; s < s1; ++s) hits += hit(slotPos_[s]);
+      for (int32_t s = s0; s < s1 && hits > 0; ++s)
+        if (hit(slotPos_[s])) {
+          --hits;
+          ++removed;
+          Kill(slotIndex_[s], s);
+        }
+    }
+    for (size_t o = 0; o < overflow_.size();)
+      if (hit(pos_[overflow_[o]])) {
+        ++removed;
+        Kill(overflow_[o], -1 - static_cast<int32_t>(o));
+      } else {
+        ++o;
+      }
+  }
+  if (deadSlots_ > 1024 && deadSlots_ > live_) indexValid_ = false;
+  return removed;
+}
+
 int CoveragePoints::MoveWithinTo(cw::Vec2 centre, float r, CoveragePoints& other) {
   std::vector<std::pair<int32_t, int32_t>> found;  // storage index, slot
   ForEachWithin(centre, r, [&](int32_t i, int32_t slot) {

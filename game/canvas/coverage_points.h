@@ -65,6 +65,10 @@ class CoveragePoints {
   void Append(cw::Vec2 p);
   // Removes every point within r of `centre`; returns how many.
   int RemoveWithin(cw::Vec2 centre, float r);
+  // The same for each of the centres (a stroke segment's pen centres, in order): a point goes
+  // when it is within r of any, as one call per centre would take it. Neighbouring centres are
+  // looked up together, which saves most of the work of finding their cells.
+  int RemoveWithinAny(const std::vector<cw::Vec2>& centres, float r);
   // Moves every point within r of `centre`, in list order, to the end of `other`.
   int MoveWithinTo(cw::Vec2 centre, float r, CoveragePoints& other);
 

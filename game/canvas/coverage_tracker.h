@@ -63,6 +63,7 @@ class CoverageTracker {
 
   CoveragePoints check_;
   CoveragePoints removed_;
+  std::vector<cw::Vec2> centres_;  // scratch: one segment's pen centres
   std::vector<cw::Vec2>* stored_ = nullptr;  // set while working on the stored list itself
   cw::Handle<cw::Entity> owner_;
   bool ownerGiven_ = false;
