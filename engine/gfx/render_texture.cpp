@@ -64,7 +64,6 @@ void RenderTexture::Release() {
 PixelRect RenderTexture::TakeDirtyRect() {
   PixelRect r = dirty_;
   dirty_ = {};
-  ++dirtyTakes_;
   return r;
 }
 

@@ -47,9 +47,6 @@ class RenderTexture : public Texture {
   PixelRect dirtyRect() const { return dirty_; }
   // Returns the dirty rectangle and forgets it (the renderer calls this when it uploads).
   PixelRect TakeDirtyRect();
-  // How many times the dirty rectangle was taken: a second reader of it (a picture composed from
-  // this texture) can tell that the rectangle it sees no longer holds everything since its last look.
-  uint64_t dirtyTakes() const { return dirtyTakes_; }
   void MarkDirty(PixelRect r);
   void MarkAllDirty() { MarkDirty({0, 0, width_, height_}); }
 
@@ -74,7 +71,6 @@ class RenderTexture : public Texture {
   bool mipmaps_ = false;
   bool released_ = false;
   PixelRect dirty_{};
-  uint64_t dirtyTakes_ = 0;
   PixelRect content_{};
   std::optional<Color32> uniform_;
 };

@@ -41,8 +41,8 @@ class PenTest {
 
 class CoveragePoints {
  public:
-  // Below this many points the list is walked (bench_canvas: at 30 points the walk takes 0.8 of
-  // the grid's time, at 60 they are even, at 100 the grid takes 0.65 of the walk's).
+  // Below this many points the list is walked (bench_canvas: at 30 points the walk takes 0.9 of
+  // the grid's time, at about 60 they are even, at 100 the grid takes 0.6 of the walk's).
   static constexpr int kWalkBelow = 64;
   enum class Method { kBySize, kWalk, kGrid };
 
