@@ -255,6 +255,14 @@ void Texture::PrefetchFiles(const std::vector<std::string>& files) {
     if (!here.count(f)) Ahead().Add(f, LoadsBegun());
 }
 
+void Texture::ReadAhead() const {
+  if (!lazy_) return;
+  if (pixelsHere_)
+    lazy_->lastUse = LoadsBegun();  // kept: the release after this scene's first frame passes it by
+  else
+    Ahead().Add(lazy_->file, LoadsBegun());
+}
+
 size_t Texture::ReleaseUnusedPictures(uint64_t sinceLoad) {
   size_t freed = Ahead().Drop(sinceLoad);
   std::lock_guard lock(Pictures().mutex);

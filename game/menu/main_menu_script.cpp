@@ -18,6 +18,7 @@
 #include "game/ads/orvel_sdk.h"
 #include "game/analytics/firebase_manager.h"
 #include "game/core/game_manager.h"
+#include "game/core/loading/loading_screens.h"
 #include "game/core/scenes.h"
 #include "game/menu/garage_script.h"
 
@@ -69,6 +70,8 @@ struct AppOpenAd {
 bool& MainMenu_Script::showAppOpen() { return cw::ProcessState::Get<AppOpenAd>("Main menu app-open ad").due; }
 
 void MainMenu_Script::Start() {
+  // The loading screen comes up the moment a vehicle is chosen.
+  ReadAheadLoadingScreen(Loading_obj.get());
   if (showAppOpen()) {
     OrvelSDK::Instance()->ShowAppOpenAd();
     showAppOpen() = false;  // cleared whether or not an ad was ready
