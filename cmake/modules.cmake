@@ -19,9 +19,9 @@ endfunction()
 # cw_tests(NAME <exe> DEPS <targets...> [PROPERTIES <ctest properties...>]
 #          [STARTS_PROGRAM <gtest filter patterns...>])
 # One GoogleTest executable per test folder (the calling folder), each test registered with CTest;
-# PROPERTIES go to every test of the executable. The tests that STARTS_PROGRAM matches start a
-# program or a child process of their own and carry the label starts-program: under an emulator
-# (qemu-user without binfmt_misc) that start fails, so the ARM run leaves them out by that label.
+# PROPERTIES go to every test of the executable. The tests that STARTS_PROGRAM matches start
+# another program of this build and carry the label starts-program: under an emulator (qemu-user
+# without binfmt_misc) that start fails, so the ARM run leaves them out by that label.
 function(cw_tests)
   cmake_parse_arguments(T "" "NAME" "DEPS;PROPERTIES;STARTS_PROGRAM" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
