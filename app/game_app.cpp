@@ -49,7 +49,7 @@ int RunGame(const AppOptions& options) {
   if (!options.picturesDir.empty()) cw::SetPicturesDirOverride(options.picturesDir);
   cw::Application::ReturnBigFreesToTheSystem();
   if (options.portablePaths) {
-    cw::SetRasterSimd(cw::RasterSimd::kScalar);
+    cw::SetRasterSimd(cw::RasterSimd::kPortable);
     cw::Graphics::UsePortableLoops();
   }
   cw::BootConfig config = GameBootConfig();

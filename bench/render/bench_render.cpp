@@ -48,9 +48,10 @@ void BM_HeadlessFrame(benchmark::State& state) {
   auto uiSprite = std::make_shared<Sprite>("b", uiTex.get(), Rect{0, 0, 32, 32});
 
   const std::string skip = std::getenv("BENCH_SKIP") ? std::getenv("BENCH_SKIP") : "";
-  // BENCH_SIMD=scalar|sse2|neon measures a narrower span loop than the CPU's widest.
+  // BENCH_SIMD=scalar|portable|sse2|neon measures a narrower span loop than the CPU's widest.
   const std::string simd = std::getenv("BENCH_SIMD") ? std::getenv("BENCH_SIMD") : "";
   if (simd == "scalar") SetRasterSimd(RasterSimd::kScalar);
+  if (simd == "portable") SetRasterSimd(RasterSimd::kPortable);
   if (simd == "sse2") SetRasterSimd(RasterSimd::kSse2);
   if (simd == "neon") SetRasterSimd(RasterSimd::kNeon);
   engine.scenes().LoadSourceNow(

@@ -18,6 +18,7 @@
 #include "game/analytics/firebase_manager.h"
 #include "game/core/game_manager.h"
 #include "game/core/scenes.h"
+#include "game/menu/garage_script.h"
 
 namespace {
 
@@ -323,3 +324,5 @@ void MainMenu_Script::OnEnable() {
 }
 
 void MainMenu_Script::OnDisable() { cw::BackActions::Unregister(*this); }
+
+void MainMenu_Script::Garage_btn() { OpenGarage(); }

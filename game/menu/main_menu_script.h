@@ -72,6 +72,8 @@ class MainMenu_Script : public cw::Behaviour {
   void MoreGames_btn();
   void privacy_btn();
   void RemoveAds_btn();
+  // Opens the garage scene (the kept washes).
+  void Garage_btn();
 
   // Opening scales a popup up with a bounce; closing sets its scale to 0 at once.
   static constexpr float kPopupOpenScale = 1.3f;

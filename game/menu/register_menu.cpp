@@ -2,6 +2,7 @@
 
 #include "engine/core/reflect.h"
 #include "engine/ui/graphic.h"
+#include "game/menu/garage_script.h"
 #include "game/menu/loading1.h"
 #include "game/menu/main_menu_script.h"
 #include "game/menu/showcase_box.h"
@@ -12,6 +13,7 @@ void RegisterMenuComponents(cw::Registry& r) {
   RegisterSoundToggle(r);
   RegisterShowcaseMenu(r);
   RegisterShowcaseBox(r);
+  RegisterGarage(r);
   r.Add<Loading1>("Loading1")
       .Field("loadingDelay", &Loading1::loadingDelay)
       .Field("GDPR_Popup", &Loading1::GDPR_Popup)
@@ -49,5 +51,6 @@ void RegisterMenuComponents(cw::Registry& r) {
       .Op("Close_Rpopup", &MainMenu_Script::Close_Rpopup)
       .Op("MoreGames_btn", &MainMenu_Script::MoreGames_btn)
       .Op("privacy_btn", &MainMenu_Script::privacy_btn)
-      .Op("RemoveAds_btn", &MainMenu_Script::RemoveAds_btn);
+      .Op("RemoveAds_btn", &MainMenu_Script::RemoveAds_btn)
+      .Op("Garage_btn", &MainMenu_Script::Garage_btn);
 }

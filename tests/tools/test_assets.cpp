@@ -136,7 +136,8 @@ TEST_F(Assets, EveryManifestEntryLoadsAtItsListedSizeAndAllStayUnder30MB) {
 }
 
 TEST_F(Assets, CatalogueHasTheNamesTheGameAndScenesUse) {
-  for (const char* s : {"click", "water", "foam", "scrub", "machine", "horn", "sparkle", "music", "music_wash"}) {
+  for (const char* s : {"click", "water", "foam", "scrub", "machine", "horn", "sparkle", "music", "music_wash",
+                        "music_parade"}) {
     bool found = false;
     for (const auto& snd : (*manifest_)["sounds"])
       found |= snd["resource"] == std::string("Sounds/") + s;
@@ -183,6 +184,13 @@ TEST_F(Assets, CatalogueHasTheNamesTheGameAndScenesUse) {
                         "UI/rate_popup",
                         "UI/star_empty",
                         "UI/star_filled",
+                        "UI/garage",
+                        "UI/garage_title",
+                        "UI/garage_card",
+                        "UI/garage_shelf",
+                        "UI/garage_placeholder",
+                        "UI/parade",
+                        "UI/photo",
                         "Props/sponge",
                         "Props/shower",
                         "Props/shower_jet_1",

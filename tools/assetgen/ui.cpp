@@ -241,6 +241,41 @@ void AddUi(AssetList& out) {
                           Rect(-48, -28, 96, 66, 14, "#ffffff", 5) + Circ(0, 6, 22, tdark, 5) +
                           Circ(0, 6, 11, "#bff3ff", 0) + Rect(26, -20, 12, 8, 3, "#ffd23f", 0)));
   out.Add("UI/sound_off", "ui", 120, speaker(false));
+  // The garage: a little garage with its roll door half up and a car's nose peeking out.
+  out.Add("UI/garage", "ui", 150,
+          RoundButton(150, orange, odark,
+                      Path("M-50,-6 L0,-46 L50,-6 L50,44 L-50,44Z", "#ffffff", 5) +
+                          Rect(-34, 0, 68, 44, 4, "#ffd23f", 4) +
+                          Path("M-34,12 L34,12 M-34,24 L34,24", "none", 0,
+                               " stroke=\"" + kI + "\" stroke-width=\"3\"") +
+                          Rect(-26, 28, 52, 16, 7, red, 4) + Circ(-15, 44, 7, kI, 0) +
+                          Circ(15, 44, 7, kI, 0)));
+  out.Add("UI/parade", "ui", 340,
+          PillButton("PARADE", purple, pdark,
+                     Path("M-14,-24 L-14,26 M-14,-24 L20,-14 L-14,-2", "#ffd23f", 0,
+                          " stroke=\"#ffffff\" stroke-width=\"6\" stroke-linejoin=\"round\" "
+                          "stroke-linecap=\"round\"")));
+  out.Add("UI/photo", "ui", 340, PillButton("PHOTO", teal, tdark));
+  out.Add("UI/garage_title", "ui", 900, SvgCentred(900, 160, Label("MY GARAGE", 0, 38, 110)));
+  // A shelf item: a light card with an ink rim, the picture sits inside its upper part.
+  out.Add("UI/garage_card", "ui", 400,
+          SvgCentred(400, 300,
+                     Rect(-188, -136, 376, 282, 28, "#c7b08a", kLine) +
+                         Rect(-188, -144, 376, 278, 28, "#fff6e0", kLine)));
+  // The wooden shelf the cards stand on.
+  out.Add("UI/garage_shelf", "ui", 1920,
+          SvgCentred(1920, 80,
+                     Rect(-964, -30, 1928, 44, 0, "#a0673a", kLine) +
+                         Rect(-964, -30, 1928, 12, 0, "#c98a52", 0) +
+                         Rect(-964, 14, 1928, 14, 0, "#000000", 0, " opacity=\"0.2\"")));
+  // Shown for a kept wash whose picture is missing or damaged.
+  out.Add("UI/garage_placeholder", "ui", 320,
+          SvgCentred(320, 180,
+                     Rect(-160, -90, 320, 180, 0, "#d8d2c4") +
+                         Path("M-90,30 L-70,-10 L-20,-30 L50,-30 L80,-6 L100,4 L100,30Z", "#b5ad9c",
+                              5) +
+                         Circ(-50, 34, 16, "#8c8476", 5) + Circ(60, 34, 16, "#8c8476", 5) +
+                         Label("?", 0, 12, 70)));
   out.Add("UI/privacy_link", "ui", 400,
           SvgCentred(400, 70,
                      Text("Privacy policy", 0, 14, 38, "#2358b8", true, "middle",

@@ -45,7 +45,7 @@ TEST_F(MenuSound, EveryMenuButtonClicksOnceAndTheLinksNotAtAll) {
   const auto clicks = PressAll({"Car1", "Car2", "Car3", "Car4", "Car5", "Car6", "Car7", "Car8", "Car9", "Car10"});
   for (const char* b : {"play button", "Left_Arrow", "Right_Arrow", "Quit_btn", "No_btn", "Yes_btn",
                         "Rate_btn", "Star1", "Star5", "Rate_Now_btn", "Close_btn", "RemoveAds_btn",
-                        "Sound_btn", "Car1"}) {
+                        "Sound_btn", "Garage_btn", "Car1"}) {
     ASSERT_TRUE(clicks.count(b)) << b << " was not pressed";
     EXPECT_EQ(clicks.at(b), 1u) << b;
   }
