@@ -37,7 +37,7 @@ Harness::Harness(Options options) {
   config.dataDir = dataDir_;
   config.quietConsole = options.quietConsole;
   // A press of a camera button in any test never reaches the user's own pictures folder.
-  config.picturesDir = (std::filesystem::path(dataDir_) / "Pictures").string();
+  config.picturesDir = cw::Files::Join(dataDir_, "Pictures");
   runtime_ = Runtime::Boot(std::move(config));
 }
 
