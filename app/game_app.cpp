@@ -46,13 +46,10 @@ bool LoadStartScene(cw::Engine& engine, const std::string& which, std::string& e
 
 int RunGame(const AppOptions& options) {
   const std::string assets = options.assets.empty() ? cw::DefaultResourceLocation() : options.assets;
-  if (!options.picturesDir.empty()) cw::SetPicturesDirOverride(options.picturesDir);
   cw::Application::ReturnBigFreesToTheSystem();
-  if (options.portablePaths) {
-    cw::SetRasterSimd(cw::RasterSimd::kScalar);
-    cw::Graphics::UsePortableLoops();
-  }
   cw::BootConfig config = GameBootConfig();
+  config.picturesDir = options.picturesDir;
+  config.portableLoops = options.portablePaths;
   config.resources = {assets};
   config.dataDir = options.dataDir;
   config.developmentBuild = options.developmentBuild;

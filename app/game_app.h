@@ -8,35 +8,52 @@
 
 #include <memory>
 
+class Autoplay;
+class AudioPace;
 namespace cw {
-class Engine;
 class Runtime;
 }  // namespace cw
 
 // Runs the game with these options; returns the process exit code.
 int RunGame(const AppOptions& options);
 
-// Runs the frames of a booted runtime (its window or headless surface, renderer and UI events are
-// made before the first scene wakes, so that its canvases find them).
+// The app's frames on a booted runtime (its window or headless surface, renderer and UI events are
+// made before the first scene wakes, so that its canvases find them). Tick() is one frame as a
+// platform calls it, the desktop loop of Run() or a browser's main-loop callback:
+//
+//   presentation.Start(options);
+//   while (presentation.Tick()) runtime.WaitWhileInBackground(250);
+//   return presentation.Finish();
 class Presentation {
  public:
   explicit Presentation(cw::Runtime& runtime);
-  // Runs frames until --frames are done, the window closes or the game quits; writes the
-  // screenshot if asked. Returns the exit code.
+  ~Presentation();
+  // The desktop's loop: frames until --frames are done, the window closes, the game quits or the
+  // automatic play-through ends; writes the screenshot if asked. Returns the exit code.
   int Run(const AppOptions& options);
-  // The headless automatic play-through of one wash; 0 when it got back to the menu.
-  int PlayThrough(cw::Engine& engine);
+  // What a run does (--autoplay: the automatic play-through of one wash, headless or in a window).
+  void Start(const AppOptions& options);
+  // One frame: with --autoplay its step first, then the runtime's frame. False once the run is over.
+  bool Tick();
+  // Writes the screenshot if asked; the exit code (1: the play-through got stuck, a screenshot
+  // could not be written).
+  int Finish();
   // Starts the --frame-log record; false with `error` set when the file cannot be written.
   bool OpenFrameLog(const std::string& path, std::string& error) {
     return frameLog_.Open(path, error);
   }
 
  private:
-  // One engine frame and its present (the window's events already polled), for the play-through.
-  void Frame(cw::Engine& engine, float delta, std::string_view step);
   // Adds the frame that began at `start` to the frame log, if there is one.
   void LogFrame(std::chrono::steady_clock::time_point start, std::string_view step);
   cw::Runtime& runtime_;
   FrameLog frameLog_;
   long frameNumber_ = 0;
+  AppOptions options_;
+  bool autoplaying_ = false;
+  long frameLimit_ = -1, frames_ = 0;
+  int exitCode_ = 0;
+  std::chrono::steady_clock::time_point last_;
+  std::unique_ptr<Autoplay> autoplay_;
+  std::unique_ptr<AudioPace> pace_;
 };

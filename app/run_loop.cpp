@@ -22,7 +22,13 @@ Presentation::Presentation(cw::Runtime& runtime) : runtime_(runtime) {
       [](const cw::PointerEvent& e) { return cw::sdk::InterceptPointerForAds(e); });
 }
 
+Presentation::~Presentation() = default;
+
 namespace {
+// Longest sleep between two looks at a backgrounded app (a close is still seen at once).
+constexpr int kBackgroundWaitMs = 250;
+}  // namespace
+
 // A headless play with a sound device (SDL_AUDIODRIVER=disk) keeps pace with its stream, so what is
 // captured is what a player would hear, at the time they would hear it. A stalled device is not
 // waited for more than a moment a frame. (In a window the play runs at its fixed steps as before.)
@@ -45,14 +51,6 @@ class AudioPace {
  private:
   uint64_t start_ = 0, frames_ = 0;
 };
-}  // namespace
-
-void Presentation::Frame(cw::Engine& engine, float delta, std::string_view step) {
-  const auto start = std::chrono::steady_clock::now();
-  engine.Frame(delta);
-  if (cw::Window* window = runtime_.window()) window->Present();
-  LogFrame(start, step);
-}
 
 void Presentation::LogFrame(std::chrono::steady_clock::time_point start, std::string_view step) {
   if (!frameLog_.open()) return;
@@ -62,64 +60,71 @@ void Presentation::LogFrame(std::chrono::steady_clock::time_point start, std::st
   frameLog_.Record(frameNumber_++, scene ? scene->name() : "", ms, step);
 }
 
-int Presentation::PlayThrough(cw::Engine& engine) {
-  // One whole wash at a fixed step, from the start scene back to the menu.
+void Presentation::Start(const AppOptions& options) {
+  options_ = options;
+  autoplaying_ = options.autoplay && !options.frames;
+  frameLimit_ = options.frames.value_or(-1);
+  frames_ = 0;
+  exitCode_ = 0;
+  last_ = std::chrono::steady_clock::now();
+  if (autoplaying_) {
+    autoplay_ = std::make_unique<Autoplay>();
+    pace_ = std::make_unique<AudioPace>();
+    // The autoplay's finger is the only pointer (the desk's mouse must not lift it every frame).
+    if (cw::Window* window = runtime_.window()) window->SetPointerInput(false);
+  }
+}
+
+bool Presentation::Tick() {
   constexpr float kFixedFrame = 1.f / 60.f;
-  Autoplay autoplay;
-  AudioPace pace;
-  cw::Window* window = runtime_.window();
-  if (window) window->SetPointerInput(false);
-  for (long frame = 0; frame < 60L * 60 * 10; ++frame) {
-    // In a window the play is shown as it goes, at the same fixed steps, so it plays the same,
-    // with the autoplay's finger as the only pointer.
-    if (window && !window->PollEvents()) return 0;
-    if (!window) pace.BeforeFrame();
-    switch (autoplay.Step(engine)) {
-      case Autoplay::Result::kDone: return 0;
-      case Autoplay::Result::kStuck: return 1;
+  if (autoplaying_) {
+    // One whole wash at a fixed step, from the start scene back to the menu; in a window it is
+    // shown as it goes, at the same fixed steps, so it plays the same.
+    if (frames_ >= 60L * 60 * 10) {
+      cw::Log::Error("autoplay: no end after ten minutes of game time, in \"" + autoplay_->phase() + "\"");
+      exitCode_ = 1;
+      return false;
+    }
+    if (!runtime_.window()) pace_->BeforeFrame();
+    switch (autoplay_->Step(runtime_.engine())) {
+      case Autoplay::Result::kDone: return false;
+      case Autoplay::Result::kStuck: exitCode_ = 1; return false;
       case Autoplay::Result::kRunning: break;
     }
-    Frame(engine, kFixedFrame, autoplay.phase());
-    if (cw::Application::quitRequested()) return 0;
+    ++frames_;
+    const auto start = std::chrono::steady_clock::now();
+    const bool keepRunning = runtime_.Frame(kFixedFrame);
+    LogFrame(start, autoplay_->phase());
+    return keepRunning;
   }
-  cw::Log::Error("autoplay: no end after ten minutes of game time, in \"" + autoplay.phase() + "\"");
-  return 1;
+  if (frameLimit_ >= 0 && frames_ >= frameLimit_) return false;
+  ++frames_;
+  float dt = kFixedFrame;
+  if (runtime_.window()) {
+    const auto now = std::chrono::steady_clock::now();
+    dt = std::chrono::duration<float>(now - last_).count();
+    last_ = now;
+    if (dt > 0.1f) dt = 0.1f;  // a stall (dragging the window) is not a leap in game time
+  }
+  const auto start = std::chrono::steady_clock::now();
+  const bool keepRunning = runtime_.Frame(dt);
+  LogFrame(start, {});
+  return keepRunning;
+}
+
+int Presentation::Finish() {
+  cw::Renderer* renderer = runtime_.renderer();
+  if (!options_.screenshot.empty() && (!renderer || !renderer->SavePng(options_.screenshot))) {
+    std::fprintf(stderr, "carwash: could not write the screenshot %s\n", options_.screenshot.c_str());
+    return 1;
+  }
+  return exitCode_;
 }
 
 int Presentation::Run(const AppOptions& options) {
-  constexpr float kFixedFrame = 1.f / 60.f;
-  cw::Engine& engine = runtime_.engine();
-  cw::Window* window = runtime_.window();
-  cw::Renderer* renderer = runtime_.renderer();
-  if (options.autoplay && !options.frames) {
-    const int rc = PlayThrough(engine);
-    if (!options.screenshot.empty() && (!renderer || !renderer->SavePng(options.screenshot))) {
-      std::fprintf(stderr, "carwash: could not write the screenshot %s\n", options.screenshot.c_str());
-      return 1;
-    }
-    return rc;
-  }
-  const long limit = options.frames.value_or(-1);
-  using Clock = std::chrono::steady_clock;
-  auto last = Clock::now();
-  for (long i = 0; limit < 0 || i < limit; ++i) {
-    float dt = kFixedFrame;
-    if (window) {
-      const auto now = Clock::now();
-      dt = std::chrono::duration<float>(now - last).count();
-      last = now;
-      if (dt > 0.1f) dt = 0.1f;  // a stall (dragging the window) is not a leap in game time
-    }
-    const auto start = Clock::now();
-    const bool keepRunning = runtime_.Frame(dt);
-    LogFrame(start, {});
-    if (!keepRunning) break;
-  }
-  if (!options.screenshot.empty()) {
-    if (!renderer || !renderer->SavePng(options.screenshot)) {
-      std::fprintf(stderr, "carwash: could not write the screenshot %s\n", options.screenshot.c_str());
-      return 1;
-    }
-  }
-  return 0;
+  // The desktop's loop around the app's frame. In the background nothing is drawn: it sleeps until
+  // the window has news (the foreground, a close) instead of spinning through empty frames.
+  Start(options);
+  while (Tick()) runtime_.WaitWhileInBackground(kBackgroundWaitMs);
+  return Finish();
 }

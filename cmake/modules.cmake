@@ -16,18 +16,21 @@ function(cw_module)
   endif()
 endfunction()
 
-# cw_tests(NAME <exe> DEPS <targets...> [PROPERTIES <ctest properties...>])
+# cw_tests(NAME <exe> DEPS <targets...> [PROPERTIES <ctest properties...>]
+#          [STARTS_PROGRAM <gtest filter patterns...>])
 # One GoogleTest executable per test folder (the calling folder), each test registered with CTest;
-# PROPERTIES go to every test of the executable.
+# PROPERTIES go to every test of the executable. The tests that STARTS_PROGRAM matches start
+# another program of this build and carry the label starts-program: under an emulator (qemu-user
+# without binfmt_misc) that start fails, so the ARM run leaves them out by that label.
 function(cw_tests)
-  cmake_parse_arguments(T "" "NAME" "DEPS;PROPERTIES" ${ARGN})
+  cmake_parse_arguments(T "" "NAME" "DEPS;PROPERTIES;STARTS_PROGRAM" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT srcs)
     # A test folder with nothing to build has lost its tests; say so rather than run without them.
     message(FATAL_ERROR "${CMAKE_CURRENT_SOURCE_DIR}: cw_tests(${T_NAME}) found no .cpp files")
   endif()
   add_executable(${T_NAME} ${srcs})
-  target_link_libraries(${T_NAME} PRIVATE ${T_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
+  target_link_libraries(${T_NAME} PRIVATE ${T_DEPS} cw_test_main GTest::gtest GTest::gmock)
   target_compile_options(${T_NAME} PRIVATE ${CW_WARNINGS})
   target_compile_definitions(${T_NAME} PRIVATE CW_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
                                                CW_BINARY_DIR="${CMAKE_BINARY_DIR}")
@@ -41,7 +44,14 @@ function(cw_tests)
   # so sound runs silent on the simulated clock (what the engine records is what is checked). A
   # real device would play in real time beside the simulated one, and differ from one machine to
   # the next. Tests that want a device name their own driver (dummy, disk).
-  gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60
-                       PROPERTIES TIMEOUT ${timeout} ENVIRONMENT SDL_AUDIODRIVER=cw-tests-no-device
-                                  ${T_PROPERTIES})
+  set(properties TIMEOUT ${timeout} ENVIRONMENT SDL_AUDIODRIVER=cw-tests-no-device ${T_PROPERTIES})
+  if(T_STARTS_PROGRAM)
+    list(JOIN T_STARTS_PROGRAM ":" starts)
+    gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60 TEST_FILTER "-${starts}"
+                         PROPERTIES ${properties})
+    gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60 TEST_FILTER "${starts}"
+                         PROPERTIES ${properties} LABELS starts-program)
+  else()
+    gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
+  endif()
 endfunction()

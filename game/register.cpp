@@ -46,13 +46,8 @@ cw::BootConfig GameBootConfig() {
   config.registrations = {RegisterGameComponents};
   config.sceneTable = GameSceneTable();
   config.started = {ApplySoundSetting};  // the player's mute from the last run
-  // The SDK stand-ins' process-wide state: a fresh simulated backend on next use, no listeners
-  // left on the global events, so a second boot sees nothing of the first one's ads.
-  config.shutdown = {[] {
-    cw::max::ResetProcessState();
-    cw::firebase::FirebaseMessaging::TokenReceived.Clear();
-    cw::firebase::FirebaseMessaging::MessageReceived.Clear();
-    cw::sdk::InstallBackend(nullptr);
-  }};
+  // The SDK backend's ads and overlays go while the scenes that show them are still there; the rest
+  // of the SDK stand-ins' state (listeners, ad units) goes with the run's state.
+  config.shutdown = {[] { cw::sdk::InstallBackend(nullptr); }};
   return config;
 }

@@ -4,6 +4,8 @@
 #include <memory>
 #include <utility>
 
+#include "engine/platform/process_state.h"
+
 namespace cw::max {
 
 using sdk::AdFormat;
@@ -86,9 +88,11 @@ class UnitSink : public sdk::AdSink {
 };
 
 // The network's own objects, one per format and unit; the backend holds them weakly.
+struct UnitSinks {
+  std::map<std::pair<AdFormat, std::string>, std::shared_ptr<UnitSink>> byUnit;
+};
 std::map<std::pair<AdFormat, std::string>, std::shared_ptr<UnitSink>>& Sinks() {
-  static std::map<std::pair<AdFormat, std::string>, std::shared_ptr<UnitSink>> sinks;
-  return sinks;
+  return ProcessState::Get<UnitSinks>("MAX ad units").byUnit;
 }
 
 // A fresh ad for the unit (the previous one of that unit is destroyed).
@@ -181,26 +185,6 @@ void MaxSdk::ShowMRec(const std::string& unit) {
 void MaxSdk::HideMRec(const std::string& unit) {
   Record("MaxSdk.HideMRec", {{"unit", unit}});
   if (const sdk::LiveAd* ad = Current(AdFormat::kMrec, unit)) CurrentBackend().Hide(ad->id);
-}
-
-void ResetProcessState() {
-  using C = MaxSdkCallbacks;
-  C::OnSdkInitializedEvent.Clear();
-  for (auto* e : {&C::Interstitial::OnAdLoadedEvent, &C::Interstitial::OnAdDisplayedEvent,
-                  &C::Interstitial::OnAdClickedEvent, &C::Interstitial::OnAdHiddenEvent,
-                  &C::Rewarded::OnAdLoadedEvent, &C::Rewarded::OnAdDisplayedEvent,
-                  &C::Rewarded::OnAdClickedEvent, &C::Rewarded::OnAdRevenuePaidEvent,
-                  &C::Rewarded::OnAdHiddenEvent, &C::MRec::OnAdLoadedEvent, &C::MRec::OnAdClickedEvent,
-                  &C::MRec::OnAdRevenuePaidEvent, &C::MRec::OnAdExpandedEvent,
-                  &C::MRec::OnAdCollapsedEvent})
-    e->Clear();
-  for (auto* e : {&C::Interstitial::OnAdLoadFailedEvent, &C::Rewarded::OnAdLoadFailedEvent,
-                  &C::MRec::OnAdLoadFailedEvent})
-    e->Clear();
-  C::Interstitial::OnAdDisplayFailedEvent.Clear();
-  C::Rewarded::OnAdDisplayFailedEvent.Clear();
-  C::Rewarded::OnAdReceivedRewardEvent.Clear();
-  Sinks().clear();
 }
 
 }  // namespace cw::max

@@ -9,11 +9,13 @@
 #include <vector>
 
 #include "sdk/backend.h"
+#include "sdk/global_event.h"
 #include "sdk/sdk_event.h"
 
 namespace cw::max {
 
 using sdk::Event;
+using sdk::GlobalEvent;
 
 struct SdkConfiguration {
   bool isSuccessfullyInitialized = true;
@@ -69,38 +71,35 @@ void HideMRec(const std::string& unit);
 
 // The global events. Listeners stay until removed; whoever adds one removes it before it goes away.
 struct MaxSdkCallbacks {
-  static inline Event<const SdkConfiguration&> OnSdkInitializedEvent;
+  static inline GlobalEvent<const SdkConfiguration&> OnSdkInitializedEvent;
 
   struct Interstitial {
-    static inline Event<const std::string&, const AdInfo&> OnAdLoadedEvent;
-    static inline Event<const std::string&, const ErrorInfo&> OnAdLoadFailedEvent;
-    static inline Event<const std::string&, const AdInfo&> OnAdDisplayedEvent;
-    static inline Event<const std::string&, const AdInfo&> OnAdClickedEvent;
-    static inline Event<const std::string&, const AdInfo&> OnAdHiddenEvent;
-    static inline Event<const std::string&, const ErrorInfo&, const AdInfo&> OnAdDisplayFailedEvent;
+    static inline GlobalEvent<const std::string&, const AdInfo&> OnAdLoadedEvent;
+    static inline GlobalEvent<const std::string&, const ErrorInfo&> OnAdLoadFailedEvent;
+    static inline GlobalEvent<const std::string&, const AdInfo&> OnAdDisplayedEvent;
+    static inline GlobalEvent<const std::string&, const AdInfo&> OnAdClickedEvent;
+    static inline GlobalEvent<const std::string&, const AdInfo&> OnAdHiddenEvent;
+    static inline GlobalEvent<const std::string&, const ErrorInfo&, const AdInfo&> OnAdDisplayFailedEvent;
   };
   struct Rewarded {
-    static inline Event<const std::string&, const AdInfo&> OnAdLoadedEvent;
-    static inline Event<const std::string&, const ErrorInfo&> OnAdLoadFailedEvent;
-    static inline Event<const std::string&, const AdInfo&> OnAdDisplayedEvent;
-    static inline Event<const std::string&, const AdInfo&> OnAdClickedEvent;
-    static inline Event<const std::string&, const AdInfo&> OnAdRevenuePaidEvent;
-    static inline Event<const std::string&, const AdInfo&> OnAdHiddenEvent;
-    static inline Event<const std::string&, const ErrorInfo&, const AdInfo&> OnAdDisplayFailedEvent;
-    static inline Event<const std::string&, const Reward&, const AdInfo&> OnAdReceivedRewardEvent;
+    static inline GlobalEvent<const std::string&, const AdInfo&> OnAdLoadedEvent;
+    static inline GlobalEvent<const std::string&, const ErrorInfo&> OnAdLoadFailedEvent;
+    static inline GlobalEvent<const std::string&, const AdInfo&> OnAdDisplayedEvent;
+    static inline GlobalEvent<const std::string&, const AdInfo&> OnAdClickedEvent;
+    static inline GlobalEvent<const std::string&, const AdInfo&> OnAdRevenuePaidEvent;
+    static inline GlobalEvent<const std::string&, const AdInfo&> OnAdHiddenEvent;
+    static inline GlobalEvent<const std::string&, const ErrorInfo&, const AdInfo&> OnAdDisplayFailedEvent;
+    static inline GlobalEvent<const std::string&, const Reward&, const AdInfo&> OnAdReceivedRewardEvent;
   };
   struct MRec {
-    static inline Event<const std::string&, const AdInfo&> OnAdLoadedEvent;
-    static inline Event<const std::string&, const ErrorInfo&> OnAdLoadFailedEvent;
-    static inline Event<const std::string&, const AdInfo&> OnAdClickedEvent;
-    static inline Event<const std::string&, const AdInfo&> OnAdRevenuePaidEvent;
-    static inline Event<const std::string&, const AdInfo&> OnAdExpandedEvent;
-    static inline Event<const std::string&, const AdInfo&> OnAdCollapsedEvent;
+    static inline GlobalEvent<const std::string&, const AdInfo&> OnAdLoadedEvent;
+    static inline GlobalEvent<const std::string&, const ErrorInfo&> OnAdLoadFailedEvent;
+    static inline GlobalEvent<const std::string&, const AdInfo&> OnAdClickedEvent;
+    static inline GlobalEvent<const std::string&, const AdInfo&> OnAdRevenuePaidEvent;
+    static inline GlobalEvent<const std::string&, const AdInfo&> OnAdExpandedEvent;
+    static inline GlobalEvent<const std::string&, const AdInfo&> OnAdCollapsedEvent;
   };
 };
 
-// Removes every listener of the global events and forgets the network's ad objects (the runtime
-// ends; a new boot starts with none).
-void ResetProcessState();
 
 }  // namespace cw::max

@@ -3,14 +3,18 @@
 #include "engine/log/log.h"
 #include "engine/render/app_pause.h"
 #include "sdk/simulated_backend.h"
+#include "engine/platform/process_state.h"
 
 namespace cw::sdk {
 
 namespace {
 // Ids are unique across backends, so an SDK object left over from a replaced backend never
 // addresses an ad of the new one.
-uint64_t g_nextAdId = 0;
-std::unique_ptr<Backend> g_backend;
+struct Installed {
+  uint64_t nextAdId = 0;
+  std::unique_ptr<Backend> backend;
+};
+Installed& I() { return ProcessState::Get<Installed>("SDK backend"); }
 }  // namespace
 
 const char* NetworkName(Network n) { return n == Network::kAdMob ? "AdMob" : "MAX"; }
@@ -115,7 +119,7 @@ void Backend::UpdateAdPause() {
 uint64_t Backend::RegisterAd(Network network, AdFormat format, std::string unit,
                              std::weak_ptr<AdSink> sink, std::shared_ptr<AdSink> keepAlive) {
   LiveAd ad;
-  ad.id = ++g_nextAdId;
+  ad.id = ++I().nextAdId;
   ad.network = network;
   ad.format = format;
   ad.unit = std::move(unit);
@@ -300,18 +304,18 @@ bool Backend::DeliverPaid(uint64_t id, std::string currency, int64_t value) {
 }
 
 Backend& CurrentBackend() {
-  if (!g_backend) g_backend = std::make_unique<SimulatedBackend>(SimulatedBackend::LoadConfig());
-  return *g_backend;
+  if (!I().backend) I().backend = std::make_unique<SimulatedBackend>(SimulatedBackend::LoadConfig());
+  return *I().backend;
 }
 
 std::unique_ptr<Backend> InstallBackend(std::unique_ptr<Backend> backend) {
-  auto previous = std::move(g_backend);
-  g_backend = std::move(backend);
+  auto previous = std::move(I().backend);
+  I().backend = std::move(backend);
   return previous;
 }
 
 bool InterceptPointerForAds(const PointerEvent& event) {
-  return g_backend && g_backend->InterceptPointer(event);
+  return I().backend && I().backend->InterceptPointer(event);
 }
 
 }  // namespace cw::sdk

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "sdk/backend.h"
+#include "sdk/global_event.h"
 #include "sdk/sdk_event.h"
 
 namespace cw::firebase {
@@ -53,8 +54,8 @@ struct FirebaseMessaging {
 
   // The backend raises these (the simulated one hands out a token after registration; tests raise
   // them directly).
-  static inline sdk::Event<const TokenReceivedEventArgs&> TokenReceived;
-  static inline sdk::Event<const MessageReceivedEventArgs&> MessageReceived;
+  static inline sdk::GlobalEvent<const TokenReceivedEventArgs&> TokenReceived;
+  static inline sdk::GlobalEvent<const MessageReceivedEventArgs&> MessageReceived;
 };
 
 }  // namespace cw::firebase

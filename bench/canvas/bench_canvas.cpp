@@ -1,8 +1,10 @@
 // bench_canvas: the hot loops of the brush canvases against a reference.
 //  1. Stamping a 64x64 pen along a 1,000-pixel stroke on a 1024x1024 canvas (paint and erase mode),
 //     ours against pixman's OVER composite of the same stamps (rounded to whole pixels).
-//  2. Coverage of 10,000 check points by a 2,000-unit zig-zag stroke, the grid index against the
-//     plain walk over all points; the removed sets must be the same.
+//  2. Coverage of 30 to 10,000 check points (a 0.4-unit grid) by a zig-zag stroke over them (2,000
+//     units at 10,000 points), ours (a walk below CoveragePoints::kWalkBelow points, else the
+//     grid index; each is also timed alone) against the plain walk over all points; the
+//     remaining lists must be the same.
 //  3. The round-capped band of VectorGraphicDraw (what the washing layers draw every frame), a
 //     5-pixel and a 400-pixel move with the shower's and the sponge's pen (radius 96 and 64), in
 //     the layers' three blends (scribble reveal, erase, paint over): the span fill against the
@@ -10,7 +12,8 @@
 //     same triangles as one polygon (pixman_composite_triangles through an a8 mask; ADD,
 //     OUT_REVERSE and OVER are its operators for the three blends).
 // Google Benchmark runs each case; a summary with the ratios follows and the exit code is 1 when a
-// target is missed (stamp ours/pixman <= 1.0, coverage at least 50x faster, band at least 4x the
+// target is missed (stamp ours/pixman <= 1.0, coverage at least 50x faster from 1,000 points up and
+// not slower below, band at least 4x the
 // per-triangle fill and ours/pixman <= 1.0) or the sets differ.
 // CW_GFX_BLEND=generic times the portable loop an ARM build gets.
 
@@ -29,6 +32,7 @@
 #include "engine/gfx/render_texture.h"
 #include "engine/gfx/shader.h"
 #include "engine/log/log.h"
+#include "engine/platform/process_state.h"
 #include "game/canvas/brush_stroke.h"
 #include "game/canvas/coverage_tracker.h"
 
@@ -125,20 +129,34 @@ void BM_Stamp(benchmark::State& state, bool erase) {
 // ---- coverage
 // --------------------------------------------------------------------------------------
 
-std::vector<cw::Vec2> CheckPoints() {
+// A picture's check points: n points on a 0.4-unit grid, about 1.56 times as wide as high (10,000:
+// 125 x 80, 50 x 32 units), row after row, the last row cut short.
+struct PointSet {
+  int n, cols, rows;
+};
+PointSet SetOf(int n) {
+  const int cols = static_cast<int>(std::lround(std::sqrt(n * 125.0 / 80.0)));
+  return {n, cols, (n + cols - 1) / cols};
+}
+// The washing layers hold 11 to 214 points; the rest shows how it scales.
+constexpr int kCoverSizes[] = {30, 100, 300, 1000, 3000, 10000};
+
+std::vector<cw::Vec2> CheckPoints(const PointSet& s) {
   std::vector<cw::Vec2> p;
-  for (int y = 0; y < 80; ++y)
-    for (int x = 0; x < 125; ++x) p.push_back({x * 0.4f, y * 0.4f});
-  return p;  // 10,000 points over 50 x 32 units
+  for (int i = 0; i < s.n; ++i) p.push_back({(i % s.cols) * 0.4f, (i / s.cols) * 0.4f});
+  return p;
 }
 
-// Stroke points (one per frame): 40 passes of 50 units, 0.8 apart: 2,000 units.
-std::vector<cw::Vec3> ZigZag() {
+// Stroke points (one per frame) over the picture: passes 0.8 apart (two rows each), 0.5 units a
+// frame; 10,000 points: 40 passes of 50 units, 2,000 units.
+std::vector<cw::Vec3> ZigZag(const PointSet& set) {
   std::vector<cw::Vec3> s;
-  for (int pass = 0; pass < 40; ++pass) {
+  const float width = set.cols * 0.4f;
+  const int steps = static_cast<int>(std::lround(width / 0.5f));
+  for (int pass = 0; pass < (set.rows + 1) / 2; ++pass) {
     const float y = pass * 0.8f;
-    for (int i = 0; i <= 100; ++i) {
-      const float x = (pass % 2 == 0) ? i * 0.5f : 50 - i * 0.5f;
+    for (int i = 0; i <= steps; ++i) {
+      const float x = (pass % 2 == 0) ? i * 0.5f : width - i * 0.5f;
       s.push_back({x, y + (i % 2) * 0.01f, 0});
     }
   }
@@ -147,18 +165,20 @@ std::vector<cw::Vec3> ZigZag() {
 
 constexpr cw::Vec2 kLerp{0.32f, 0.32f};  // a 64-pixel pen at brush scale 1
 
-std::vector<cw::Vec2> CoverOurs(const std::vector<cw::Vec3>& stroke) {
+std::vector<cw::Vec2> CoverOurs(const PointSet& set, const std::vector<cw::Vec3>& stroke,
+                                CoveragePoints::Method method = CoveragePoints::Method::kBySize) {
   CoverageTracker t;
+  t.SetMethod(method);
   t.SetLerpSize(kLerp);
-  std::vector<cw::Vec2> stored = CheckPoints();
+  std::vector<cw::Vec2> stored = CheckPoints(set);
   t.Reset(&stored, true);
   for (const auto& p : stroke) t.Stroke(p);
   return t.checkPoints();
 }
 
 // The plain walk: every remaining point tested at every pen centre.
-std::vector<cw::Vec2> CoverLiteral(const std::vector<cw::Vec3>& stroke) {
-  std::vector<cw::Vec2> pts = CheckPoints();
+std::vector<cw::Vec2> CoverLiteral(const PointSet& set, const std::vector<cw::Vec3>& stroke) {
+  std::vector<cw::Vec2> pts = CheckPoints(set);
   const float step = std::min(kLerp.x, kLerp.y), r = 0.75f * step;
   cw::Vec2 prev = stroke.front().xy();
   for (const auto& p : stroke) {
@@ -170,14 +190,14 @@ std::vector<cw::Vec2> CoverLiteral(const std::vector<cw::Vec3>& stroke) {
   return pts;
 }
 
-void BM_CoverGrid(benchmark::State& state) {
-  const auto stroke = ZigZag();
-  for (auto _ : state) benchmark::DoNotOptimize(CoverOurs(stroke));
+void BM_Cover(benchmark::State& state, bool literal) {
+  const PointSet set = SetOf(static_cast<int>(state.range(0)));
+  const auto stroke = ZigZag(set);
+  for (auto _ : state)
+    benchmark::DoNotOptimize(literal ? CoverLiteral(set, stroke) : CoverOurs(set, stroke));
 }
-void BM_CoverLiteral(benchmark::State& state) {
-  const auto stroke = ZigZag();
-  for (auto _ : state) benchmark::DoNotOptimize(CoverLiteral(stroke));
-}
+void BM_CoverOurs(benchmark::State& state) { BM_Cover(state, false); }
+void BM_CoverLiteral(benchmark::State& state) { BM_Cover(state, true); }
 
 void BM_StampOurs(benchmark::State& s, bool erase) { BM_Stamp<Ours>(s, erase); }
 void BM_StampPixman(benchmark::State& s, bool erase) { BM_Stamp<Pixman>(s, erase); }
@@ -185,8 +205,8 @@ BENCHMARK_CAPTURE(BM_StampOurs, paint, false)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_StampPixman, paint_over, false)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_StampOurs, erase, true)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_StampPixman, erase_over, true)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_CoverGrid)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CoverLiteral)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CoverOurs)->Arg(30)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CoverLiteral)->Arg(30)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 // ---- band
 // ------------------------------------------------------------------------------------------
@@ -331,6 +351,9 @@ double BestSeconds(F&& f, int runs) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The canvas loops alone, on a process state of their own as a booted runtime would give them.
+  cw::ProcessState state;
+  cw::ProcessState::MakeCurrent(&state);
   cw::Log::SetConsoleEnabled(false);
   benchmark::Initialize(&argc, argv);
   RegisterBands();
@@ -353,17 +376,40 @@ int main(int argc, char** argv) {
         ratio <= 1.0 ? "ok (<= 1.0)" : "MISSED (> 1.0)");
     ok = ok && ratio <= 1.0;
   }
-  const auto stroke = ZigZag();
-  const auto a = CoverOurs(stroke), b = CoverLiteral(stroke);
-  const bool same = a == b;
-  const double tg = BestSeconds([&] { benchmark::DoNotOptimize(CoverOurs(stroke)); }, 10);
-  const double tl = BestSeconds([&] { benchmark::DoNotOptimize(CoverLiteral(stroke)); }, 3);
-  std::printf(
-      "  coverage     grid %8.3f ms   plain walk %8.3f ms   speed-up %.0fx  %s; %zu of 10000 "
-      "points left, remaining lists %s\n",
-      tg * 1e3, tl * 1e3, tl / tg, tl / tg >= 50 ? "ok (>= 50x)" : "MISSED (< 50x)", a.size(),
-      same ? "identical" : "DIFFER");
-  ok = ok && same && tl / tg >= 50;
+  for (int n : kCoverSizes) {
+    const PointSet set = SetOf(n);
+    const auto stroke = ZigZag(set);
+    const auto a = CoverOurs(set, stroke), b = CoverLiteral(set, stroke);
+    const bool same = a == b;
+    // Enough repeats that the small sets are timed over a millisecond or more.
+    const int reps = std::max(1, 30000 / n);
+    const double to = BestSeconds([&] {
+      for (int i = 0; i < reps; ++i) benchmark::DoNotOptimize(CoverOurs(set, stroke));
+    }, 10) / reps;
+    const double tl = BestSeconds([&] {
+      for (int i = 0; i < reps; ++i) benchmark::DoNotOptimize(CoverLiteral(set, stroke));
+    }, n >= 10000 ? 3 : 10) / reps;
+    // Each way alone, to show where the walk stops paying.
+    double tm[2];
+    for (int m = 0; m < 2; ++m) {
+      const auto method = m == 0 ? CoveragePoints::Method::kWalk : CoveragePoints::Method::kGrid;
+      tm[m] = BestSeconds([&] {
+        for (int i = 0; i < reps; ++i) benchmark::DoNotOptimize(CoverOurs(set, stroke, method));
+      }, n >= 3000 ? 2 : 10) / reps;
+    }
+    // From 1,000 points up the goal is 50 times the plain walk; below, ours must not be slower.
+    const double goal = n >= 1000 ? 50 : 1;
+    const bool hit = same && tl / to >= goal;
+    std::printf(
+        "  coverage %5d points, %5zu stroke points  ours (%s) %9.2f us   plain walk %9.2f us   "
+        "speed-up %6.1fx  %s; walk alone %9.2f us, grid alone %9.2f us; %zu left, remaining "
+        "lists %s\n",
+        n, stroke.size(), n < CoveragePoints::kWalkBelow ? "walk" : "grid", to * 1e6, tl * 1e6,
+        tl / to,
+        hit ? (goal > 1 ? "ok (>= 50x)" : "ok (>= 1x)") : (goal > 1 ? "MISSED (< 50x)" : "MISSED (< 1x)"),
+        tm[0] * 1e6, tm[1] * 1e6, a.size(), same ? "identical" : "DIFFER");
+    ok = ok && hit;
+  }
   for (const BandCase& b : kBands)
     for (const BandMode& m : kBandModes) {
       OursBand spans(b, m, true), tri(b, m, false);

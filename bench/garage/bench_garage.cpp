@@ -28,8 +28,8 @@ namespace {
 const std::string kScene = std::string(CW_SOURCE_DIR) + "/assets/scenes/garage.json";
 
 struct FullGarage {
-  cw::sdk::ScopedScriptedBackend sdk;
   cw::Harness h{{.registrations = {RegisterGameComponents, RegisterMenuComponents}}};
+  cw::sdk::ScopedScriptedBackend sdk;  // installed in the harness's run
   std::unique_ptr<cw::Renderer> screen;
   std::unique_ptr<cw::EventSystem> ui;
 

@@ -35,9 +35,9 @@ enum class Tool { kNone, kBrush, kStar };
 
 void BM_CustomisingFrame(benchmark::State& state, Tool tool) {
   cw::Log::SetConsoleEnabled(false);
-  cw::sdk::ScopedScriptedBackend sdk;
   cw::Harness h{{.registrations = {RegisterGameComponents, RegisterWashingComponents},
                  .sceneTable = GameSceneTable(std::string(CW_SOURCE_DIR) + "/assets/scenes")}};
+  cw::sdk::ScopedScriptedBackend sdk;  // installed in the harness's run
   auto renderer = cw::test::HeadlessScreen(h.engine());
   if (!renderer) return state.SkipWithError("no headless renderer");
   cw::EventSystem ui(h.engine(), renderer.get());

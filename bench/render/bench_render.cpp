@@ -12,6 +12,7 @@
 #include "engine/gfx/render_texture.h"
 #include "engine/gfx/sprite_renderer.h"
 #include "engine/log/log.h"
+#include "engine/platform/process_state.h"
 #include "engine/render/renderer.h"
 #include "engine/render/span_raster.h"
 #include "engine/ui/canvas.h"
@@ -48,9 +49,10 @@ void BM_HeadlessFrame(benchmark::State& state) {
   auto uiSprite = std::make_shared<Sprite>("b", uiTex.get(), Rect{0, 0, 32, 32});
 
   const std::string skip = std::getenv("BENCH_SKIP") ? std::getenv("BENCH_SKIP") : "";
-  // BENCH_SIMD=scalar|sse2|neon measures a narrower span loop than the CPU's widest.
+  // BENCH_SIMD=scalar|portable|sse2|neon measures a narrower span loop than the CPU's widest.
   const std::string simd = std::getenv("BENCH_SIMD") ? std::getenv("BENCH_SIMD") : "";
   if (simd == "scalar") SetRasterSimd(RasterSimd::kScalar);
+  if (simd == "portable") SetRasterSimd(RasterSimd::kPortable);
   if (simd == "sse2") SetRasterSimd(RasterSimd::kSse2);
   if (simd == "neon") SetRasterSimd(RasterSimd::kNeon);
   engine.scenes().LoadSourceNow(
@@ -114,4 +116,12 @@ BENCHMARK(BM_HeadlessFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 }  // namespace
 }  // namespace cw
 
-BENCHMARK_MAIN();
+// The renderer alone, on a process state of its own as a booted runtime would give it.
+int main(int argc, char** argv) {
+  cw::ProcessState state;
+  cw::ProcessState::MakeCurrent(&state);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -36,9 +36,9 @@ void Emit(cw::GameObject* o, int* live) {
 
 void Washing(benchmark::State& state, bool burst) {
   cw::Log::SetConsoleEnabled(false);
-  cw::sdk::ScopedScriptedBackend sdk;
   cw::Harness h{{.registrations = {RegisterGameComponents, RegisterWashingComponents},
                  .sceneTable = GameSceneTable(std::string(CW_SOURCE_DIR) + "/assets/scenes")}};
+  cw::sdk::ScopedScriptedBackend sdk;  // installed in the harness's run
   auto renderer = cw::test::HeadlessScreen(h.engine());
   if (!renderer) return state.SkipWithError("no headless renderer");
   cw::EventSystem ui(h.engine(), renderer.get());

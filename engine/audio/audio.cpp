@@ -11,6 +11,7 @@
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_record.h"
 #include "engine/log/log.h"
+#include "engine/platform/process_state.h"
 #include "engine/render/app_pause.h"
 
 namespace cw {
@@ -39,10 +40,7 @@ struct State {
   std::atomic<uint64_t> mixedFrames{0};  // written by the device's thread
 };
 
-State& S() {
-  static State s;
-  return s;
-}
+State& S() { return ProcessState::Get<State>("Audio"); }
 
 int MixerVolume(float volume) {
   const State& s = S();
@@ -51,8 +49,9 @@ int MixerVolume(float volume) {
 }
 
 // Counts what the device has been given, so a captured stream can be lined up with game events.
-void CountMixed(void*, Uint8*, int bytes) {
-  State& s = S();
+// Runs on the device's thread; it is handed its state rather than asking for the current one.
+void CountMixed(void* state, Uint8*, int bytes) {
+  State& s = *static_cast<State*>(state);
   if (s.frameBytes > 0) s.mixedFrames += static_cast<uint64_t>(bytes / s.frameBytes);
 }
 
@@ -92,7 +91,7 @@ bool Open() {
     s.frameBytes = channels * static_cast<int>(SDL_AUDIO_BITSIZE(format) / 8);
   }
   s.mixedFrames = 0;
-  Mix_SetPostMix(CountMixed, nullptr);
+  Mix_SetPostMix(CountMixed, &s);
   s.channels.assign(Mix_AllocateChannels(kStartChannels), Channel{});
   s.pauseListener = AppPause::AddListener([](bool paused) {
     if (!S().device) return;

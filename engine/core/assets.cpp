@@ -8,6 +8,7 @@
 #include "engine/log/log.h"
 #include "engine/platform/resource_archive.h"
 #include "engine/platform/resource_reader.h"
+#include "engine/platform/process_state.h"
 
 namespace cw::Resources {
 namespace {
@@ -20,10 +21,7 @@ struct Store {
   std::map<std::type_index, Loader> loaders;
   std::map<std::pair<std::type_index, std::string>, std::unique_ptr<Entity>> cache;
 };
-Store& S() {
-  static Store s;
-  return s;
-}
+Store& S() { return ProcessState::Get<Store>("Resources"); }
 
 std::shared_ptr<const Sources> Snapshot() {
   std::lock_guard lock(S().sourcesMutex);

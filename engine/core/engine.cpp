@@ -5,35 +5,40 @@
 #include <cstdlib>
 
 #include "engine/log/log.h"
+#include "engine/platform/process_state.h"
 
 namespace cw {
 namespace {
-Engine* g_current = nullptr;
-std::function<void(const std::string&)> g_assertHandler;
+// The engine running now (the last made and still alive) and what an assertion calls.
+struct Current {
+  Engine* engine = nullptr;
+  std::function<void(const std::string&)> assertHandler;
+};
+Current& C() { return ProcessState::Get<Current>("Engine"); }
 constexpr int kMaxFixedStepsPerFrame = 8;
 }  // namespace
 
-Engine::Engine() : previous_(g_current) { g_current = this; }
+Engine::Engine() : previous_(C().engine) { C().engine = this; }
 
 Engine::~Engine() {
   Shutdown();
-  g_current = previous_;
+  if (C().engine == this) C().engine = previous_;
 }
 
 Engine& Engine::Get() {
-  Assert(g_current != nullptr, "no engine is running");
-  return *g_current;
+  Assert(C().engine != nullptr, "no engine is running");
+  return *C().engine;
 }
-Engine* Engine::TryGet() { return g_current; }
+Engine* Engine::TryGet() { return C().engine; }
 
 void Engine::SetAssertHandler(std::function<void(const std::string&)> handler) {
-  g_assertHandler = std::move(handler);
+  C().assertHandler = std::move(handler);
 }
 
 void Engine::Assert(bool condition, const std::string& message) {
   if (condition) return;
-  if (g_assertHandler) {
-    g_assertHandler(message);
+  if (C().assertHandler) {
+    C().assertHandler(message);
     return;
   }
   std::fprintf(stderr, "engine assertion failed: %s\n", message.c_str());

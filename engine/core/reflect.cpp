@@ -5,6 +5,7 @@
 
 #include "engine/core/camera.h"
 #include "engine/core/physics.h"
+#include "engine/platform/process_state.h"
 
 namespace cw {
 
@@ -78,10 +79,7 @@ const OperationInfo* TypeInfo::FindOperation(const std::string& n) const {
   return nullptr;
 }
 
-Registry& Registry::Get() {
-  static Registry registry;
-  return registry;
-}
+Registry& Registry::Get() { return ProcessState::Get<Registry>("Registry"); }
 
 TypeInfo& Registry::AddType(std::string name, std::type_index type) {
   auto it = byName_.find(name);

@@ -10,6 +10,7 @@
 
 #include "engine/gfx/shader.h"
 #include "engine/log/log.h"
+#include "engine/platform/process_state.h"
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -444,10 +445,10 @@ BlendLoops PickBlend() {
   return widest->loops;
 }
 
-BlendLoops& Loops() {
-  static BlendLoops loops = PickBlend();
-  return loops;
-}
+struct Blend {
+  BlendLoops loops = PickBlend();
+};
+BlendLoops& Loops() { return ProcessState::Get<Blend>("Graphics blend loops").loops; }
 
 // One dispatch per stamp.
 void BlendRows(const SpanRows& j) { Loops().rows(j); }
@@ -488,15 +489,13 @@ struct Context {
   std::vector<int> cols;  // scratch: texel column of each covered pixel
   std::vector<int> rows;  // scratch: texel row of each covered row
   bool spanFill = true;   // flat triangle lists as spans (false: one triangle at a time)
+  bool partial = true;    // see SetPartialDraws
   std::vector<int16_t> coverDiff;  // scratch of the span fill, all zero between draws
   std::vector<int> rowLo, rowHi;
   std::vector<uint32_t> indices;
 };
 
-Context& Ctx() {
-  static Context ctx;
-  return ctx;
-}
+Context& Ctx() { return ProcessState::Get<Context>("Graphics"); }
 
 // The cached shaded pen for drawing `tex` through `mat`, or nullptr.
 const ShadedPen* FindShadedPen(const Texture* tex, const Material* mat) {
@@ -683,6 +682,10 @@ struct FillTri {
 };
 
 // The triangle as Triangle() sets it up; false when that draws nothing.
+struct FillScratch {
+  std::vector<FillTri> tris;
+};
+
 bool SetUpFill(P a, P b, P c, int W, int H, FillTri& out) {
   float area = Edge(a, b, c.x, c.y);
   if (!(std::fabs(area) > 0)) return false;
@@ -761,7 +764,8 @@ bool BlendSettles(const uint8_t* s4, const uint8_t* f4) {
 bool FillFlat(RenderTexture& t, const Shade& shade, std::span<const GfxVertex> v,
               std::span<const uint32_t> idx, float sx, float sy) {
   const int W = t.width(), H = t.height();
-  static std::vector<FillTri> tris;  // scratch, like the context's (drawing is main-thread only)
+  // Scratch, like the context's (drawing is main-thread only).
+  std::vector<FillTri>& tris = ProcessState::Get<FillScratch>("Graphics span fill").tris;
   tris.clear();
   int X0 = W, X1 = -1, Y0 = H, Y1 = -1;
   for (size_t i = 0; i + 2 < idx.size(); i += 3) {
@@ -861,6 +865,52 @@ Shade TriangleShade(const Material* material, RenderTexture* t, std::shared_ptr<
   return shade;
 }
 
+// True when a byte colour read as a fragment and blended one / zero comes back unchanged, for every
+// byte value (then a fragment that is the pixel itself rewrites it as it was).
+bool BytesRoundTrip() {
+  static const bool same = [] {
+    for (int b = 0; b < 256; ++b) {
+      const Color32 c{static_cast<uint8_t>(b), static_cast<uint8_t>(b), static_cast<uint8_t>(b),
+                      static_cast<uint8_t>(b)};
+      uint8_t s4[4], f4[4];
+      ToSF(ToColor(c), kBlendOne, kBlendZero, s4, f4);
+      uint8_t d[4] = {0, 0, 0, 0};
+      BlendPixel(d, s4, f4);
+      if (d[0] != b || d[3] != b) return false;
+    }
+    return true;
+  }();
+  return same;
+}
+
+// Whether a scribble draw of `texture` into `target` leaves every pixel whose paint ("_RenderTex")
+// is empty as it was: the picture drawn is the target itself, untinted, blended one / zero. Such a
+// pixel's fragment is the pixel (or is discarded).
+bool KeepsUnpainted(const Shade& s, const Texture* texture, const RenderTexture* target) {
+  return s.kind == ShaderKind::kScribble && texture == target && s.color.r == 1.f &&
+         s.color.g == 1.f && s.color.b == 1.f && s.alpha == 1.f && s.src == kBlendOne &&
+         s.dst == kBlendZero && BytesRoundTrip();
+}
+
+// Narrows [lo, hi) to the pixels whose texel of an `size`-texel axis, sampled at
+// (p + 0.5 - origin) * inv as the draw loop does, falls in [t0, t1). The texel grows with p, so
+// they form one run. Empty (lo == hi) when none do.
+void NarrowToTexels(int& lo, int& hi, float origin, float inv, int size, int t0, int t1) {
+  int a = lo, b = hi;
+  while (a < b && TexelIndex((a + 0.5f - origin) * inv, size) < t0) ++a;
+  while (b > a && TexelIndex((b - 1 + 0.5f - origin) * inv, size) >= t1) --b;
+  lo = a;
+  hi = b;
+}
+
+// True when pixel p of [lo, hi) samples texel p of a `size`-texel axis (the draw maps the target
+// onto itself one to one there).
+bool MapsOneToOne(int lo, int hi, float origin, float inv, int size) {
+  for (int p = lo; p < hi; ++p)
+    if (TexelIndex((p + 0.5f - origin) * inv, size) != p) return false;
+  return true;
+}
+
 }  // namespace
 
 namespace Graphics {
@@ -917,6 +967,46 @@ void DrawTexture(const Rect& rect, const Texture* texture, const Material* mater
   std::shared_ptr<Texture> keep[4];
   const ShadedPen* pen = FindShadedPen(texture, material);
   Shade shade;
+  if (!pen && Ctx().partial) {
+    shade = MakeShade(material, texture);
+    if (KeepsUnpainted(shade, texture, t) && MapsOneToOne(px0, px1, xa, invW, W) &&
+        MapsOneToOne(r0, r1, ylo, invH, H)) {
+      // Each pixel reads only itself, before it is written: no snapshot. Where the paint is
+      // empty it would be written back as it is, so only what the paint covers is drawn.
+      if (!shade.render) return;  // no paint anywhere
+      if (shade.render != t) {
+        int c0 = px0, c1 = px1, q0 = r0, q1 = r1;
+        const auto* paint = dynamic_cast<const RenderTexture*>(shade.render);
+        if (paint && paint->uniformColor() && paint->uniformColor()->a == 0) {
+          const PixelRect c = paint->contentRect();
+          if (c.empty()) return;
+          NarrowToTexels(c0, c1, xa, invW, paint->width(), c.x, c.x + c.width);
+          NarrowToTexels(q0, q1, ylo, invH, paint->height(), c.y, c.y + c.height);
+          if (c0 >= c1 || q0 >= q1) return;
+        }
+        shade.source = Snapshot(shade.source, t, keep[1]);
+        shade.mask = Snapshot(shade.mask, t, keep[3]);
+        uint8_t* base = t->mutableRawData().data();
+        const size_t stride = static_cast<size_t>(W) * 4;
+        for (int r = q0; r < q1; ++r) {
+          const float v = (r + 0.5f - ylo) * invH;
+          uint8_t* d = base + r * stride;
+          for (int x = c0; x < c1; ++x) {
+            const float u = (x + 0.5f - xa) * invW;
+            Color col;
+            uint8_t s4[4], f4[4];
+            if (Fragment(shade, u, v, nullptr, col))
+              ToSF(col, shade.src, shade.dst, s4, f4);
+            else
+              Discarded(s4, f4);
+            BlendPixel(d + 4 * x, s4, f4);
+          }
+        }
+        t->MarkDirty({c0, q0, c1 - c0, q1 - q0});
+        return;
+      }
+    }
+  }
   if (!pen) {
     shade = MakeShade(material, Snapshot(texture, t, keep[0]));
     if (shade.kind == ShaderKind::kPaint || (shade.kind == ShaderKind::kMerge && !shade.mask))
@@ -1014,6 +1104,10 @@ void DrawIndexedAs(const char* what, std::span<const GfxVertex> v,
 
 void SetSpanFill(bool on) { Ctx().spanFill = on; }
 
+void SetPartialDraws(bool on) { Ctx().partial = on; }
+
+bool partialDraws() { return Ctx().partial; }
+
 void UsePortableLoops() { Loops() = {BlendRowsGeneric, BlendConstGeneric, "generic"}; }
 
 const char* StampLoop() { return Loops().name; }
@@ -1021,8 +1115,7 @@ const char* StampLoop() { return Loops().name; }
 void Clear(Color color) {
   RenderTexture* t = ActiveOrError("Clear");
   if (!t) return;
-  t->Fill(ToColor32(color));
-  t->MarkAllDirty();
+  t->Clear(ToColor32(color), /*whole=*/!Ctx().partial);
 }
 
 void Blit(const Texture* source, RenderTexture* target, const Material* material) {

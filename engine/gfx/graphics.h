@@ -51,6 +51,13 @@ void DrawTriangles(std::span<const GfxVertex> vertices, std::span<const uint32_t
 // every triangle is scanned over its bounding box alone. Both give the same pixels: the
 // per-triangle fill stays as the reference that tests and benchmarks compare against.
 void SetSpanFill(bool on);
+// Draws that leave most of their target as it was write only what they change (on by default):
+// a clear of a canvas that is mostly clear already, a picture drawn over itself through a
+// scribble material where its paint is empty. Off, they write every pixel as a plain draw does;
+// both give the same pixels, and the plain way stays as the reference that tests and benchmarks
+// compare against.
+void SetPartialDraws(bool on);
+bool partialDraws();
 // From now on the blends use the portable loop (what a build without x86 vector code runs), as
 // CW_GFX_BLEND=generic would; for timing what an ARM phone gets.
 void UsePortableLoops();

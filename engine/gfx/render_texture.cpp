@@ -1,10 +1,23 @@
 #include "engine/gfx/render_texture.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/log/log.h"
 
 namespace cw {
+
+namespace {
+// The smallest rectangle holding both (either may be empty).
+PixelRect Union(PixelRect a, PixelRect b) {
+  if (a.empty()) return b;
+  if (b.empty()) return a;
+  const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+  const int x1 = std::max(a.x + a.width, b.x + b.width);
+  const int y1 = std::max(a.y + a.height, b.y + b.height);
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+}  // namespace
 
 RenderTexture::RenderTexture(const RenderTextureDesc& desc, std::string name)
     : Texture(std::move(name), desc.width, desc.height),
@@ -12,6 +25,9 @@ RenderTexture::RenderTexture(const RenderTextureDesc& desc, std::string name)
       mipmaps_(desc.mipmaps) {
   filterMode_ = desc.filter;
   MarkAllDirty();
+  // New storage is transparent black.
+  content_ = {};
+  uniform_ = Color32{};
 }
 
 std::shared_ptr<RenderTexture> RenderTexture::Create(const RenderTextureDesc& desc,
@@ -29,6 +45,8 @@ void RenderTexture::Resize(int width, int height) {
   ResizeStorage(width, height);
   dirty_ = {};
   MarkAllDirty();
+  content_ = {};
+  uniform_ = Color32{};
 }
 
 void RenderTexture::Release() {
@@ -38,6 +56,8 @@ void RenderTexture::Release() {
   width_ = 0;
   height_ = 0;
   dirty_ = {};
+  content_ = {};
+  uniform_.reset();
   Touch();
 }
 
@@ -51,14 +71,26 @@ void RenderTexture::MarkDirty(PixelRect r) {
   const int x0 = std::max(0, r.x), y0 = std::max(0, r.y);
   const int x1 = std::min(width_, r.x + r.width), y1 = std::min(height_, r.y + r.height);
   if (x1 <= x0 || y1 <= y0) return;
-  if (dirty_.empty()) {
-    dirty_ = {x0, y0, x1 - x0, y1 - y0};
-    return;
+  const PixelRect clipped{x0, y0, x1 - x0, y1 - y0};
+  dirty_ = Union(dirty_, clipped);
+  content_ = Union(content_, clipped);
+}
+
+void RenderTexture::Clear(Color32 c, bool whole) {
+  if (released_ || pixels_.empty()) return;
+  if (whole || uniform_ != c) {
+    Fill(c);  // marks it all dirty
+  } else if (!content_.empty()) {
+    const Color32 px[1] = {c};
+    for (int y = content_.y; y < content_.y + content_.height; ++y) {
+      uint8_t* row = pixels_.data() + (static_cast<size_t>(y) * width_ + content_.x) * 4;
+      for (int x = 0; x < content_.width; ++x) std::memcpy(row + 4 * x, px, 4);
+    }
+    Touch();
+    dirty_ = Union(dirty_, content_);
   }
-  const int dx0 = std::min(dirty_.x, x0), dy0 = std::min(dirty_.y, y0);
-  const int dx1 = std::max(dirty_.x + dirty_.width, x1);
-  const int dy1 = std::max(dirty_.y + dirty_.height, y1);
-  dirty_ = {dx0, dy0, dx1 - dx0, dy1 - dy0};
+  content_ = {};
+  uniform_ = c;
 }
 
 }  // namespace cw

@@ -3,7 +3,9 @@
 // rasteriser draws into. It keeps a dirty rectangle of what changed since the renderer last
 // uploaded it, so only that part has to be mirrored to the GPU.
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "engine/gfx/texture.h"
 
@@ -48,6 +50,16 @@ class RenderTexture : public Texture {
   void MarkDirty(PixelRect r);
   void MarkAllDirty() { MarkDirty({0, 0, width_, height_}); }
 
+  // Outside contentRect() every pixel is uniformColor() (the colour of the last clear, when it is
+  // known): the rectangle is the union of what was written since. A stroke canvas cleared every
+  // frame then costs what the stroke touched, and a draw that reads it can skip what is empty.
+  PixelRect contentRect() const { return content_; }
+  std::optional<Color32> uniformColor() const { return uniform_; }
+  // Fills the whole texture with `c`; only the content rectangle is written (and dirty) when the
+  // rest is `c` already. With `whole`, every pixel is written and the texture is dirty all over,
+  // as a plain fill.
+  void Clear(Color32 c, bool whole = false);
+
  protected:
   void Written(int x, int y, int width, int height) override {
     Touch();
@@ -59,6 +71,8 @@ class RenderTexture : public Texture {
   bool mipmaps_ = false;
   bool released_ = false;
   PixelRect dirty_{};
+  PixelRect content_{};
+  std::optional<Color32> uniform_;
 };
 
 }  // namespace cw

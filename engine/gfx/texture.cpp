@@ -19,6 +19,8 @@
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
 #include "engine/log/log.h"
+#include "engine/platform/files.h"
+#include "engine/platform/process_state.h"
 
 namespace cw {
 
@@ -30,10 +32,9 @@ struct OpenPictures {
   std::mutex mutex;
   std::unordered_set<Texture*> all;
 };
-OpenPictures& Pictures() {
-  static OpenPictures* p = new OpenPictures;  // outlives every texture, even static ones
-  return *p;
-}
+// The run's (a picture that outlives its run, as only a test's may, leaves from the next one's
+// list, where it is not: nothing happens).
+OpenPictures& Pictures() { return ProcessState::Get<OpenPictures>("Open pictures"); }
 
 uint64_t LoadsBegun() {
   Engine* e = Engine::TryGet();
@@ -161,10 +162,7 @@ class Prefetcher {
   std::thread worker_;
 };
 
-Prefetcher& Ahead() {
-  static Prefetcher p;
-  return p;
-}
+Prefetcher& Ahead() { return ProcessState::Get<Prefetcher>("Texture prefetcher"); }
 
 uint8_t ToByte(float v) {
   if (!(v > 0)) return 0;  // also NaN
@@ -370,6 +368,14 @@ void Texture::PrefetchFiles(const std::vector<std::string>& files) {
   }
   for (const std::string& f : files)
     if (!here.count(f)) Ahead().Add(f, LoadsBegun());
+}
+
+void Texture::ReadAhead() const {
+  if (!lazy_) return;
+  if (pixelsHere_)
+    lazy_->lastUse = LoadsBegun();  // kept: the release after this scene's first frame passes it by
+  else
+    Ahead().Add(lazy_->file, LoadsBegun());
 }
 
 size_t Texture::ReleaseUnusedPictures(uint64_t sinceLoad) {

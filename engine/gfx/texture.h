@@ -62,6 +62,10 @@ class Texture : public Entity {
   // (the next scene's) find their pixels ready. What no picture takes by the first frame after
   // the next scene load is dropped. Names already queued or read are skipped.
   static void PrefetchFiles(const std::vector<std::string>& files);
+  // The same for this picture alone, if it was opened with OpenPng, for a part of the running
+  // scene that shows later (its loading screen): pixels not in memory are read on the worker,
+  // pixels in memory are kept through ReleaseUnusedPictures for this scene.
+  void ReadAhead() const;
   // Whether the pixels are in memory (always, but for a picture not read yet or released).
   bool decoded() const { return !lazy_ || pixelsHere_; }
   static std::shared_ptr<Texture> Create(std::string name, int width, int height);

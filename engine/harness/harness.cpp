@@ -37,13 +37,12 @@ Harness::Harness(Options options) {
   config.dataDir = dataDir_;
   config.quietConsole = options.quietConsole;
   // A press of a camera button in any test never reaches the user's own pictures folder.
-  SetPicturesDirOverride(std::filesystem::path(dataDir_) / "Pictures");
+  config.picturesDir = cw::Files::Join(dataDir_, "Pictures");
   runtime_ = Runtime::Boot(std::move(config));
 }
 
 Harness::~Harness() {
   runtime_.reset();
-  SetPicturesDirOverride({});
   Files::RemoveTree(dataDir_);
 }
 
@@ -62,19 +61,26 @@ bool Harness::LoadSceneFile(const std::string& file, std::string* error) {
 
 bool Harness::LoadScene(int index, std::string* error) { return engine().scenes().LoadNow(index, error); }
 
+// Every step is the runtime's frame, the one the game's platform loop calls.
 void Harness::Step(int frames) {
-  for (int i = 0; i < frames; ++i) engine().Frame(kFrame);
+  for (int i = 0; i < frames; ++i) runtime_->Frame(kFrame);
 }
 
 void Harness::StepSeconds(float seconds) {
   const double until = engine().clock().realTime + seconds - 1e-6;
-  while (engine().clock().realTime < until) engine().Frame(kFrame);
+  while (engine().clock().realTime < until) {
+    if (runtime_->inBackground()) {  // no frame moves the clock there
+      Log::Error("Harness: StepSeconds while the app is in the background; no time passes");
+      return;
+    }
+    runtime_->Frame(kFrame);
+  }
 }
 
 bool Harness::StepUntil(const std::function<bool()>& predicate, int maxFrames) {
   for (int i = 0; i < maxFrames; ++i) {
     if (predicate()) return true;
-    engine().Frame(kFrame);
+    runtime_->Frame(kFrame);
   }
   return predicate();
 }

@@ -6,6 +6,7 @@
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
 #include "engine/log/log.h"
+#include "engine/platform/process_state.h"
 
 namespace cw {
 
@@ -15,8 +16,13 @@ constexpr double kEps = 1e-6;
 // Shortest emission cycle.
 constexpr double kMinCycle = 0.01;
 
+// Seeds of systems that set none: a run's sequence starts where a fresh process starts it.
+struct AutoSeed {
+  uint32_t counter = 0x9e3779b9u;
+};
+
 uint32_t NextAutoSeed() {
-  static uint32_t counter = 0x9e3779b9u;
+  uint32_t& counter = ProcessState::Get<AutoSeed>("Particle seeds").counter;
   counter = counter * 1664525u + 1013904223u;
   return counter ? counter : 1u;
 }

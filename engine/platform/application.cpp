@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "engine/log/log.h"
+#include "engine/platform/process_state.h"
 
 namespace cw::Application {
 namespace {
@@ -18,9 +19,6 @@ constexpr bool kBuildIsDevelopment = true;
 #else
 constexpr bool kBuildIsDevelopment = false;
 #endif
-
-std::optional<bool> g_development_override;
-std::atomic<bool> g_quit{false};
 
 // SDL hands the link to the platform's opener (xdg-open on Linux, an intent on Android, a new tab in
 // a browser) as one argument, without a shell.
@@ -32,10 +30,15 @@ bool SystemOpenUrl(const std::string& url) {
   return true;
 }
 
-UrlOpener& Opener() {
-  static UrlOpener opener = SystemOpenUrl;
-  return opener;
-}
+// The run's quit flag (set from any thread), build kind and link opener.
+struct App {
+  std::optional<bool> developmentOverride;
+  std::atomic<bool> quit{false};
+  UrlOpener opener = SystemOpenUrl;
+};
+App& A() { return ProcessState::Get<App>("Application"); }
+
+UrlOpener& Opener() { return A().opener; }
 
 bool IsAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -107,13 +110,13 @@ std::string CheckUrl(std::string_view url) {
 
 }  // namespace
 
-bool isDevelopmentBuild() { return g_development_override.value_or(kBuildIsDevelopment); }
-void SetDevelopmentBuild(bool development) { g_development_override = development; }
-void ResetDevelopmentBuild() { g_development_override.reset(); }
+bool isDevelopmentBuild() { return A().developmentOverride.value_or(kBuildIsDevelopment); }
+void SetDevelopmentBuild(bool development) { A().developmentOverride = development; }
+void ResetDevelopmentBuild() { A().developmentOverride.reset(); }
 
-void Quit() { g_quit.store(true); }
-bool quitRequested() { return g_quit.load(); }
-void ResetQuit() { g_quit.store(false); }
+void Quit() { A().quit.store(true); }
+bool quitRequested() { return A().quit.load(); }
+void ResetQuit() { A().quit.store(false); }
 
 bool OpenURL(std::string_view url) {
   if (std::string reason = CheckUrl(url); !reason.empty()) {

@@ -15,6 +15,11 @@ AppEvent AppEventOf(const SDL_Event& e) {
     case SDL_RENDER_DEVICE_RESET:
     case SDL_RENDER_TARGETS_RESET:
       return AppEvent::kRenderDeviceReset;
+    // A desktop's background: the window minimised (nothing of it shows) and brought back.
+    case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) return AppEvent::kBackground;
+      if (e.window.event == SDL_WINDOWEVENT_RESTORED) return AppEvent::kForeground;
+      return AppEvent::kNone;
     default:
       return AppEvent::kNone;
   }

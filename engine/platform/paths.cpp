@@ -12,14 +12,17 @@
 #include <system_error>
 
 #include "engine/log/log.h"
+#include "engine/platform/process_state.h"
 
 namespace cw {
 namespace {
 
-std::filesystem::path& Override() {
-  static std::filesystem::path dir;
-  return dir;
-}
+// The --data-dir and --pictures-dir folders, when given.
+struct Overrides {
+  std::filesystem::path data, pictures;
+};
+Overrides& O() { return ProcessState::Get<Overrides>("Paths"); }
+std::filesystem::path& Override() { return O().data; }
 
 std::filesystem::path HomeDir() {
   const char* home = std::getenv("HOME");
@@ -58,10 +61,7 @@ std::filesystem::path ResolveDataDir() {
   return home / ".local" / "share" / "carwash";
 }
 
-std::filesystem::path& PicturesOverride() {
-  static std::filesystem::path dir;
-  return dir;
-}
+std::filesystem::path& PicturesOverride() { return O().pictures; }
 
 // "$HOME/Pictures" as user-dirs.dirs writes it: a quoted value with $HOME as its only variable.
 std::filesystem::path FromUserDirs(const std::filesystem::path& home) {

@@ -4,6 +4,7 @@
 
 #include "engine/core/behaviour.h"
 #include "engine/core/engine.h"
+#include "engine/platform/process_state.h"
 
 namespace cw::BackActions {
 namespace {
@@ -12,20 +13,23 @@ struct Entry {
   const Behaviour* key;
   std::function<void()> action;
 };
-std::vector<Entry> g_entries;
+struct Entries {
+  std::vector<Entry> entries;
+};
+Entries& P() { return ProcessState::Get<Entries>("Back actions"); }
 }  // namespace
 
 void Register(Behaviour& owner, std::function<void()> action) {
   Unregister(owner);
-  g_entries.push_back({Handle<Behaviour>(&owner), &owner, std::move(action)});
+  P().entries.push_back({Handle<Behaviour>(&owner), &owner, std::move(action)});
 }
 
 void Unregister(const Behaviour& owner) {
-  std::erase_if(g_entries, [&](const Entry& e) { return e.key == &owner || !e.owner; });
+  std::erase_if(P().entries, [&](const Entry& e) { return e.key == &owner || !e.owner; });
 }
 
 bool Invoke() {
-  for (auto it = g_entries.rbegin(); it != g_entries.rend(); ++it) {
+  for (auto it = P().entries.rbegin(); it != P().entries.rend(); ++it) {
     Behaviour* b = it->owner.get();
     if (!b || !b->isActiveAndEnabled()) continue;
     Engine* engine = Engine::TryGet();
@@ -39,5 +43,5 @@ bool Invoke() {
   return false;
 }
 
-void Clear() { g_entries.clear(); }
+void Clear() { P().entries.clear(); }
 }  // namespace cw::BackActions

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/log/log.h"
+#include "engine/platform/process_state.h"
 
 namespace cw {
 
@@ -109,22 +110,25 @@ void DrawList::AddTriangles(const Texture* texture, std::span<const DrawVertex> 
 
 namespace SortingLayers {
 namespace {
-std::mutex g_mutex;
-std::vector<std::string> g_names{"Default"};
-std::set<std::string> g_reported;
+struct Layers {
+  std::mutex mutex;
+  std::vector<std::string> names{"Default"};
+  std::set<std::string> reported;
+};
+Layers& P() { return ProcessState::Get<Layers>("Sorting layers"); }
 }  // namespace
 
 void SetNames(std::vector<std::string> names) {
-  std::lock_guard lock(g_mutex);
-  g_names = std::move(names);
-  g_reported.clear();
+  std::lock_guard lock(P().mutex);
+  P().names = std::move(names);
+  P().reported.clear();
 }
 
 int ValueOf(const std::string& name) {
-  std::lock_guard lock(g_mutex);
-  for (size_t i = 0; i < g_names.size(); ++i)
-    if (g_names[i] == name) return static_cast<int>(i);
-  if (g_reported.insert(name).second)
+  std::lock_guard lock(P().mutex);
+  for (size_t i = 0; i < P().names.size(); ++i)
+    if (P().names[i] == name) return static_cast<int>(i);
+  if (P().reported.insert(name).second)
     Log::Error("Sorting layer \"" + name + "\" is not in the layer list; drawn in layer 0");
   return 0;
 }

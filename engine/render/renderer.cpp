@@ -13,18 +13,22 @@
 #include "engine/core/scene.h"
 #include "engine/gfx/render_texture.h"
 #include "engine/log/log.h"
+#include "engine/platform/process_state.h"
 #include "engine/render/span_raster.h"
 #include "engine/render/world_pass.h"
 
 namespace cw {
 
 namespace {
-Renderer* g_current = nullptr;
+struct Current {
+  Renderer* renderer = nullptr;
+};
+Current& C() { return ProcessState::Get<Current>("Renderer"); }
 
 Uint8 Byte(float v) { return static_cast<Uint8>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); }
 }  // namespace
 
-Renderer* Renderer::current() { return g_current; }
+Renderer* Renderer::current() { return C().renderer; }
 
 std::unique_ptr<Renderer> Renderer::CreateHeadless(int width, int height, SoftwareRaster raster) {
   if (width < 1 || height < 1) {
@@ -79,8 +83,8 @@ bool Renderer::Init(SDL_Renderer* renderer, SDL_Surface* surface) {
   // SDL letterboxes the logical 1920x1080 screen into the output and scales geometry with it.
   SDL_RenderSetLogicalSize(renderer_, kLogicalWidth, kLogicalHeight);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-  previous_ = g_current;
-  g_current = this;
+  previous_ = C().renderer;
+  C().renderer = this;
   AddWorldPass(CollectWorld);
   return true;
 }
@@ -91,7 +95,7 @@ Renderer::~Renderer() {
   if (frameTexture_) SDL_DestroyTexture(frameTexture_);
   if (ownsRenderer_ && renderer_) SDL_DestroyRenderer(renderer_);
   if (surface_) SDL_FreeSurface(surface_);
-  if (g_current == this) g_current = previous_;
+  if (C().renderer == this) C().renderer = previous_;
 }
 
 void Renderer::Attach(Engine& engine) {
@@ -224,10 +228,9 @@ void Renderer::Flush(const DrawList& list, const std::vector<const DrawItem*>& o
     if (SDL_RenderGeometry(renderer_, sdlTex, sdlVertices_.data(),
                            static_cast<int>(sdlVertices_.size()), sdlIndices_.data(),
                            static_cast<int>(sdlIndices_.size())) != 0) {
-      static bool reported = false;
-      if (!reported)
+      if (!geometryFailureReported_)
         Log::Error(std::string("Renderer: SDL_RenderGeometry failed: ") + SDL_GetError());
-      reported = true;
+      geometryFailureReported_ = true;
     }
     ++stats_.drawCalls;
     i = j;
@@ -426,11 +429,48 @@ Area TexelsOnScreen(const RasterItem& t, PixelRect texels, int w, int h) {
           std::min(whole[2], px(std::ceil(x1)) + 3), std::min(whole[3], px(std::ceil(y1)) + 3)};
 }
 
-bool Near(const Area& a, const Area& b, int gap) {
-  return a[0] <= b[2] + gap && b[0] <= a[2] + gap && a[1] <= b[3] + gap && b[1] <= a[3] + gap;
-}
+// The damage grid's tile side in output pixels: small enough that a particle costs about its own
+// size, large enough that rectangles stay few (8 timed best on the shower against 16 and 32).
+constexpr int kTile = 8;
 
 }  // namespace
+
+Area Renderer::Reach(const RasterItem& t, const SpanKey& key) {
+  const Area whole = Bounds(t);
+  if (!t.texture.pixels) return whole;
+  // Looked up again: the last frame's copy may have been dropped since.
+  auto found = textures_.find(key.serial);
+  if (found == textures_.end()) return whole;
+  CachedTexture& c = found->second;
+  const int w = c.width, h = c.height;
+  if (c.version != key.version || c.spans.data() != t.texture.pixels || w != t.texture.width ||
+      h != t.texture.height)
+    return whole;
+  if (c.visibleVersion != c.version) {
+    int x0 = w, x1 = 0, y0 = h, y1 = 0;
+    for (int y = 0; y < h; ++y) {
+      const uint32_t* row = c.spans.data() + static_cast<size_t>(y) * w;
+      int l = 0, r = w;
+      while (l < r && row[l] >> 24 == 0) ++l;
+      if (l == r) continue;
+      while (row[r - 1] >> 24 == 0) --r;
+      x0 = std::min(x0, l), x1 = std::max(x1, r), y0 = std::min(y0, y), y1 = y + 1;
+    }
+    c.visible = x0 < x1 ? PixelRect{x0, y0, x1 - x0, y1 - y0} : PixelRect{};
+    c.visibleVersion = c.version;
+  }
+  if (c.visible.empty()) return {0, 0, 0, 0};  // transparent throughout: draws nothing
+  if (c.visible == PixelRect{0, 0, w, h}) return whole;
+  // Coordinates past the texture read its edge texels, so a box touching an edge reaches on
+  // past it.
+  constexpr int kFar = 1 << 20;
+  PixelRect r = c.visible;
+  if (r.x == 0) r.x -= kFar, r.width += kFar;
+  if (r.y == 0) r.y -= kFar, r.height += kFar;
+  if (c.visible.x + c.visible.width == w) r.width += kFar;
+  if (c.visible.y + c.visible.height == h) r.height += kFar;
+  return TexelsOnScreen(t, r, w, h);
+}
 
 bool Renderer::ChangedAreas(std::vector<Area>& areas) {
   if (!lastValid_ || surface_->w != lastW_ || surface_->h != lastH_) return false;
@@ -475,47 +515,58 @@ bool Renderer::ChangedAreas(std::vector<Area>& areas) {
       else if (j + k < now.size() && same(i, j + k)) skip = k;
     }
     if (skip) {
-      for (size_t k = 0; k < skip; ++k) add(Bounds(dropOld ? was[i + k] : now[j + k]));
+      for (size_t k = 0; k < skip; ++k)
+        add(dropOld ? Reach(was[i + k], lastKeys_[i + k]) : Reach(now[j + k], spanKeys_[j + k]));
       (dropOld ? i : j) += skip;
     } else {
-      add(Bounds(was[i++]));
-      add(Bounds(now[j++]));
+      add(Reach(was[i], lastKeys_[i]));
+      add(Reach(now[j], spanKeys_[j]));
+      ++i, ++j;
     }
     if (raw.size() > 4096) return false;
   }
-  for (; i < was.size(); ++i) add(Bounds(was[i]));
-  for (; j < now.size(); ++j) add(Bounds(now[j]));
+  for (; i < was.size(); ++i) add(Reach(was[i], lastKeys_[i]));
+  for (; j < now.size(); ++j) add(Reach(now[j], spanKeys_[j]));
 
-  // Merge areas that touch or nearly do (each area costs a pass over every triangle).
-  areas.clear();
+  // Changed pixels are gathered on a grid of small tiles, and the tiles into rectangles (runs of
+  // tiles along a row, stacked where the rows below repeat them). Scattered particles then cost
+  // their own few tiles, not the box around all of them.
+  const int cols = (box.clip.w + kTile - 1) / kTile, tileRows = (box.clip.h + kTile - 1) / kTile;
+  std::vector<uint8_t> grid(static_cast<size_t>(cols) * tileRows, 0);
   for (const Area& a : raw) {
-    Area m = a;
-    for (bool merged = true; merged;) {
-      merged = false;
-      for (size_t k = 0; k < areas.size(); ++k)
-        if (Near(areas[k], m, 24)) {
-          m = {std::min(m[0], areas[k][0]), std::min(m[1], areas[k][1]),
-               std::max(m[2], areas[k][2]), std::max(m[3], areas[k][3])};
-          areas[k] = areas.back();
-          areas.pop_back();
-          merged = true;
-          break;
-        }
-    }
-    areas.push_back(m);
+    const int tx0 = (a[0] - box.clip.x) / kTile, tx1 = (a[2] - box.clip.x + kTile - 1) / kTile;
+    const int ty0 = (a[1] - box.clip.y) / kTile, ty1 = (a[3] - box.clip.y + kTile - 1) / kTile;
+    for (int ty = ty0; ty < ty1; ++ty)
+      std::fill_n(grid.begin() + static_cast<ptrdiff_t>(ty) * cols + tx0, tx1 - tx0, 1);
   }
-  while (areas.size() > 6) {  // fold the last into its nearest
-    const Area m = areas.back();
-    areas.pop_back();
-    Area& into = *std::min_element(areas.begin(), areas.end(), [&](const Area& a, const Area& b) {
-      auto grow = [&](const Area& x) {
-        return int64_t{std::max(x[2], m[2]) - std::min(x[0], m[0])} *
-               (std::max(x[3], m[3]) - std::min(x[1], m[1]));
-      };
-      return grow(a) < grow(b);
-    });
-    into = {std::min(m[0], into[0]), std::min(m[1], into[1]), std::max(m[2], into[2]),
-            std::max(m[3], into[3])};
+  areas.clear();
+  std::vector<size_t> open, next;  // rectangles reaching the last row, by index into `areas`
+  for (int ty = 0; ty < tileRows; ++ty) {
+    next.clear();
+    const uint8_t* row = grid.data() + static_cast<size_t>(ty) * cols;
+    for (int tx = 0; tx < cols;) {
+      if (!row[tx]) {
+        ++tx;
+        continue;
+      }
+      const int start = tx;
+      while (tx < cols && row[tx]) ++tx;
+      const int x0 = box.clip.x + start * kTile, x1 = std::min(box.clip.x + tx * kTile,
+                                                               box.clip.x + box.clip.w);
+      const int y0 = box.clip.y + ty * kTile,
+                y1 = std::min(y0 + kTile, box.clip.y + box.clip.h);
+      auto same = std::find_if(open.begin(), open.end(), [&](size_t k) {
+        return areas[k][0] == x0 && areas[k][2] == x1 && areas[k][3] == y0;
+      });
+      if (same != open.end()) {
+        areas[*same][3] = y1;
+        next.push_back(*same);
+      } else {
+        areas.push_back({x0, y0, x1, y1});
+        next.push_back(areas.size() - 1);
+      }
+    }
+    open.swap(next);
   }
   int64_t pixels = 0;
   for (const Area& a : areas) pixels += int64_t{a[2] - a[0]} * (a[3] - a[1]);
@@ -541,18 +592,18 @@ void Renderer::DrawSpans(Color32 background) {
     areas = {{box.clip.x, box.clip.y, box.clip.x + box.clip.w, box.clip.y + box.clip.h}};
   }
   const Uint32 fill = SDL_MapRGBA(surface_->format, background.r, background.g, background.b, 255);
+  std::vector<RasterArea> rects;
   for (const Area& a : areas) {
     if (partial && !stats_.clearSkipped) {
       SDL_Rect r{a[0], a[1], a[2] - a[0], a[3] - a[1]};
       SDL_FillRect(surface_, &r, fill);
     }
-    target.clipX0 = a[0];
-    target.clipY0 = a[1];
-    target.clipX1 = a[2];
-    target.clipY1 = a[3];
-    RasterItems(target, spanItems_, *pool_);
+    rects.push_back({a[0], a[1], a[2], a[3]});
     stats_.redrawnPixels += int64_t{a[2] - a[0]} * (a[3] - a[1]);
   }
+  target.clipX1 = target.width;
+  target.clipY1 = target.height;
+  RasterItemsIn(target, spanItems_, rects, *pool_);
   lastItems_.swap(spanItems_);
   lastKeys_.swap(spanKeys_);
   spanItems_.clear();

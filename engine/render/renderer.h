@@ -147,6 +147,11 @@ class Renderer {
   // The output rectangles (x0, y0, x1, y1) where this frame's triangles differ from the last
   // frame's; false when the whole frame must be drawn.
   bool ChangedAreas(std::vector<std::array<int, 4>>& areas);
+  struct SpanKey;
+  // The output pixels (x0, y0, x1, y1) a span triangle of a frame can change: its box, cut to
+  // where its texture has texels that are not transparent when `key` is still the texture's
+  // content (a sprite's clear margin changes nothing); empty when it has none.
+  std::array<int, 4> Reach(const RasterItem& t, const SpanKey& key);
   bool spans() const { return surface_ && raster_ == SoftwareRaster::kSpans; }
   void PurgeTextures();
   // Software windows: the frame surface and its texture at the current output size.
@@ -166,6 +171,10 @@ class Renderer {
     // Texels sent at the last upload (rows from the bottom) and the frame it happened in.
     PixelRect uploaded;
     uint64_t uploadFrame = 0;
+    // The box of the texels that are not fully transparent (rows from the bottom), as of
+    // `visibleVersion` (worked out when first asked).
+    PixelRect visible;
+    uint64_t visibleVersion = ~uint64_t{0};
   };
   // What a span triangle showed: its texture's content, to tell a redrawn canvas from a still one.
   struct SpanKey {
@@ -206,6 +215,7 @@ class Renderer {
   std::vector<SDL_Vertex> sdlVertices_;
   std::vector<int> sdlIndices_;
   RenderStats stats_;
+  bool geometryFailureReported_ = false;  // one error line, not one a frame
   Renderer* previous_ = nullptr;
 };
 

@@ -2,13 +2,17 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cmath>
+#include <vector>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
 #elif defined(__ARM_NEON)
 #include <arm_neon.h>
 #endif
+
+#include "engine/platform/process_state.h"
 
 namespace cw {
 
@@ -321,11 +325,82 @@ void BlendRunNeon(uint32_t* dst, const uint32_t* src, const uint32_t* tints, uin
 
 #endif  // __ARM_NEON
 
+// The portable level: plain C++ any CPU compiles, written as loops over bytes without branches so
+// the compiler turns them into its vector instructions (SSE2 on any x86-64, NEON on AArch64).
+// A chunk is modulated and blended one byte (channel) at a time, the alpha of each pixel spread
+// over its four bytes first; a fully opaque chunk is copied and a fully transparent one skipped.
+// Blending by 255 or 0 gives the source or the destination exactly, so these only save time.
+
+// Div255(x * y) for two bytes; x * y + 1 + (x * y >> 8) stays within 16 bits.
+inline uint8_t MulDiv255(uint8_t x, uint8_t y) {
+  const uint16_t p = static_cast<uint16_t>(x * y);
+  return static_cast<uint8_t>(static_cast<uint16_t>(p + 1 + (p >> 8)) >> 8);
+}
+
+template <Tint kTint>
+void BlendRunPortable(uint32_t* __restrict dst, const uint32_t* __restrict src,
+                      const uint32_t* __restrict tints, uint32_t tint, int n) {
+  if constexpr (std::endian::native != std::endian::little) {
+    // The byte loops assume b, g, r, a in memory order; elsewhere one pixel at a time.
+    for (int i = 0; i < n; ++i) {
+      uint32_t p = src[i];
+      if constexpr (kTint == Tint::kUniform)
+        p = Modulate(p, tint >> 16 & 255, tint >> 8 & 255, tint & 255, tint >> 24);
+      if constexpr (kTint == Tint::kPerPixel)
+        p = Modulate(p, tints[i] >> 16 & 255, tints[i] >> 8 & 255, tints[i] & 255, tints[i] >> 24);
+      dst[i] = Blend(dst[i], p);
+    }
+    return;
+  }
+  alignas(16) uint32_t tinted[kChunk];
+  const uint32_t* in = src;
+  if constexpr (kTint != Tint::kNone) {
+    const auto* __restrict sb = reinterpret_cast<const uint8_t*>(src);
+    auto* __restrict ob = reinterpret_cast<uint8_t*>(tinted);
+    if constexpr (kTint == Tint::kUniform) {
+      alignas(16) uint32_t spread[kChunk];
+      for (int i = 0; i < n; ++i) spread[i] = tint;
+      const auto* __restrict tb = reinterpret_cast<const uint8_t*>(spread);
+      for (int i = 0; i < 4 * n; ++i) ob[i] = MulDiv255(sb[i], tb[i]);
+    } else {
+      const auto* __restrict tb = reinterpret_cast<const uint8_t*>(tints);
+      for (int i = 0; i < 4 * n; ++i) ob[i] = MulDiv255(sb[i], tb[i]);
+    }
+    in = tinted;
+  }
+  uint32_t all = 0xffffffffu, any = 0;
+  for (int i = 0; i < n; ++i) {
+    all &= in[i];
+    any |= in[i];
+  }
+  if (all >> 24 == 255) {
+    std::copy(in, in + n, dst);
+    return;
+  }
+  if (any >> 24 == 0) return;
+  // Source bytes are scaled by a (alpha by 255: it stays a), destination bytes by 255 - a.
+  alignas(16) uint32_t srcFactor[kChunk], dstFactor[kChunk];
+  for (int i = 0; i < n; ++i) {
+    const uint32_t a = in[i] >> 24, inv = a ^ 255;
+    srcFactor[i] = a | a << 8 | a << 16 | 0xff000000u;
+    dstFactor[i] = inv | inv << 8 | inv << 16 | inv << 24;
+  }
+  auto* __restrict db = reinterpret_cast<uint8_t*>(dst);
+  const auto* __restrict sb = reinterpret_cast<const uint8_t*>(in);
+  const auto* __restrict fs = reinterpret_cast<const uint8_t*>(srcFactor);
+  const auto* __restrict fd = reinterpret_cast<const uint8_t*>(dstFactor);
+  for (int i = 0; i < 4 * n; ++i)
+    db[i] = static_cast<uint8_t>(MulDiv255(sb[i], fs[i]) + MulDiv255(db[i], fd[i]));
+}
+
 struct BlendRuns {
   BlendRunFn plain = nullptr, uniform = nullptr, perPixel = nullptr;
 };
 
 BlendRuns RunsFor(RasterSimd level) {
+  if (level == RasterSimd::kPortable)
+    return {BlendRunPortable<Tint::kNone>, BlendRunPortable<Tint::kUniform>,
+            BlendRunPortable<Tint::kPerPixel>};
 #if defined(__x86_64__)
   if (level == RasterSimd::kAvx2)
     return {BlendRunAvx2<Tint::kNone>, BlendRunAvx2<Tint::kUniform>, BlendRunAvx2<Tint::kPerPixel>};
@@ -339,6 +414,7 @@ BlendRuns RunsFor(RasterSimd level) {
 }
 
 bool Supported(RasterSimd level) {
+  if (level == RasterSimd::kScalar || level == RasterSimd::kPortable) return true;
 #if defined(__x86_64__)
   if (level == RasterSimd::kAvx2) return __builtin_cpu_supports("avx2");
   return level != RasterSimd::kNeon;  // SSE2 is part of x86-64
@@ -352,14 +428,14 @@ bool Supported(RasterSimd level) {
 RasterSimd Widest() {
   for (RasterSimd level : {RasterSimd::kAvx2, RasterSimd::kSse2, RasterSimd::kNeon})
     if (Supported(level)) return level;
-  return RasterSimd::kScalar;
+  return RasterSimd::kPortable;
 }
 
 // The level in use, chosen once; atomic since bands read it on other threads.
-std::atomic<RasterSimd>& Level() {
-  static std::atomic<RasterSimd> level{Widest()};
-  return level;
-}
+struct Simd {
+  std::atomic<RasterSimd> level{Widest()};
+};
+std::atomic<RasterSimd>& Level() { return ProcessState::Get<Simd>("Span raster").level; }
 
 // The texels of the next `n` (<= kChunk) pixels, advancing `st`: a pointer into the texture when
 // the pixels read one texel row left to right unscaled, else `buffer` filled. Clamping is skipped
@@ -609,13 +685,6 @@ void RasterTriangle(const RasterTarget& target, const RasterTexture* texture,
       for (int k = 0; k < 4; ++k)
         st.col[k] = static_cast<int32_t>(FloorToFix(at(col[k], 0.5, sy)) + st.dcol[k] * lo);
     const int x0 = static_cast<int>(lo), x1 = static_cast<int>(hi) + 1;
-    // The next row's pixels are far in memory (a frame is megabytes) and rows are short: ask
-    // for them now so the blend does not wait on them.
-    if (y < rowLast) {
-      const uint32_t* next = row + target.stride;
-      for (int x = x0; x < x1; x += 16) __builtin_prefetch(next + x, 1);
-      __builtin_prefetch(next + x1 - 1, 1);
-    }
     switch (shade) {
       case Shade::kTexture:
         DrawSpan<Shade::kTexture>(level, runs, row, x0, x1, st);
@@ -655,6 +724,78 @@ void RasterItems(const RasterTarget& target, std::span<const RasterItem> items, 
 void RasterItems(const RasterTarget& target, std::span<const RasterItem> items, int threads) {
   RasterPool pool(threads);
   RasterItems(target, items, pool);
+}
+
+namespace {
+
+// The pixels a triangle can touch (pixel centres inside its corners' box), or an empty box for
+// one that draws nothing (non-finite corners).
+RasterArea Reach(const RasterItem& item) {
+  float x0 = item.corners[0].x, x1 = x0, y0 = item.corners[0].y, y1 = y0;
+  for (const RasterVertex& v : item.corners) {
+    if (!std::isfinite(v.x) || !std::isfinite(v.y)) return {};
+    x0 = std::min(x0, v.x);
+    x1 = std::max(x1, v.x);
+    y0 = std::min(y0, v.y);
+    y1 = std::max(y1, v.y);
+  }
+  auto px = [](float f) { return static_cast<int>(std::clamp(f, -kLimit, kLimit)); };
+  // A pixel of slack all round covers the 1/16 pixel snapping of the corners.
+  return {px(std::floor(x0)) - 1, px(std::floor(y0)) - 1, px(std::ceil(x1)) + 1,
+          px(std::ceil(y1)) + 1};
+}
+
+bool Overlap(const RasterArea& a, const RasterArea& b) {
+  return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
+}
+
+}  // namespace
+
+void RasterItemsIn(const RasterTarget& target, std::span<const RasterItem> items,
+                   std::span<const RasterArea> areas, RasterPool& pool) {
+  const RasterArea clip{std::max(target.clipX0, 0), std::max(target.clipY0, 0),
+                        std::min(target.clipX1, target.width),
+                        std::min(target.clipY1, target.height)};
+  std::vector<RasterArea> parts;
+  for (const RasterArea& a : areas) {
+    const RasterArea c{std::max(a.x0, clip.x0), std::max(a.y0, clip.y0), std::min(a.x1, clip.x1),
+                       std::min(a.y1, clip.y1)};
+    if (c.x0 < c.x1 && c.y0 < c.y1) parts.push_back(c);
+  }
+  if (items.empty() || parts.empty()) return;
+  std::vector<RasterArea> reach(items.size());
+  int y0 = parts[0].y0, y1 = parts[0].y1;
+  int64_t pixels = 0;
+  for (const RasterArea& a : parts) {
+    y0 = std::min(y0, a.y0);
+    y1 = std::max(y1, a.y1);
+    pixels += int64_t{a.x1 - a.x0} * (a.y1 - a.y0);
+  }
+  for (size_t i = 0; i < items.size(); ++i) reach[i] = Reach(items[i]);
+  // Bands of the rows the areas span; under about 32 full rows of pixels a band costs more in
+  // per-triangle setup than it saves.
+  const int64_t fullRows = pixels / std::max(1, clip.x1 - clip.x0);
+  const int bands = static_cast<int>(std::clamp<int64_t>(
+      std::min<int64_t>(pool.threads(), std::min<int64_t>(fullRows, y1 - y0) / 32), 1, 64));
+  const int rows = (y1 - y0 + bands - 1) / bands;
+  pool.Run(bands, [&](int band) {
+    const int b0 = y0 + band * rows, b1 = std::min(y1, b0 + rows);
+    RasterTarget part = target;
+    for (const RasterArea& a : parts) {
+      const RasterArea cut{a.x0, std::max(a.y0, b0), a.x1, std::min(a.y1, b1)};
+      if (cut.y0 >= cut.y1) continue;
+      part.clipX0 = cut.x0;
+      part.clipY0 = cut.y0;
+      part.clipX1 = cut.x1;
+      part.clipY1 = cut.y1;
+      for (size_t i = 0; i < items.size(); ++i) {
+        if (!Overlap(reach[i], cut)) continue;
+        const RasterItem& item = items[i];
+        RasterTriangle(part, item.texture.pixels ? &item.texture : nullptr, item.corners[0],
+                       item.corners[1], item.corners[2]);
+      }
+    }
+  });
 }
 
 RasterSimd CurrentRasterSimd() { return Level().load(); }

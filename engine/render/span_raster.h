@@ -15,7 +15,8 @@
 //     dst alpha = a + dst alpha * (1 - a));
 //   - clipping to a rectangle of the target.
 // On x86-64 the span loops blend 4 (SSE2) or 8 (AVX2) pixels at once in 16-bit lanes, on AArch64
-// 4 (NEON), with the same integer steps as the one-pixel loop, so every level draws the same bits.
+// 4 (NEON), and the portable level byte loops the compiler vectorises, all with the same integer
+// steps as the one-pixel loop, so every level draws the same bits.
 
 #include <cstdint>
 #include <span>
@@ -76,11 +77,24 @@ void RasterItems(const RasterTarget& target, std::span<const RasterItem> items, 
 // The same on a pool made for this call alone.
 void RasterItems(const RasterTarget& target, std::span<const RasterItem> items, int threads);
 
-// How many pixels the span loops blend at once. kScalar is the plain one-pixel loop (the only one
-// off x86-64 and AArch64); the wider ones also take shortcuts that give the same bits (opaque runs
-// stored straight, unscaled rows read straight from the texture). A build has the levels of its
-// CPU family: kSse2 and kAvx2 on x86-64, kNeon on AArch64.
-enum class RasterSimd { kScalar, kSse2, kAvx2, kNeon };
+// A rectangle of target pixels, half open.
+struct RasterArea {
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+// Draws `items` in order inside each of `areas` (each also cut to the target's clip rectangle),
+// as RasterItems would with the clip set to each in turn, but with one round of bands for all of
+// them and each area visiting only the triangles that reach it. Areas should not overlap (an
+// overlap is blended twice).
+void RasterItemsIn(const RasterTarget& target, std::span<const RasterItem> items,
+                   std::span<const RasterArea> areas, RasterPool& pool);
+
+// How many pixels the span loops blend at once. kScalar is the plain one-pixel loop, the reference
+// every other level matches bit for bit. kPortable is plain C++ in chunks of bytes that the
+// compiler vectorises for whatever CPU it builds for (what a build without hand-written vector
+// code, an ARM phone's "portable" path, gets); the hand-written ones are kSse2 and kAvx2 on
+// x86-64, kNeon on AArch64. The chunked levels also take shortcuts that give the same bits
+// (opaque runs stored straight, unscaled rows read straight from the texture).
+enum class RasterSimd { kScalar, kSse2, kAvx2, kNeon, kPortable };
 // The level in use: the widest this CPU runs, unless SetRasterSimd chose another.
 RasterSimd CurrentRasterSimd();
 // Chooses a level for every later span (tests compare them); false, changing nothing, when the

@@ -149,6 +149,8 @@ bool Window::PollEvents() {
   return keepRunning;
 }
 
+bool Window::WaitForEvent(int timeoutMs) { return SDL_WaitEventTimeout(nullptr, timeoutMs) == 1; }
+
 void Window::Present() { SDL_RenderPresent(sdlRenderer_); }
 
 void Window::ToggleFullscreen() {

@@ -47,6 +47,9 @@ class Window {
   void SetPointerInput(bool on) { pointerInput_ = on; }
   // Receives the app's lifecycle events (engine/platform/lifecycle.h) as PollEvents meets them.
   void SetLifecycleHandler(std::function<void(AppEvent)> handler) { lifecycle_ = std::move(handler); }
+  // Sleeps until an event is in the queue or `timeoutMs` pass, leaving it for PollEvents; true
+  // when one is there.
+  bool WaitForEvent(int timeoutMs);
   // Shows the frame the renderer drew.
   void Present();
   void ToggleFullscreen();

@@ -1,6 +1,7 @@
 #include "engine/render/world_pass.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -8,9 +9,11 @@
 #include "engine/core/object.h"
 #include "engine/gfx/material.h"
 #include "engine/gfx/mesh.h"
+#include "engine/gfx/render_texture.h"
 #include "engine/gfx/shader.h"
 #include "engine/gfx/sprite_renderer.h"
 #include "engine/render/texture_offset.h"
+#include "engine/platform/process_state.h"
 
 namespace cw {
 
@@ -32,10 +35,14 @@ namespace {
 
 // A scribble material shows its source picture where its render texture holds paint (and its mask
 // allows). The screen draws plain textures, so the picture is composed here on the CPU, once per
-// change of any of the three textures, into a texture of the render texture's size.
+// change of any of the three textures, into a texture of the render texture's size. While only
+// the paint changes (a stroke), only the rows and columns where its pixels differ from a copy
+// kept of the last composed paint are composed again, and only they are marked changed: the
+// renderer then redraws the few screen pixels under the stroke, not the whole layer.
 struct ScribbleView {
   Handle<Material> material;
-  std::unique_ptr<Texture> shown;
+  std::unique_ptr<RenderTexture> shown;
+  std::vector<uint8_t> paintCopy;            // the paint as last composed
   uint64_t source = 0, paint = 0, mask = 0;  // serial * 2^20 + version of what was composed
 };
 
@@ -48,8 +55,33 @@ const uint8_t* TexelAt(const Texture& t, int x, int y, int w, int h) {
   return t.row(ty) + 4 * tx;
 }
 
+struct ScribbleViews {
+  std::vector<ScribbleView> list;
+};
+
+// The part of `paint` (w x h) that differs from `copy`, rows from the bottom; empty when equal.
+PixelRect PaintChanged(const Texture& paint, const std::vector<uint8_t>& copy, int w, int h) {
+  const uint8_t* now = paint.rawData().data();
+  const size_t pitch = static_cast<size_t>(w) * 4;
+  int y0 = -1, y1 = -1, x0 = w, x1 = 0;
+  for (int y = 0; y < h; ++y) {
+    const uint8_t* a = now + y * pitch;
+    const uint8_t* b = copy.data() + y * pitch;
+    if (std::memcmp(a, b, pitch) == 0) continue;
+    if (y0 < 0) y0 = y;
+    y1 = y + 1;
+    int l = 0, r = w;
+    while (l < x0 && std::memcmp(a + 4 * l, b + 4 * l, 4) == 0) ++l;
+    while (r > std::max(x1, l) && std::memcmp(a + 4 * (r - 1), b + 4 * (r - 1), 4) == 0) --r;
+    x0 = std::min(x0, l);
+    x1 = std::max(x1, r);
+  }
+  if (y0 < 0) return {};
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
 const Texture* ScribbleShown(const Material& mat) {
-  static std::vector<ScribbleView> views;
+  std::vector<ScribbleView>& views = ProcessState::Get<ScribbleViews>("Scribble views").list;
   std::erase_if(views, [](const ScribbleView& v) { return !v.material; });
   const Texture* source = mat.GetTexture("_SourceTex");
   const Texture* paint = mat.GetTexture("_RenderTex");
@@ -61,14 +93,29 @@ const Texture* ScribbleShown(const Material& mat) {
     it = views.end() - 1;
   }
   const int w = paint->width(), h = paint->height();
-  if (!it->shown || it->shown->width() != w || it->shown->height() != h)
-    it->shown = std::make_unique<Texture>(mat.name() + " (shown)", w, h), it->source = it->paint = it->mask = ~0ull;
+  const size_t bytes = static_cast<size_t>(w) * h * 4;
+  if (paint->rawData().size() < bytes) return nullptr;
+  if (!it->shown || it->shown->width() != w || it->shown->height() != h) {
+    it->shown = std::make_unique<RenderTexture>(RenderTextureDesc{.width = w, .height = h},
+                                                mat.name() + " (shown)");
+    it->source = it->paint = it->mask = ~0ull;
+  }
   if (it->source == Stamp(source) && it->paint == Stamp(paint) && it->mask == Stamp(mask)) return it->shown.get();
+  PixelRect area{0, 0, w, h};
+  if (it->source == Stamp(source) && it->mask == Stamp(mask) && it->paintCopy.size() == bytes)
+    area = PaintChanged(*paint, it->paintCopy, w, h);
+  it->source = Stamp(source), it->paint = Stamp(paint), it->mask = Stamp(mask);
+  if (area.empty()) return it->shown.get();  // rewritten with the same pixels: nothing to show
+  it->paintCopy.resize(bytes);
+  const uint8_t* in = paint->rawData().data();
   auto out = it->shown->mutableRawData();
-  for (int y = 0; y < h; ++y) {
-    const uint8_t* r = paint->row(y);
-    for (int x = 0; x < w; ++x) {
-      uint8_t* o = out.data() + (static_cast<size_t>(y) * w + x) * 4;
+  for (int y = area.y; y < area.y + area.height; ++y) {
+    const size_t rowStart = static_cast<size_t>(y) * w * 4;
+    std::memcpy(it->paintCopy.data() + rowStart + area.x * 4, in + rowStart + area.x * 4,
+                static_cast<size_t>(area.width) * 4);
+    const uint8_t* r = in + rowStart;
+    for (int x = area.x; x < area.x + area.width; ++x) {
+      uint8_t* o = out.data() + rowStart + static_cast<size_t>(x) * 4;
       unsigned a = r[4 * x + 3];
       if (mask) a = a * TexelAt(*mask, x, y, w, h)[3] / 255;
       if (a == 0) {
@@ -80,7 +127,7 @@ const Texture* ScribbleShown(const Material& mat) {
       o[3] = static_cast<uint8_t>(s[3] * a / 255);
     }
   }
-  it->source = Stamp(source), it->paint = Stamp(paint), it->mask = Stamp(mask);
+  it->shown->MarkDirty(area);
   return it->shown.get();
 }
 

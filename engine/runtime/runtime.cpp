@@ -5,6 +5,7 @@
 #include "engine/audio/audio.h"
 #include "engine/audio/audio_record.h"
 #include "engine/core/assets.h"
+#include "engine/gfx/graphics.h"
 #include "engine/log/log.h"
 #include "engine/particles/particle_pass.h"
 #include "engine/platform/application.h"
@@ -15,6 +16,7 @@
 #include "engine/render/back_actions.h"
 #include "engine/render/draw_list.h"
 #include "engine/render/renderer.h"
+#include "engine/render/span_raster.h"
 #include "engine/render/window.h"
 #include "engine/scene/scene_loader.h"
 #include "engine/settings/settings_store.h"
@@ -23,24 +25,34 @@
 
 namespace cw {
 namespace {
-Runtime* g_current = nullptr;
+// Which runtime owns the current state (a piece like any other).
+struct Owner {
+  Runtime* runtime = nullptr;
+};
 }  // namespace
 
-Runtime* Runtime::current() { return g_current; }
+Runtime* Runtime::current() {
+  const ProcessState* state = ProcessState::current();
+  const Owner* owner = state ? state->Find<Owner>() : nullptr;
+  return owner ? owner->runtime : nullptr;
+}
 
 std::unique_ptr<Runtime> Runtime::Boot(BootConfig config) {
   std::unique_ptr<Runtime> rt(new Runtime());
-  rt->previous_ = g_current;
-  g_current = rt.get();
+  // Before anything else: every module's accessor from here on reaches this run's pieces.
+  rt->state_ = std::make_unique<ProcessState>();
+  rt->previousState_ = ProcessState::MakeCurrent(rt->state_.get());
+  ProcessState::Get<Owner>("Runtime").runtime = rt.get();
   rt->shutdown_ = std::move(config.shutdown);
 
   Log::SetConsoleSink(SystemLogSink());
   Log::SetConsoleEnabled(!config.quietConsole);
-  Application::ResetQuit();
-  if (config.developmentBuild)
-    Application::SetDevelopmentBuild(true);
-  else
-    Application::ResetDevelopmentBuild();
+  if (config.developmentBuild) Application::SetDevelopmentBuild(true);
+  if (config.portableLoops) {
+    SetRasterSimd(RasterSimd::kPortable);
+    Graphics::UsePortableLoops();
+  }
+  if (!config.picturesDir.empty()) SetPicturesDirOverride(config.picturesDir);
 
   SetDataDirOverride(config.dataDir);
   rt->dataDir_ = UserDataDir();
@@ -90,25 +102,20 @@ std::unique_ptr<Runtime> Runtime::Boot(BootConfig config) {
 Runtime::~Runtime() {
   for (auto it = shutdown_.rbegin(); it != shutdown_.rend(); ++it)
     if (*it) (*it)();
+  // What holds outside resources goes first, in order: the sound device, the scenes and their
+  // objects, the window, the open fonts. The rest of the run's state goes with its pieces.
   ui_.reset();
   Audio::Close();
-  Audio::SetMuted(false);
   headless_.reset();
   window_.reset();
   renderer_ = nullptr;
   engine_.reset();
-  Resources::Reset();
-  Registry::Get().Clear();
+  Resources::Reset();  // the cache's textures and sounds while everything they lean on is there
   Text::ReleaseFonts();
   SettingsStore::Install(nullptr);
-  SetDataDirOverride({});
-  AppPause::Set(false);
-  BackActions::Clear();
-  SortingLayers::SetNames({"Default"});
-  Application::ResetQuit();
-  Application::ResetDevelopmentBuild();
+  state_.reset();
+  ProcessState::MakeCurrent(previousState_);
   Log::SetConsoleEnabled(true);
-  g_current = previous_;
 }
 
 bool Runtime::Frame(float delta) {
@@ -118,8 +125,14 @@ bool Runtime::Frame(float delta) {
   if (!background_) {
     engine_->Frame(delta);  // the engine itself gives no delta while the app pause holds
     if (window_) window_->Present();
+    ++framesRun_;
   }
   return keepRunning && !Application::quitRequested();
+}
+
+bool Runtime::WaitWhileInBackground(int timeoutMs) {
+  if (!background_ || !window_) return false;
+  return window_->WaitForEvent(timeoutMs);
 }
 
 void Runtime::Handle(AppEvent event) {

@@ -1,23 +1,23 @@
 #include "engine/settings/player_prefs.h"
 
 #include "engine/log/log.h"
+#include "engine/platform/process_state.h"
 #include "engine/settings/settings_store.h"
 
 namespace cw {
 namespace {
 
-std::unique_ptr<SettingsStore>& Installed() {
-  static std::unique_ptr<SettingsStore> store;
-  return store;
-}
-
-// One error per stretch without a store, not one per write.
-bool g_missing_store_reported = false;
+// The store the run writes to, and one error per stretch without one, not one per write.
+struct Installed {
+  std::unique_ptr<SettingsStore> store;
+  bool missingReported = false;
+};
+Installed& I() { return ProcessState::Get<Installed>("Settings store"); }
 
 SettingsStore* StoreForWrite(std::string_view key) {
-  SettingsStore* store = Installed().get();
-  if (store == nullptr && !g_missing_store_reported) {
-    g_missing_store_reported = true;
+  SettingsStore* store = I().store.get();
+  if (store == nullptr && !I().missingReported) {
+    I().missingReported = true;
     Log::Error("PlayerPrefs: no settings store installed; \"" + std::string(key) +
                "\" and later writes are not saved");
   }
@@ -27,11 +27,11 @@ SettingsStore* StoreForWrite(std::string_view key) {
 }  // namespace
 
 void SettingsStore::Install(std::unique_ptr<SettingsStore> store) {
-  Installed() = std::move(store);
-  g_missing_store_reported = false;
+  I().store = std::move(store);
+  I().missingReported = false;
 }
 
-SettingsStore* SettingsStore::Current() { return Installed().get(); }
+SettingsStore* SettingsStore::Current() { return I().store.get(); }
 
 namespace PlayerPrefs {
 

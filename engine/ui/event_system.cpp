@@ -8,16 +8,17 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
+#include "engine/platform/process_state.h"
 
 namespace cw {
 
 namespace {
 // Live event systems, newest last; the newest is the current one. Kept as a list so that they may be
 // destroyed in any order.
-std::vector<EventSystem*>& Live() {
-  static std::vector<EventSystem*> live;
-  return live;
-}
+struct LiveSystems {
+  std::vector<EventSystem*> list;
+};
+std::vector<EventSystem*>& Live() { return ProcessState::Get<LiveSystems>("Event systems").list; }
 
 std::vector<Canvas*> RootCanvases() {
   std::vector<Canvas*> out;

@@ -10,6 +10,7 @@
 #include "engine/core/assets.h"
 #include "engine/log/log.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/platform/process_state.h"
 
 namespace cw {
 
@@ -32,10 +33,7 @@ struct FontCache {
   ~FontCache() { Close(); }
 };
 
-FontCache& Fonts() {
-  static FontCache cache;
-  return cache;
-}
+FontCache& Fonts() { return ProcessState::Get<FontCache>("Fonts"); }
 
 TTF_Font* FontOfSize(int size) {
   FontCache& c = Fonts();

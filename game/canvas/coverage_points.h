@@ -1,8 +1,13 @@
 #pragma once
-// An ordered list of check points indexed by a uniform grid, so that removing the points near a pen
-// centre looks at a few grid cells instead of every point. It behaves exactly like a plain list
-// walked from the front: the same points match (the same strict distance test, WithinPen), removals
-// keep the order of the rest, and appended points go to the end.
+// An ordered list of check points that removes the points near a pen centre quickly. It behaves
+// exactly like a plain list walked from the front: the same points match (the same strict
+// distance test, WithinPen), removals keep the order of the rest, and appended points go to the
+// end.
+//
+// Two ways of finding the points, chosen by size: a small list is walked whole (one tight pass
+// over a few dozen points is cheaper than finding grid cells); a larger one is indexed by a
+// uniform grid, so a pen centre looks at a few cells instead of every point. bench_canvas times
+// both against the plain walk.
 
 #include <cmath>
 #include <cstdint>
@@ -16,15 +21,41 @@ inline bool WithinPen(cw::Vec2 point, cw::Vec2 centre, float r) {
   return std::sqrt(dx * dx + dy * dy) < r;
 }
 
+// WithinPen without the square root: sqrt is monotonic, so sqrt(d2) < r exactly when d2 is below
+// the smallest float whose root reaches r.
+class PenTest {
+ public:
+  PenTest(cw::Vec2 centre, float r) : c_(centre), limit_(Limit(r)) {}
+  PenTest(cw::Vec2 centre, float r, float limit) : c_(centre), limit_(limit) {}
+  bool Hit(cw::Vec2 p) const {
+    const float dx = p.x - c_.x, dy = p.y - c_.y;
+    return dx * dx + dy * dy < limit_;
+  }
+  // The smallest float whose square root is at least r (0 when r is not above 0).
+  static float Limit(float r);
+
+ private:
+  cw::Vec2 c_;
+  float limit_;
+};
+
 class CoveragePoints {
  public:
+  // Below this many points the list is walked (bench_canvas: at 30 points the walk takes 0.9 of
+  // the grid's time, at about 60 they are even, at 100 the grid takes 0.6 of the walk's).
+  static constexpr int kWalkBelow = 64;
+  enum class Method { kBySize, kWalk, kGrid };
+
   CoveragePoints() = default;
   explicit CoveragePoints(std::vector<cw::Vec2> points) { Assign(std::move(points)); }
 
   void Assign(std::vector<cw::Vec2> points);
   void Clear() { Assign({}); }
-  // Cell size hint: the grid is rebuilt with cells of this size (the pen radius) when it changes.
+  // Cell size hint: the grid is rebuilt with cells of at least this size (the pen radius) when it
+  // changes.
   void SetCellSize(float size);
+  // One way for good (tests and benchmarks compare them); by default, by size.
+  void SetMethod(Method m);
 
   int count() const { return live_; }
   bool empty() const { return live_ == 0; }
@@ -34,28 +65,52 @@ class CoveragePoints {
   void Append(cw::Vec2 p);
   // Removes every point within r of `centre`; returns how many.
   int RemoveWithin(cw::Vec2 centre, float r);
+  // The same for each of the centres (a stroke segment's pen centres, in order): a point goes
+  // when it is within r of any, as one call per centre would take it. Neighbouring centres are
+  // looked up together, which saves most of the work of finding their cells.
+  int RemoveWithinAny(const std::vector<cw::Vec2>& centres, float r);
   // Moves every point within r of `centre`, in list order, to the end of `other`.
   int MoveWithinTo(cw::Vec2 centre, float r, CoveragePoints& other);
 
  private:
+  // Makes the index current: compacts the list and picks the way (and builds the grid) by size.
   void Rebuild();
-  bool InGrid(cw::Vec2 p) const;
-  int CellOf(cw::Vec2 p) const;
-  // Storage indices of live points within r of centre (unordered).
-  void Collect(cw::Vec2 centre, float r, std::vector<int32_t>& out);
-  void Kill(int32_t index);
-  void MaybeCompact();
+  int CellX(float x) const;
+  int CellY(float y) const;
+  // Calls hit(storage index, slot) for every live point within r of centre, where slot is its
+  // place in the grid (-1 - k for entry k of the overflow list); hit returns true when it removed
+  // the point.
+  template <class Hit>
+  void ForEachWithin(cw::Vec2 centre, float r, Hit&& hit);
+  // Takes the point out of the list and of its grid slot or overflow entry.
+  void Kill(int32_t index, int32_t slot);
+  // PenTest for this centre, with the limit of the last radius kept (a stroke keeps its radius).
+  PenTest Pen(cw::Vec2 centre, float r) {
+    if (r != limitR_) limitR_ = r, limit_ = PenTest::Limit(r);
+    return {centre, r, limit_};
+  }
 
-  std::vector<cw::Vec2> pos_;  // list order; dead entries stay until compaction
+  std::vector<cw::Vec2> pos_;  // list order; removed entries (at infinity) stay until compaction
   std::vector<uint8_t> alive_;
-  std::vector<int32_t> cellOf_;  // grid cell of each stored point, -1 when not in the grid
   int live_ = 0;
   int dead_ = 0;
 
+  Method forced_ = Method::kBySize;
   float cellHint_ = 0;
-  bool gridValid_ = false;
-  float cell_ = 1, minX_ = 0, minY_ = 0;
+  bool indexValid_ = false;
+  bool grid_ = false;  // the way in use while the index is valid
+  // The grid: the points of each cell together, cells row after row (cell c holds slots
+  // [start_[c], start_[c + 1])), with their positions beside them, so the cells a pen reaches on
+  // one row are one run of memory. A removed point's slot is moved to infinity, where no pen
+  // reaches it, until the next build.
+  float inv_ = 1, minX_ = 0, minY_ = 0;
   int nx_ = 0, ny_ = 0;
-  std::vector<std::vector<int32_t>> cells_;
+  int deadSlots_ = 0;
+  std::vector<int32_t> start_;
+  std::vector<cw::Vec2> slotPos_;
+  std::vector<int32_t> slotIndex_;  // storage index of the point in each slot
+  // Points appended since the build, or not placeable (not finite): walked at every query.
+  std::vector<int32_t> overflow_;
   std::vector<int32_t> scratch_;
+  float limitR_ = 0, limit_ = 0;
 };

@@ -32,9 +32,10 @@ bool CoverageTracker::Stroke(cw::Vec3 local) {
   }
   const float step = std::min(lerpSize_.x, lerpSize_.y);
   const float r = 0.75f * step;
-  int removed = 0;
-  const bool ok = ForEachSweepCentre(prev_.xy(), local.xy(), step,
-                                     [&](cw::Vec2 q) { removed += check_.RemoveWithin(q, r); });
+  centres_.clear();
+  const bool ok =
+      ForEachSweepCentre(prev_.xy(), local.xy(), step, [&](cw::Vec2 q) { centres_.push_back(q); });
+  const int removed = check_.RemoveWithinAny(centres_, r);
   prev_ = local;
   if (removed > 0) WriteBack();
   return ok;

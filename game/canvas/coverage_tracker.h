@@ -31,6 +31,11 @@ class CoverageTracker {
   // `owner` is the record holding the list; once it is destroyed nothing is written back.
   void Reset(std::vector<cw::Vec2>* stored, bool copy, cw::Handle<cw::Entity> owner = {});
   void SetLerpSize(cw::Vec2 size);
+  // How the lists find the points near the pen (by size unless a test or benchmark picks one).
+  void SetMethod(CoveragePoints::Method m) {
+    check_.SetMethod(m);
+    removed_.SetMethod(m);
+  }
   cw::Vec2 lerpSize() const { return lerpSize_; }
 
   // Continues the stroke to `local` (the first call of a stroke only starts it). False when the pen
@@ -58,6 +63,7 @@ class CoverageTracker {
 
   CoveragePoints check_;
   CoveragePoints removed_;
+  std::vector<cw::Vec2> centres_;  // scratch: one segment's pen centres
   std::vector<cw::Vec2>* stored_ = nullptr;  // set while working on the stored list itself
   cw::Handle<cw::Entity> owner_;
   bool ownerGiven_ = false;

@@ -3,14 +3,15 @@
 #include "engine/core/object.h"
 #include "engine/log/log.h"
 #include "game/canvas/check_points.h"
+#include "engine/platform/process_state.h"
 
 // The particle call is made through a hook so the canvas room does not depend on the particles
 // module; the washing scene installs it (see SetBrushParticleHook).
 namespace {
-std::function<void()>& BrushParticleHook() {
-  static std::function<void()> hook;
-  return hook;
-}
+struct Hook {
+  std::function<void()> call;
+};
+std::function<void()>& BrushParticleHook() { return cw::ProcessState::Get<Hook>("Brush particle hook").call; }
 }  // namespace
 
 void SetBrushParticleHook(std::function<void()> hook) { BrushParticleHook() = std::move(hook); }

@@ -18,6 +18,7 @@ class GameManager {
   int32_t value = 0;       // declared, unused
 
  private:
+  friend struct GameManagerOfTheRun;  // the run's state holds the one record
   GameManager() = default;
   GameManager(const GameManager&) = delete;
   GameManager& operator=(const GameManager&) = delete;

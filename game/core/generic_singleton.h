@@ -12,6 +12,7 @@
 #include "engine/core/behaviour.h"
 #include "engine/core/handle.h"
 #include "engine/core/object.h"
+#include "engine/platform/process_state.h"
 
 namespace singleton_detail {
 // "carwash::FirebaseManager" -> "FirebaseManager".
@@ -31,19 +32,19 @@ class GenericSingletonClass : public cw::Behaviour {
   // The one live instance, found in the loaded scenes or created; never null. Once an instance is
   // stored this is a single liveness test.
   static T* Instance() {
-    if (T* live = instance.get()) return live;
-    instance = cw::GameObject::FindObjectOfType<T>();
-    if (T* live = instance.get()) return live;
+    if (T* live = instance().get()) return live;
+    instance() = cw::GameObject::FindObjectOfType<T>();
+    if (T* live = instance().get()) return live;
     cw::GameObject* object = cw::GameObject::Create(singleton_detail::SimpleTypeName(typeid(T)));
     // Adding the behaviour runs its creation handler at once, which registers it.
-    instance = object->AddComponent<T>();
-    return instance.get();
+    instance() = object->AddComponent<T>();
+    return instance().get();
   }
 
   // The creation handler. Overrides call this first.
   void Awake() override {
     T* self = static_cast<T*>(this);
-    if (T* live = instance.get()) {
+    if (T* live = instance().get()) {
       if (live != self) {
         cw::GameObject::Destroy(&gameObject());
         return;
@@ -51,13 +52,19 @@ class GenericSingletonClass : public cw::Behaviour {
       // Found by an Instance() call that ran before this handler: already ours, so only keep it
       // alive across loads instead of destroying ourselves.
     }
-    instance = self;
+    instance() = self;
     cw::GameObject::DontDestroyOnLoad(&gameObject());
   }
 
   // For messages and tests: whether this object is the registered one.
-  bool IsRegisteredInstance() const { return instance.get() == static_cast<const T*>(this); }
+  bool IsRegisteredInstance() const { return instance().get() == static_cast<const T*>(this); }
 
  private:
-  static inline cw::Handle<T> instance;
+  // The registered instance belongs to the run's state, so a second boot finds none left over.
+  static cw::Handle<T>& instance() {
+    struct Registered {
+      cw::Handle<T> handle;
+    };
+    return cw::ProcessState::Get<Registered>("GenericSingletonClass").handle;
+  }
 };

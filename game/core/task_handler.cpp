@@ -2,14 +2,18 @@
 
 #include "engine/core/time.h"
 #include "engine/log/log.h"
+#include "engine/platform/process_state.h"
 
 TaskRunner::TaskRunner(bool isExecuted, std::shared_ptr<TimerTask> task)
     : IsExecuted(isExecuted), StartTime(cw::Time::time()), Task(std::move(task)) {}
 
-std::vector<TaskRunner>& TaskHandler::tasks() {
-  static std::vector<TaskRunner> list;
-  return list;
-}
+namespace {
+struct Tasks {
+  std::vector<TaskRunner> list;
+};
+}  // namespace
+
+std::vector<TaskRunner>& TaskHandler::tasks() { return cw::ProcessState::Get<Tasks>("TaskHandler").list; }
 
 void TaskHandler::AddTask(std::shared_ptr<TimerTask> task) {
   if (!task) {

@@ -11,12 +11,14 @@
 #include "engine/render/back_actions.h"
 #include "engine/log/log.h"
 #include "engine/platform/application.h"
+#include "engine/platform/process_state.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
 #include "game/ads/orvel_sdk.h"
 #include "game/analytics/firebase_manager.h"
 #include "game/core/game_manager.h"
+#include "game/core/loading/loading_screens.h"
 #include "game/core/scenes.h"
 #include "game/menu/garage_script.h"
 
@@ -59,10 +61,20 @@ constexpr const char* kScreen = "MainMenu_";
 // --- menu start
 // -----------------------------------------------------------------------------------
 
+namespace {
+struct AppOpenAd {
+  bool due = true;
+};
+}  // namespace
+
+bool& MainMenu_Script::showAppOpen() { return cw::ProcessState::Get<AppOpenAd>("Main menu app-open ad").due; }
+
 void MainMenu_Script::Start() {
-  if (showAppOpen) {
+  // The loading screen comes up the moment a vehicle is chosen.
+  ReadAheadLoadingScreen(Loading_obj.get());
+  if (showAppOpen()) {
     OrvelSDK::Instance()->ShowAppOpenAd();
-    showAppOpen = false;  // cleared whether or not an ad was ready
+    showAppOpen() = false;  // cleared whether or not an ad was ready
   }
   Invoke([this] { ShowBannerFunction(); }, 0.5f, "ShowBannerFunction");
 }

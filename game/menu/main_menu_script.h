@@ -37,7 +37,8 @@ class MainMenu_Script : public cw::Behaviour {
   cw::Handle<cw::GameObject> MainMenu_obj;
   cw::Handle<cw::GameObject> Loading_obj;
   // True until the first visit of the menu in a run has asked for the app-open ad.
-  static inline bool showAppOpen = true;
+  // (Kept with the run's state: a second boot in one process shows it again.)
+  static bool& showAppOpen();
 
   // --- popups and links
   // ---------------------------------------------------------------------------

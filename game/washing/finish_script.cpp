@@ -8,6 +8,7 @@
 #include "engine/core/tween.h"
 #include "engine/log/log.h"
 #include "game/core/game_manager.h"
+#include "game/core/loading/loading_screens.h"
 #include "game/core/scenes.h"
 #include "game/effects/scrollers.h"
 
@@ -17,7 +18,11 @@ namespace {
 void Fail(const std::string& message) { cw::Log::Error("Finish_script: " + message); }
 }  // namespace
 
-void Finish_script::Start() { StartSequence(Finish_fun()); }
+void Finish_script::Start() {
+  // The loading screen comes up as the scene leaves, seven seconds on.
+  ReadAheadLoadingScreen(Loading_obj.get());
+  StartSequence(Finish_fun());
+}
 
 cw::Sequence Finish_script::Finish_fun() {
   GameObject* transition = Transition_Scene.get();

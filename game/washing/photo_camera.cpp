@@ -4,7 +4,6 @@
 #include <cctype>
 #include <cstdio>
 #include <ctime>
-#include <filesystem>
 #include <memory>
 
 #include "engine/audio/audio_source.h"
@@ -12,12 +11,12 @@
 #include "engine/core/reflect.h"
 #include "engine/core/time.h"
 #include "engine/log/log.h"
+#include "engine/platform/files.h"
 #include "engine/platform/paths.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/graphic.h"
 #include "game/core/game_manager.h"
 
-namespace fs = std::filesystem;
 
 namespace {
 void Fail(const std::string& message) { cw::Log::Error("Photo_camera: " + message); }
@@ -67,15 +66,14 @@ void Photo_camera::Take_photo() {
   const std::string base =
       PhotoFileName(carName.empty() ? car->name() : carName, local.tm_year + 1900, local.tm_mon + 1,
                     local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
-  const fs::path dir = cw::PicturesDir();
-  std::error_code ec;
-  if (!fs::is_directory(dir, ec)) return;  // the platform layer has said why
+  const std::string dir = cw::PicturesDir().string();
+  if (!cw::Files::IsDirectory(dir)) return;  // the platform layer has said why
   // Two photos in one second keep both.
-  fs::path path = dir / base;
-  for (int k = 2; fs::exists(path, ec) && k < 1000; ++k)
-    path = dir / (base.substr(0, base.size() - 4) + "-" + std::to_string(k) + ".png");
-  if (!shot->SavePng(path.string())) return;  // the renderer logged the failure
-  lastPhoto_ = path.string();
+  std::string path = cw::Files::Join(dir, base);
+  for (int k = 2; cw::Files::Exists(path) && k < 1000; ++k)
+    path = cw::Files::Join(dir, base.substr(0, base.size() - 4) + "-" + std::to_string(k) + ".png");
+  if (!shot->SavePng(path)) return;  // the renderer logged the failure
+  lastPhoto_ = path;
   cw::Log::Info("Photo_camera: saved \"" + lastPhoto_ + "\"");
 
   if (auto* audio = Shutter.get() ? Shutter->GetComponent<cw::AudioSource>() : nullptr)

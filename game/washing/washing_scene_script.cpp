@@ -23,6 +23,7 @@
 #include "game/analytics/firebase_manager.h"
 #include "game/canvas/render_texture_painter.h"
 #include "game/core/game_manager.h"
+#include "game/core/loading/loading_screens.h"
 #include "game/core/scenes.h"
 #include "game/effects/blink_animation.h"
 #include "game/effects/scrollers.h"
@@ -426,6 +427,7 @@ cw::Sequence Washing_Scene_script::FirstPass() {
 
 cw::Sequence Washing_Scene_script::ExitPass() {
   ReadAhead(SceneIndex::kFinish);  // while the vehicle drives out
+  ReadAheadLoadingScreen(Loading_obj.get());  // up when it has
   if (cw::PlayerPrefs::GetInt(PrefKey::kHand, 0) == 2) {
     SetHandRenderer("hand (2)", false);
     cw::PlayerPrefs::SetInt(PrefKey::kHand, 3);

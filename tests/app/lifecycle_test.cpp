@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <thread>
+
 #include "engine/audio/audio.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
@@ -130,6 +132,58 @@ TEST_F(Lifecycle, BackgroundStopsTimeSequencesAndAudioWithSettingsOnDiskAndForeg
   EXPECT_EQ(counter_->frames, frames + 10);
   EXPECT_EQ(Mix_Paused(-1), 0);
   EXPECT_GT(Mix_Playing(-1), 0);
+}
+
+TEST_F(Lifecycle, InTheBackgroundNoFrameRunsAndTheDesktopWaitEndsOnTheForeground) {
+  ASSERT_NO_FATAL_FAILURE(StartPlaying());
+  EXPECT_FALSE(rt_->WaitWhileInBackground(0)) << "nothing to wait for in the foreground";
+  Push(SDL_APP_DIDENTERBACKGROUND);
+  Frames(1);
+  const long frames = rt_->framesRun();
+  const int sequenceFrames = counter_->frames;
+  Frames(20);
+  EXPECT_EQ(rt_->framesRun(), frames) << "a frame in the background steps nothing";
+  EXPECT_EQ(counter_->frames, sequenceFrames);
+  EXPECT_FALSE(rt_->WaitWhileInBackground(0)) << "no event is waiting";
+
+  // The phone (here another thread) brings the app back while the loop sleeps in the wait; a wait
+  // that missed the event would sleep the whole minute and report nothing.
+  std::thread phone([] {
+    SDL_Delay(50);
+    SDL_Event e{};
+    e.type = SDL_APP_DIDENTERFOREGROUND;
+    SDL_PushEvent(&e);
+  });
+  const bool woke = rt_->WaitWhileInBackground(60'000);
+  phone.join();
+  EXPECT_TRUE(woke);
+  EXPECT_TRUE(rt_->inBackground()) << "the wait leaves the event to the next frame";
+  Frames(1);
+  EXPECT_FALSE(rt_->inBackground());
+  EXPECT_EQ(rt_->framesRun(), frames + 1);
+  EXPECT_EQ(counter_->frames, sequenceFrames + 1);
+}
+
+TEST_F(Lifecycle, AMinimisedDesktopWindowIsInTheBackgroundUntilRestored) {
+  ASSERT_NO_FATAL_FAILURE(StartPlaying());
+  auto window = [](Uint8 what) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = what;
+    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+  };
+  window(SDL_WINDOWEVENT_MINIMIZED);
+  Frames(1);
+  const long frames = rt_->framesRun();
+  Frames(5);
+  EXPECT_TRUE(rt_->inBackground());
+  EXPECT_EQ(rt_->framesRun(), frames);
+  EXPECT_EQ(Mix_Paused(-1), Mix_Playing(-1));
+  window(SDL_WINDOWEVENT_RESTORED);
+  Frames(1);
+  EXPECT_FALSE(rt_->inBackground());
+  EXPECT_EQ(rt_->framesRun(), frames + 1);
+  EXPECT_EQ(Mix_Paused(-1), 0);
 }
 
 TEST_F(Lifecycle, OddOrdersChangeNothing) {

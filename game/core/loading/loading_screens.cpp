@@ -5,6 +5,8 @@
 #include "engine/core/engine.h"
 #include "engine/core/reflect.h"
 #include "engine/core/time.h"
+#include "engine/core/object.h"
+#include "engine/gfx/sprite_renderer.h"
 #include "engine/gfx/texture.h"
 #include "engine/log/log.h"
 #include "engine/scene/scene_loader.h"
@@ -89,6 +91,22 @@ cw::Sequence Loading::Loading_Bar() {
   } else if (route == Route::kMainMenu) {
     LoadInBackground(SceneIndex::kStart);
   }
+}
+
+void ReadAheadLoadingScreen(cw::GameObject* screen) {
+  if (!screen) return;
+  for (const auto& c : screen->components()) {
+    if (!c || !c->alive()) continue;
+    const cw::Texture* t = nullptr;
+    if (auto* image = dynamic_cast<cw::Image*>(c.get()))
+      t = image->sprite ? image->sprite->texture.get() : nullptr;
+    else if (auto* raw = dynamic_cast<cw::RawImage*>(c.get()))
+      t = raw->texture.get();
+    else if (auto* sprite = dynamic_cast<cw::SpriteRenderer*>(c.get()))
+      t = sprite->sprite ? sprite->sprite->texture.get() : nullptr;
+    if (t) t->ReadAhead();
+  }
+  for (int i = 0; i < screen->childCount(); ++i) ReadAheadLoadingScreen(screen->child(i));
 }
 
 void RegisterLoadingComponents(cw::Registry& r) {

@@ -37,4 +37,9 @@ class Loading : public cw::Behaviour {
   cw::Sequence Loading_Bar();
 };
 
+// Reads the pictures of a scene's loading screen (the object and everything under it, shown or
+// not) on the read-ahead worker, so that the frame that brings the screen up does not decode them.
+// A scene calls it a while before it may leave; none given: nothing.
+void ReadAheadLoadingScreen(cw::GameObject* screen);
+
 void RegisterLoadingComponents(cw::Registry& r);

@@ -113,5 +113,29 @@ TEST(Picture, ReadAheadGivesTheSamePixels) {
   }
 }
 
+// A loading screen's picture asked for ahead (ReadAhead) stays in memory through the release
+// after the next scene load, while one not asked for is dropped; one not in memory is read the
+// same as at first use.
+TEST(Picture, ReadAheadKeepsAPictureForTheSceneItShowsLaterIn) {
+  testing::TempDir dir;
+  Harness h;
+  const std::string file = WritePng(dir.path(), "p.png", 24, 16);
+  ASSERT_TRUE(Resources::MountLocations({dir.path().string()}));
+  auto asked = Texture::OpenPng("Pics/asked", "p.png"), other = Texture::OpenPng("Pics/other", "p.png"),
+       unread = Texture::OpenPng("Pics/unread", "p.png");
+  ASSERT_TRUE(asked && other && unread);
+  (void)asked->rawData();
+  (void)other->rawData();
+  h.BuildScene([](Scene&) {});  // the next scene: neither is drawn on its first frame
+  asked->ReadAhead();
+  unread->ReadAhead();
+  Texture::ReleaseUnusedPictures(h.engine().scenes().loadsBegun());
+  EXPECT_TRUE(asked->decoded());
+  EXPECT_FALSE(other->decoded());
+  auto eager = Texture::LoadPng(file);
+  EXPECT_TRUE(std::ranges::equal(unread->rawData(), eager->rawData()));
+  EXPECT_TRUE(std::ranges::equal(asked->rawData(), eager->rawData()));
+}
+
 }  // namespace
 }  // namespace cw

@@ -132,8 +132,8 @@ TEST(Screenshot, RotatedSpriteHalfFilledImageAndText) {
 }
 
 TEST(Renderer, LayersAndOrdersDecideWhatIsOnTop) {
-  SortingLayers::SetNames({"Default", "Front"});
   ShotFixture f;
+  SortingLayers::SetNames({"Default", "Front"});  // the run's layers: set once it has booted
   auto redTex = Solid({230, 20, 20, 255}), blueTex = Solid({20, 20, 230, 255}),
        whiteTex = Solid({250, 250, 250, 255});
   auto red = std::make_shared<Sprite>("r", redTex.get(), Rect{0, 0, 16, 16}, Vec2{0.5f, 0.5f}, 8.f);

@@ -251,6 +251,37 @@ TEST(SpanRaster, BandsAndClipsChangeNothingInside) {
       ASSERT_EQ(clipped.pixels[y * 120 + x], inside ? one.pixels[y * 120 + x] : 0xff204060u)
           << x << ", " << y;
     }
+  // A list of areas in one round: small tiles, touching, two of every three kept, so that
+  // triangles' edges run near some area's border; plus thin ones, one hanging off the target and
+  // one past its clip. Inside any area the whole drawing's pixels, outside them nothing written,
+  // for one thread and for several.
+  std::vector<RasterArea> areas = {{0, 0, 120, 1}, {-10, 1, 3, 20}, {100, 120, 200, 200}};
+  for (int y = 20, k = 0; y + 5 <= 120; y += 5)
+    for (int x = 3; x + 7 <= 120; x += 7, ++k)
+      if (k % 3) areas.push_back({x, y, x + 7, y + 5});
+  // Axis-aligned quads too: their straight edges fill whole columns and rows next to a border.
+  std::vector<RasterItem> all = items;
+  for (int q = 0; q < 24; ++q) {
+    const float x = pos(rng), y = pos(rng), w = 2 + 30 * unit(rng), h = 2 + 30 * unit(rng);
+    const Color32 c{static_cast<uint8_t>(byte(rng)), 90, 200, 180};
+    all.push_back({{}, {{x, y, 0, 0, c}, {x + w, y, 1, 0, c}, {x + w, y + h, 1, 1, c}}});
+    all.push_back({{}, {{x, y, 0, 0, c}, {x + w, y + h, 1, 1, c}, {x, y + h, 0, 1, c}}});
+  }
+  Frame whole(120, 130, 0xff204060);
+  RasterItems(whole.Target(), all, 1);
+  for (int threads : {1, 7}) {
+    RasterPool pool(threads);
+    Frame parts(120, 130, 0xff204060);
+    RasterItemsIn(parts.Target(0, 0, 115, 125), all, areas, pool);
+    for (int y = 0; y < 130; ++y)
+      for (int x = 0; x < 120; ++x) {
+        bool inside = false;
+        for (const RasterArea& a : areas)
+          inside |= x >= a.x0 && x < a.x1 && y >= a.y0 && y < a.y1 && x < 115 && y < 125;
+        ASSERT_EQ(parts.pixels[y * 120 + x], inside ? whole.pixels[y * 120 + x] : 0xff204060u)
+            << x << ", " << y << " on " << threads << " threads";
+      }
+  }
 }
 
 // The paired-channel blend against SDL's formula written out one channel at a time.
@@ -269,7 +300,7 @@ TEST(SpanRaster, BlendIsSdlsIntegerOver) {
   }
 }
 
-// Every wide level against the one-pixel loop on the same random triangles: textures opaque,
+// Every wide level (the compiler-vectorised portable one too) against the one-pixel loop on the same random triangles: textures opaque,
 // transparent, mixed or random in alpha; white, uniform and per-corner tints; unscaled
 // axis-aligned quads (read straight from the texture), mirrored and off-texture ones (clamped),
 // spans from one pixel to several chunks; all under random clips.
@@ -363,7 +394,8 @@ TEST(SpanRaster, WideLevelsDrawTheScalarBits) {
   for (uint32_t p : reference) blended += p != 0xff304050u;
   EXPECT_GT(blended, kW * kH / 2);
   int wideLevels = 0;
-  for (RasterSimd level : {RasterSimd::kSse2, RasterSimd::kAvx2, RasterSimd::kNeon}) {
+  for (RasterSimd level :
+       {RasterSimd::kPortable, RasterSimd::kSse2, RasterSimd::kAvx2, RasterSimd::kNeon}) {
     if (!SetRasterSimd(level)) continue;  // not this CPU family, or the CPU lacks it
     ++wideLevels;
     const std::vector<uint32_t> wide = draw(level);

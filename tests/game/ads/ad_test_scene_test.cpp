@@ -7,9 +7,9 @@ namespace ads_test {
 namespace {
 
 TEST(AdTestSceneTest, EveryButtonCallsItsServiceOperation) {
-  cw::sdk::ScopedScriptedBackend sdk;
   cw::Harness h({.registrations = {cw::RegisterUiComponents, RegisterGameCoreComponents,
                                    RegisterAdsComponents}});
+  cw::sdk::ScopedScriptedBackend sdk;  // installed in the harness's run
   std::string error;
   ASSERT_TRUE(h.LoadSceneFile(std::string(CW_SOURCE_DIR) + "/assets/scenes/ad-test.json", &error))
       << error;

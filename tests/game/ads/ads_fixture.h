@@ -69,9 +69,9 @@ class AdWorld {
   }
   size_t Count(const char* call) { return sdk->CountCalls(call); }
 
-  cw::sdk::ScopedScriptedBackend sdk;
   cw::Harness h{
       cw::Harness::Options{.registrations = {RegisterGameCoreComponents, RegisterAdsComponents}}};
+  cw::sdk::ScopedScriptedBackend sdk;  // installed in the harness's run
   OrvelSDK* ads = nullptr;
 };
 

@@ -42,10 +42,10 @@ class AnalyticsTest : public ::testing::Test {
     h.Step();
   }
 
-  cw::sdk::ScopedScriptedBackend sdk;
   cw::Harness h{
       cw::Harness::Options{.registrations = {RegisterGameCoreComponents, RegisterAdsComponents,
                                              RegisterAnalyticsComponents}}};
+  cw::sdk::ScopedScriptedBackend sdk;  // installed in the harness's run
 };
 
 TEST_F(AnalyticsTest, EventNamesOfTheCatalogue) {
@@ -109,9 +109,9 @@ TEST_F(AnalyticsTest, EventNamesOfTheCatalogue) {
 }
 
 TEST(AnalyticsDevTest, DevelopmentBuildEchoesActionThenScreen) {
-  cw::sdk::ScopedScriptedBackend sdk;
   cw::Harness h({.registrations = {RegisterGameCoreComponents, RegisterAdsComponents,
                                    RegisterAnalyticsComponents}});
+  cw::sdk::ScopedScriptedBackend sdk;  // installed in the harness's run
   h.BuildScene([](cw::Scene&) {});
   cw::Application::SetDevelopmentBuild(true);  // copied when the service is created
   FirebaseManager::Instance()->LogFirebaseEvent("MainMenu_", "PlayButton_", 0);

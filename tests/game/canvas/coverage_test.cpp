@@ -4,7 +4,11 @@
 #include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <limits>
 #include <fstream>
 #include <random>
 
@@ -65,6 +69,111 @@ TEST(CoveragePoints, MatchesTheLiteralListUnderRandomRemovalsAndMoves) {
   }
   EXPECT_EQ(a.points(), la.pts);
   EXPECT_EQ(aside.points(), laside.pts);
+}
+
+// Same points, same order, bit for bit (NaN points included).
+bool SameBits(const std::vector<Vec2>& a, const std::vector<Vec2>& b) {
+  return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(Vec2)) == 0);
+}
+
+// A picture's opaque pixels as check points (a 16-pixel pen: every 4th pixel, 0.04 units apart).
+std::vector<Vec2> PicturePoints(int w, int h, const std::function<bool(int, int)>& opaque) {
+  auto pic = cw::Texture::Create("pic", w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      if (opaque(x, y)) pic->SetPixel(x, y, {255, 255, 255, 255});
+  return BuildCheckPoints(*pic, 16, 16, 1.f, 0).points;
+}
+
+// The walk and the grid against the plain list, on pictures and point sets where either could
+// slip: cell edges, points exactly a radius from a pen centre, duplicates, a line (a grid of
+// one row), far-apart clusters, huge coordinates, points that are not finite. Each set gets a
+// zig-zag stroke over its box, then clicks that move points aside and back.
+TEST(CoveragePoints, WalkAndGridAgreeWithThePlainListOnPicturesAndPointSets) {
+  const float inf = std::numeric_limits<float>::infinity(), nan = std::nanf("");
+  const Vec2 lerp{0.08f, 0.08f};  // a 16-pixel pen: radius 0.06
+  const float r = 0.75f * 0.08f;
+  std::mt19937 rng(11);
+  std::uniform_real_distribution<float> unit(-1, 1);
+  struct Case {
+    const char* what;
+    std::vector<Vec2> points;
+  };
+  std::vector<Case> cases = {
+      {"disc picture", PicturePoints(96, 96, [](int x, int y) {
+         return (x - 48) * (x - 48) + (y - 48) * (y - 48) < 40 * 40;
+       })},
+      {"ring picture", PicturePoints(128, 64, [](int x, int y) {
+         const int d = (x - 64) * (x - 64) + (y - 32) * (y - 32) * 4;
+         return d > 20 * 20 && d < 30 * 30;
+       })},
+      {"checkerboard picture", PicturePoints(64, 64, [](int x, int y) { return (x / 8 + y / 8) % 2; })},
+      {"one-row picture", PicturePoints(256, 1, [](int, int) { return true; })},
+      {"on and just inside the pen's edge", {}},
+      {"duplicates", std::vector<Vec2>(150, Vec2{0.03f, 0.03f})},
+      {"two far clusters", {}},
+      {"huge coordinates", {}},
+      {"not finite", {}},
+  };
+  for (float d : {r, std::nextafter(r, 0.f), std::nextafter(r, 1.f)})
+    for (Vec2 dir : {Vec2{1, 0}, Vec2{-1, 0}, Vec2{0, 1}, Vec2{0, -1}, Vec2{0.6f, 0.8f}})
+      cases[4].points.push_back(dir * d);
+  cases[5].points.insert(cases[5].points.end(), 50, Vec2{0.5f, 0.5f});
+  for (int i = 0; i < 300; ++i) {
+    cases[6].points.push_back({unit(rng) * 0.2f, unit(rng) * 0.2f});
+    cases[6].points.push_back({40 + unit(rng) * 0.2f, -25 + unit(rng) * 0.2f});
+    cases[7].points.push_back({1e5f + unit(rng), -1e5f + unit(rng)});
+    cases[8].points.push_back({unit(rng) * 0.3f, unit(rng) * 0.3f});
+  }
+  cases[8].points.insert(cases[8].points.begin() + 10, {{nan, 0.f}, {inf, 0.f}, {0.f, -inf}, {nan, nan}});
+
+  for (const Case& c : cases) {
+    ASSERT_FALSE(c.points.empty()) << c.what;
+    // The stroke: passes 0.1 apart over the finite points' box, 0.05 a frame.
+    float x0 = inf, x1 = -inf, y0 = inf, y1 = -inf;
+    for (Vec2 p : c.points)
+      if (std::isfinite(p.x) && std::isfinite(p.y))
+        x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+    std::vector<Vec3> stroke;
+    bool right = true;
+    for (float y = y0; y <= y1 + 0.05f; y += 0.1f, right = !right)
+      for (int i = 0; i <= 20; ++i) {
+        const float t = (right ? i : 20 - i) / 20.f;
+        stroke.push_back({x0 + (x1 - x0) * t, y, 0});
+      }
+    if (x1 - x0 > 1) stroke.resize(std::min<size_t>(stroke.size(), 400));  // far clusters: a start
+    stroke.insert(stroke.begin(), {0, 0, 0});  // from the origin, where the edge set is centred
+
+    LiteralList plain{c.points}, plainAside;
+    Vec2 prev = stroke.front().xy();
+    for (const Vec3& p : stroke) {
+      ForEachSweepCentre(prev, p.xy(), std::min(lerp.x, lerp.y), [&](Vec2 q) { plain.Remove(q, r); });
+      prev = p.xy();
+    }
+    std::vector<Vec2> clicks;
+    for (int i = 0; i < 12; ++i) clicks.push_back(c.points[(i * 37) % c.points.size()]);
+    for (size_t i = 0; i < clicks.size(); ++i) plain.MoveTo(clicks[i], r, plainAside);
+    for (size_t i = 0; i < clicks.size(); i += 3) plainAside.MoveTo(clicks[i], r, plain);
+
+    for (auto method : {CoveragePoints::Method::kWalk, CoveragePoints::Method::kGrid}) {
+      const char* how = method == CoveragePoints::Method::kWalk ? "walk" : "grid";
+      std::vector<Vec2> stored = c.points;
+      CoverageTracker t;
+      t.SetMethod(method);
+      t.SetLerpSize(lerp);
+      t.Reset(&stored, true);
+      for (const Vec3& p : stroke) t.Stroke(p);
+      t.EndStroke();
+      for (size_t i = 0; i < clicks.size(); ++i) t.Click({clicks[i].x, clicks[i].y, 0}, false);
+      for (size_t i = 0; i < clicks.size(); i += 3) t.Click({clicks[i].x, clicks[i].y, 0}, true);
+      EXPECT_TRUE(SameBits(t.checkPoints(), plain.pts))
+          << c.what << ", " << how << ": " << t.remainingCount() << " left, the plain list "
+          << plain.pts.size();
+      EXPECT_TRUE(SameBits(t.removePoints(), plainAside.pts)) << c.what << ", " << how;
+    }
+    // The stroke must have done something for the comparison to mean anything.
+    EXPECT_LT(plain.pts.size(), c.points.size()) << c.what;
+  }
 }
 
 std::shared_ptr<std::vector<Vec2>> Stored(std::vector<Vec2> v) {

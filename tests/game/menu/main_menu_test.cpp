@@ -85,7 +85,7 @@ TEST_F(MainMenuTest, AppOpenOnTheFirstVisitOnlyAndTheBannerHalfASecondIntoEveryV
     sdk->ClearCalls();
     LoadMenu();
     EXPECT_EQ(sdk->CountCalls("AppOpenAd.Show"), visit == 0 ? 1u : 0u);
-    EXPECT_FALSE(MainMenu_Script::showAppOpen);
+    EXPECT_FALSE(MainMenu_Script::showAppOpen());
     h.StepSeconds(0.4f);
     EXPECT_EQ(sdk->CountCalls("BannerView.Create"), 0u) << "not before 0.5 s";
     h.StepSeconds(0.2f);

@@ -57,7 +57,7 @@ class MenuWorld {
       opened.push_back(url);
       return true;
     });
-    MainMenu_Script::showAppOpen = true;  // a new run of the app
+    MainMenu_Script::showAppOpen() = true;  // a new run of the app
     ResetRecord();
   }
   ~MenuWorld() {
@@ -104,9 +104,9 @@ class MenuWorld {
   }
   int ActiveSceneIndex() { return h.scene().buildIndex(); }
 
-  cw::sdk::ScopedScriptedBackend sdk;
   cw::Harness h{{.registrations = {RegisterGameComponents, RegisterMenuComponents},
                  .sceneTable = MenuSceneTable()}};
+  cw::sdk::ScopedScriptedBackend sdk;  // installed in the harness's run
   static constexpr int kShotWidth = 1280, kShotHeight = 720;
   std::unique_ptr<cw::Renderer> renderer;
   std::unique_ptr<cw::EventSystem> ui;

@@ -654,8 +654,8 @@ INSTANTIATE_TEST_SUITE_P(Vehicles, ThirdWheel, ::testing::Values("firetruck", "t
 
 class RewardData : public ::testing::Test {
  protected:
-  cw::sdk::ScopedScriptedBackend sdk;
   cw::Harness h{{.registrations = {RegisterGameComponents, RegisterWashingComponents}}};
+  cw::sdk::ScopedScriptedBackend sdk;  // installed in the harness's run
   std::vector<std::string> Errors() { return h.log().Texts(cw::LogLevel::kError); }
 };
 

@@ -48,9 +48,9 @@ int OpaquePixels(const cw::RenderTexture* rt) {
 
 class PaintLayers : public ::testing::Test {
  protected:
-  cw::sdk::ScopedScriptedBackend sdk;
   cw::Harness h{{.registrations = {RegisterGameComponents, RegisterWashingComponents},
                  .sceneTable = GameSceneTable(kScenes)}};
+  cw::sdk::ScopedScriptedBackend sdk;  // installed in the harness's run
   Washing_Scene_script* w = nullptr;
 
   void SetUp() override {

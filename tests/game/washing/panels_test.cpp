@@ -72,9 +72,9 @@ float ScaleOf(GameObject* o) { return o ? o->transform().localScale().x : -1; }
 
 class Panels : public ::testing::Test {
  protected:
-  cw::sdk::ScopedScriptedBackend sdk;
   cw::Harness h{{.registrations = {RegisterGameComponents, RegisterWashingComponents},
                  .sceneTable = GameSceneTable(kScenes)}};
+  cw::sdk::ScopedScriptedBackend sdk;  // installed in the harness's run
   // The rim choice reads the button the UI system selected.
   std::unique_ptr<cw::EventSystem> ui = std::make_unique<cw::EventSystem>(h.engine(), nullptr);
   Washing_Scene_script* w = nullptr;

@@ -37,9 +37,9 @@ inline ::testing::AssertionResult Near(Vec3 a, Vec3 e, float tol = 1e-3f) {
 
 class WashingTools : public ::testing::Test {
  protected:
-  cw::sdk::ScopedScriptedBackend sdk;
   cw::Harness h{{.registrations = {RegisterGameComponents, RegisterWashingComponents},
                  .sceneTable = GameSceneTable(std::string(CW_SOURCE_DIR) + "/assets/scenes")}};
+  cw::sdk::ScopedScriptedBackend sdk;  // installed in the harness's run
   // Our own event system for the buttons' "selected object", so no other test's one is current.
   std::unique_ptr<cw::EventSystem> ui = std::make_unique<cw::EventSystem>(h.engine(), nullptr);
   Washing_Scene_script* w = nullptr;

@@ -68,9 +68,9 @@ GameObject* Must(const std::string& name) {
 
 class Washing : public ::testing::Test {
  protected:
-  cw::sdk::ScopedScriptedBackend sdk;
   cw::Harness h{{.registrations = {RegisterGameComponents, RegisterWashingComponents},
                  .sceneTable = GameSceneTable(kScenes)}};
+  cw::sdk::ScopedScriptedBackend sdk;  // installed in the harness's run
 
   void TearDown() override {
     GameManager::Instance().Car_Name.clear();

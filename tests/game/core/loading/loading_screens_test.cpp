@@ -39,10 +39,10 @@ int LoadedScene() {
 }
 
 struct LoadingTest : ::testing::Test {
-  cw::sdk::ScopedScriptedBackend sdk;
   MarkerScenes scenes;
   cw::Harness h{{.registrations = {RegisterAdsComponents, RegisterLoadingComponents},
                  .sceneTable = scenes.Table()}};
+  cw::sdk::ScopedScriptedBackend sdk;  // installed in the harness's run
   cw::Image* bar = nullptr;
 
   void SetUp() override {
