@@ -942,6 +942,32 @@ void LoadPixelProjection(float width, float height) {
   c.projH = height;
 }
 
+namespace {
+
+// Shades and blends every pixel of columns [x0, x1) and rows [y0, y1) of `t`; the rect maps
+// u = (x + 0.5 - xa) * invW and v = (y + 0.5 - ylo) * invH.
+void ShadeRect(RenderTexture& t, const Shade& shade, float xa, float invW, float ylo, float invH, int x0,
+               int x1, int y0, int y1) {
+  uint8_t* base = t.mutableRawData().data();
+  const size_t stride = static_cast<size_t>(t.width()) * 4;
+  for (int r = y0; r < y1; ++r) {
+    const float v = (r + 0.5f - ylo) * invH;
+    uint8_t* d = base + r * stride;
+    for (int x = x0; x < x1; ++x) {
+      const float u = (x + 0.5f - xa) * invW;
+      Color col;
+      uint8_t s4[4], f4[4];
+      if (Fragment(shade, u, v, nullptr, col))
+        ToSF(col, shade.src, shade.dst, s4, f4);
+      else
+        Discarded(s4, f4);
+      BlendPixel(d + 4 * x, s4, f4);
+    }
+  }
+}
+
+}  // namespace
+
 void DrawTexture(const Rect& rect, const Texture* texture, const Material* material) {
   RenderTexture* t = ActiveOrError("DrawTexture");
   if (!t) return;
@@ -986,22 +1012,7 @@ void DrawTexture(const Rect& rect, const Texture* texture, const Material* mater
         }
         shade.source = Snapshot(shade.source, t, keep[1]);
         shade.mask = Snapshot(shade.mask, t, keep[3]);
-        uint8_t* base = t->mutableRawData().data();
-        const size_t stride = static_cast<size_t>(W) * 4;
-        for (int r = q0; r < q1; ++r) {
-          const float v = (r + 0.5f - ylo) * invH;
-          uint8_t* d = base + r * stride;
-          for (int x = c0; x < c1; ++x) {
-            const float u = (x + 0.5f - xa) * invW;
-            Color col;
-            uint8_t s4[4], f4[4];
-            if (Fragment(shade, u, v, nullptr, col))
-              ToSF(col, shade.src, shade.dst, s4, f4);
-            else
-              Discarded(s4, f4);
-            BlendPixel(d + 4 * x, s4, f4);
-          }
-        }
+        ShadeRect(*t, shade, xa, invW, ylo, invH, c0, c1, q0, q1);
         t->MarkDirty({c0, q0, c1 - c0, q1 - q0});
         return;
       }
@@ -1012,9 +1023,9 @@ void DrawTexture(const Rect& rect, const Texture* texture, const Material* mater
     if (shade.kind == ShaderKind::kPaint || (shade.kind == ShaderKind::kMerge && !shade.mask))
       pen = &BuildShadedPen(shade, texture, material);
   }
-  uint8_t* base = t->mutableRawData().data();
-  const size_t stride = static_cast<size_t>(W) * 4;
   if (pen) {
+    uint8_t* base = t->mutableRawData().data();
+    const size_t stride = static_cast<size_t>(W) * 4;
     std::vector<int>& cols = Ctx().cols;
     cols.resize(n);
     std::vector<int>& trs = Ctx().rows;
@@ -1041,20 +1052,7 @@ void DrawTexture(const Rect& rect, const Texture* texture, const Material* mater
     shade.source = Snapshot(shade.source, t, keep[1]);
     shade.render = Snapshot(shade.render, t, keep[2]);
     shade.mask = Snapshot(shade.mask, t, keep[3]);
-    for (int r = r0; r < r1; ++r) {
-      const float v = (r + 0.5f - ylo) * invH;
-      uint8_t* d = base + r * stride + 4 * static_cast<size_t>(px0);
-      for (int i = 0; i < n; ++i) {
-        const float u = (px0 + i + 0.5f - xa) * invW;
-        Color col;
-        uint8_t s4[4], f4[4];
-        if (Fragment(shade, u, v, nullptr, col))
-          ToSF(col, shade.src, shade.dst, s4, f4);
-        else
-          Discarded(s4, f4);
-        BlendPixel(d + 4 * i, s4, f4);
-      }
-    }
+    ShadeRect(*t, shade, xa, invW, ylo, invH, px0, px0 + n, r0, r1);
   }
   t->MarkDirty({px0, r0, n, r1 - r0});
 }
