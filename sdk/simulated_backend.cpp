@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "engine/core/engine.h"
+#include "engine/core/json_text.h"
 #include "engine/log/log.h"
 #include "engine/platform/files.h"
 #include "engine/platform/paths.h"
@@ -18,6 +19,7 @@ namespace cw::sdk {
 namespace {
 
 constexpr float kCloseSize = 96, kCloseMargin = 24;
+constexpr double kMaxSimulatedSeconds = 86400;
 
 bool FormatFromName(const std::string& name, AdFormat* out) {
   static const std::pair<const char*, AdFormat> kNames[] = {
@@ -65,26 +67,29 @@ SimulationConfig SimulatedBackend::LoadConfig(const std::string& file) {
     Log::Error("Ad simulation config " + file + " cannot be read (" + error + "); using the defaults");
     return config;
   }
+  return ParseConfig(*text, file);
+}
+SimulationConfig SimulatedBackend::ParseConfig(std::string_view text, const std::string& label) {
+  SimulationConfig config;
   nlohmann::json j;
-  try {
-    j = nlohmann::json::parse(*text, nullptr, true, /*ignore_comments=*/true);
-  } catch (const std::exception& e) {
-    Log::Error("Ad simulation config " + file + " does not parse (" + e.what() +
-               "); using the defaults");
+  std::string error;
+  if (!ParseJson(text, "Ad simulation config " + label, j, error)) {
+    Log::Error(error + "; using the defaults");
     return config;
   }
   if (!j.is_object()) {
-    Log::Error("Ad simulation config " + file + " is not an object; using the defaults");
+    Log::Error("Ad simulation config " + label + " is not an object; using the defaults");
     return config;
   }
   auto bad = [&](const std::string& key, const char* expected) {
-    Log::Error("Ad simulation config " + file + ": \"" + key + "\" must be " + expected +
+    Log::Error("Ad simulation config " + label + ": \"" + key + "\" must be " + expected +
                "; keeping its default");
   };
   for (const auto& [key, v] : j.items()) {
     if (key == "initDelaySeconds" || key == "loadDelaySeconds" || key == "rewardSeconds") {
-      if (!v.is_number() || v.get<double>() < 0) {
-        bad(key, "a number of 0 or more");
+      // A day of delay is already no simulation; 1e300 would leave the ads loading for ever.
+      if (!v.is_number() || !(v.get<double>() >= 0 && v.get<double>() <= kMaxSimulatedSeconds)) {
+        bad(key, "a number of seconds from 0 to 86400");
         continue;
       }
       (key == "initDelaySeconds"   ? config.initDelaySeconds
@@ -109,7 +114,7 @@ SimulationConfig SimulatedBackend::LoadConfig(const std::string& file) {
           AdFormat f;
           double value;
           if (!FormatFromName(name, &f))
-            Log::Error("Ad simulation config " + file + ": unknown ad format \"" + name +
+            Log::Error("Ad simulation config " + label + ": unknown ad format \"" + name +
                        "\" in \"fillRate\"");
           else if (rate(r, "fillRate." + name, &value))
             config.fillRate[f] = value;
@@ -131,12 +136,12 @@ SimulationConfig SimulatedBackend::LoadConfig(const std::string& file) {
       if (!v.is_string() || !ParseDependencyStatus(v.get<std::string>(), &config.dependencyStatus))
         bad(key, "a status name such as \"Available\" or \"UnavailableMissing\"");
     } else if (key == "seed") {
-      if (!v.is_number_unsigned())
-        bad(key, "a whole number of 0 or more");
+      if (!v.is_number_unsigned() || v.get<unsigned long long>() > UINT32_MAX)
+        bad(key, "a whole number from 0 to 4294967295");
       else
         config.seed = v.get<uint32_t>();
     } else {
-      Log::Error("Ad simulation config " + file + ": unknown key \"" + key + "\" ignored");
+      Log::Error("Ad simulation config " + label + ": unknown key \"" + key + "\" ignored");
     }
   }
   return config;
@@ -213,14 +218,23 @@ void SimulatedBackend::LogAnalyticsEvent(const std::string& name) {
   const std::string file = config_.eventLog.empty()
                                ? Files::Join(UserDataDir(), "analytics-events.log")
                                : config_.eventLog;
+  // The log would grow by every wash for ever: past its limit it becomes "<file>.1" (replacing the
+  // one before) and a new one starts, so at most twice the limit is kept.
+  if (const auto size = Files::Size(file); size && *size >= config_.eventLogLimitBytes) {
+    std::string error;
+    if (!Files::Rename(file, file + ".1", &error))
+      Log::Error("Analytics event log " + file + " cannot be rotated (" + error +
+                 "); it goes on growing");
+  }
   const std::time_t t = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
   std::tm local{};
   localtime_r(&t, &local);
+  // One line per event whatever the name holds.
   std::ostringstream line;
-  line << std::put_time(&local, "%Y-%m-%d %H:%M:%S") << '\t' << name << '\n';
+  line << std::put_time(&local, "%Y-%m-%d %H:%M:%S") << '\t' << EscapeControls(name) << '\n';
   if (!Files::Append(file, line.str())) {
-    Log::Error("Analytics event log " + file + " cannot be written; event \"" + name +
-               "\" is not kept");
+    Log::Error("Analytics event log " + file + " cannot be written; event \"" +
+               EscapeControls(name) + "\" is not kept");
   }
 }
 

@@ -6,7 +6,8 @@
 // the reward only when it has run to the end. They are drawn by a canvas of their own in the
 // persistent scene, above every other canvas (ad_overlay_canvas.h). While a full-screen ad is up it
 // takes every pointer event (InterceptPointerForAds). Analytics events are appended to a readable
-// log, UserDataDir()/"analytics-events.log", one "<local time>\t<event name>" line each.
+// log, UserDataDir()/"analytics-events.log", one "<local time>\t<event name>" line each (control
+// characters escaped), moved to "analytics-events.log.1" when it reaches 256 KiB.
 //
 // Config file UserDataDir()/"sdk-simulation.json" (every key optional; see
 // assets/config/sdk-simulation.example.json):
@@ -18,12 +19,12 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <functional>
 #include <map>
 #include <memory>
 #include <random>
 #include <set>
-#include <string>
 #include <vector>
 
 #include "sdk/backend.h"
@@ -41,6 +42,7 @@ struct SimulationConfig {
   DependencyStatus dependencyStatus = DependencyStatus::kAvailable;
   uint32_t seed = 1;
   std::string eventLog;  // empty: UserDataDir()/"analytics-events.log"
+  uint64_t eventLogLimitBytes = 256 * 1024;  // then the log moves to "<eventLog>.1"
 
   double FillRate(AdFormat f) const;
 };
@@ -65,6 +67,8 @@ class SimulatedBackend : public Backend {
   // Reads UserDataDir()/"sdk-simulation.json" when it exists; defaults otherwise.
   static SimulationConfig LoadConfig();
   static SimulationConfig LoadConfig(const std::string& file);
+  // The same from the file's text; `label` names it in the error lines.
+  static SimulationConfig ParseConfig(std::string_view text, const std::string& label);
 
   void InitializeNetwork(Network network, std::function<void()> done) override;
   void CheckDependencies(std::function<void(DependencyStatus)> done) override;

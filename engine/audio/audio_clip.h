@@ -12,11 +12,19 @@ namespace cw {
 
 class AudioClip : public Entity {
  public:
-  // Reads `file` (a WAV file); nullptr with an error line when it is not one.
+  static constexpr size_t kMaxWavBytes = 32u << 20;
+  // Reads `file` (a WAV file of at most kMaxWavBytes); nullptr with an error line when it is not one.
   static std::unique_ptr<AudioClip> Load(const std::string& name, const std::string& file);
-  // The same from a WAV file's bytes (kept for the mixer); `file` names it in messages.
+  // The same from a WAV file's bytes (kept for the mixer), checked as ReadWav does; `file` names it
+  // in messages. With `why`, the reason goes there instead of an error line.
   static std::unique_ptr<AudioClip> FromBytes(const std::string& name, std::string wavBytes,
-                                              const std::string& file);
+                                              const std::string& file, std::string* why = nullptr);
+  // Checks WAV bytes (RIFF/WAVE header, then SDL's WAV reader and nothing else); the clip's length
+  // in seconds, or false with `error`. Logs nothing.
+  static bool ReadWav(const void* bytes, size_t size, float* length, std::string* error);
+  // What a sound that cannot be loaded plays: silence (length 0, never handed to the mixer).
+  static std::unique_ptr<AudioClip> MakeSilent(const std::string& name);
+  bool silent() const { return wav_.empty(); }
   ~AudioClip() override;
 
   const std::string& name() const { return name_; }

@@ -3,22 +3,38 @@
 #include <cstdint>
 
 #include <map>
+#include <mutex>
 
 #include "engine/log/log.h"
+#include "engine/platform/resource_archive.h"
 #include "engine/platform/resource_reader.h"
 #include "engine/platform/process_state.h"
 
 namespace cw::Resources {
 namespace {
+using Sources = std::vector<std::shared_ptr<const ResourceReader>>;
 struct Store {
-  std::vector<std::unique_ptr<ResourceReader>> sources;
+  // Swapped whole under the lock and read through a copy of the pointer: the picture read-ahead
+  // thread reads while the game may mount again or shut down (Reset).
+  std::mutex sourcesMutex;
+  std::shared_ptr<const Sources> sources = std::make_shared<Sources>();
   std::map<std::type_index, Loader> loaders;
   std::map<std::pair<std::type_index, std::string>, std::unique_ptr<Entity>> cache;
 };
 Store& S() { return ProcessState::Get<Store>("Resources"); }
+
+std::shared_ptr<const Sources> Snapshot() {
+  std::lock_guard lock(S().sourcesMutex);
+  return S().sources;
+}
 }  // namespace
 
-void Mount(std::vector<std::unique_ptr<ResourceReader>> sources) { S().sources = std::move(sources); }
+void Mount(std::vector<std::unique_ptr<ResourceReader>> sources) {
+  auto next = std::make_shared<Sources>();
+  for (auto& s : sources) next->push_back(std::move(s));
+  std::lock_guard lock(S().sourcesMutex);
+  S().sources = std::move(next);
+}
 
 bool MountLocations(const std::vector<std::string>& locations) {
   std::vector<std::unique_ptr<ResourceReader>> sources;
@@ -38,29 +54,15 @@ bool MountLocations(const std::vector<std::string>& locations) {
 
 std::vector<std::string> mounted() {
   std::vector<std::string> out;
-  for (const auto& s : S().sources) out.push_back(s->location());
+  for (const auto& s : *Snapshot()) out.push_back(s->location());
   return out;
 }
 
-std::string CheckName(std::string_view name) {
-  if (name.empty()) return "empty name";
-  if (name.front() == '/' || name.find('\\') != std::string_view::npos ||
-      (name.size() > 1 && name[1] == ':'))
-    return "not relative to the asset root";
-  for (size_t start = 0; start <= name.size();) {
-    size_t end = name.find('/', start);
-    if (end == std::string_view::npos) end = name.size();
-    const std::string_view part = name.substr(start, end - start);
-    if (part.empty()) return "empty part";
-    if (part == "..") return "\"..\" leaves the asset root";
-    start = end + 1;
-  }
-  return {};
-}
+std::string CheckName(std::string_view name) { return archive::NameProblem(name); }
 
 std::string Find(std::string_view name, const std::vector<std::string>& extensions) {
   if (!CheckName(name).empty()) return {};
-  for (const auto& source : S().sources) {
+  for (const auto& source : *Snapshot()) {
     if (source->Contains(name)) return std::string(name);
     for (const auto& ext : extensions) {
       std::string full = std::string(name) + ext;
@@ -70,20 +72,27 @@ std::string Find(std::string_view name, const std::vector<std::string>& extensio
   return {};
 }
 
-std::optional<std::string> ReadHead(std::string_view name, size_t limit) {
+std::optional<std::string> ReadHead(std::string_view name, size_t limit, std::string* error) {
   if (std::string why = CheckName(name); !why.empty()) {
-    Log::Error("Resources: bad name \"" + std::string(name) + "\": " + why);
+    *error = "bad name \"" + EscapeControls(name) + "\": " + why;
     return std::nullopt;
   }
-  for (const auto& source : S().sources) {
+  for (const auto& source : *Snapshot()) {
     if (!source->Contains(name)) continue;
-    std::string error;
-    if (auto bytes = source->ReadHead(name, limit, &error)) return bytes;
-    Log::Error("Resources: cannot read \"" + std::string(name) + "\": " + error);
+    std::string reason;
+    if (auto bytes = source->ReadHead(name, limit, &reason)) return bytes;
+    *error = "cannot read \"" + EscapeControls(name) + "\": " + reason;
     return std::nullopt;
   }
-  Log::Error("Resources: no resource \"" + std::string(name) + "\"");
+  *error = "no resource \"" + EscapeControls(name) + "\"";
   return std::nullopt;
+}
+
+std::optional<std::string> ReadHead(std::string_view name, size_t limit) {
+  std::string error;
+  auto bytes = ReadHead(name, limit, &error);
+  if (!bytes) Log::Error("Resources: " + error);
+  return bytes;
 }
 
 std::optional<std::string> Read(std::string_view name) { return ReadHead(name, SIZE_MAX); }
@@ -120,7 +129,7 @@ void Clear() { S().cache.clear(); }
 void Reset() {
   S().cache.clear();
   S().loaders.clear();
-  S().sources.clear();
+  Mount({});
 }
 
 }  // namespace cw::Resources

@@ -41,6 +41,8 @@ std::string Find(std::string_view name, const std::vector<std::string>& extensio
 std::optional<std::string> Read(std::string_view name);
 // At most its first `limit` bytes (a header); nullopt with one error line.
 std::optional<std::string> ReadHead(std::string_view name, size_t limit);
+// The same with no line written: nullopt with the reason in `error`.
+std::optional<std::string> ReadHead(std::string_view name, size_t limit, std::string* error);
 
 using Loader = std::function<std::unique_ptr<Entity>(const std::string& path)>;
 void RegisterLoader(std::type_index type, Loader loader);

@@ -45,10 +45,18 @@ void Engine::Assert(bool condition, const std::string& message) {
   std::abort();
 }
 
+static void DestroyChain(Sequence::Handle root) {
+  // Children are owned by their parents' promises; destroy the innermost first.
+  std::vector<Sequence::Handle> chain;
+  for (Sequence::Handle h = root; h; h = h.promise().child) chain.push_back(h);
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) it->destroy();
+}
+
 void Engine::Shutdown() {
-  // Sequences first: their frames may hold handles into the scenes.
+  // Sequences first: their frames may hold handles into the scenes. A sequence waiting on a nested
+  // one owns it through its promise, so the whole chain goes.
   for (auto& r : sequences_)
-    if (r.root) r.root.destroy();
+    if (r.root) DestroyChain(r.root);
   sequences_.clear();
   delayed_.clear();
   delayedAdded_.clear();
@@ -321,7 +329,7 @@ uint64_t Engine::StartSequence(Behaviour& owner, Sequence sequence) {
   h.resume();
   auto it = std::find_if(sequences_.begin(), sequences_.end(), [&](auto& r) { return r.id == id; });
   if (it != sequences_.end() && (it->root.promise().done || it->cancelled)) {
-    it->root.destroy();
+    DestroyChain(it->root);
     sequences_.erase(it);
   }
   return id;
@@ -387,13 +395,6 @@ bool Engine::Advance(RunningSequence& r, bool endOfFrame) {
     it = std::find_if(sequences_.begin(), sequences_.end(), [&](auto& x) { return x.id == id; });
     if (it == sequences_.end()) return true;
   }
-}
-
-static void DestroyChain(Sequence::Handle root) {
-  // Children are owned by their parents' promises; destroy the innermost first.
-  std::vector<Sequence::Handle> chain;
-  for (Sequence::Handle h = root; h; h = h.promise().child) chain.push_back(h);
-  for (auto it = chain.rbegin(); it != chain.rend(); ++it) it->destroy();
 }
 
 void Engine::ResumeSequences(bool endOfFrame) {

@@ -1,6 +1,7 @@
 #include "engine/core/reflect.h"
 
 #include <cstdio>
+#include <iterator>
 
 #include "engine/core/camera.h"
 #include "engine/core/physics.h"
@@ -29,17 +30,18 @@ bool ReadFloats(const Json& j, float* out, size_t minCount, size_t maxCount, con
       return ctx.Fail(std::string("expected ") + what + ", got " + std::to_string(j.size()) + " values"), false;
     for (size_t i = 0; i < j.size(); ++i) {
       if (!j[i].is_number()) return ctx.Fail(std::string("expected ") + what + " of numbers"), false;
-      out[i] = j[i].get<float>();
+      if (!JsonToFinite(j[i], out[i])) return ctx.Fail("number out of range"), false;
     }
     return true;
   }
   if (j.is_object()) {
-    const char* keys[] = {"x", "y", "z"};
+    // As many names as the longest value (colours and material vectors take four).
+    const char* keys[] = {"x", "y", "z", "w"};
     size_t n = 0;
-    for (size_t i = 0; i < maxCount; ++i) {
+    for (size_t i = 0; i < maxCount && i < std::size(keys); ++i) {
       if (!j.contains(keys[i])) continue;
       if (!j[keys[i]].is_number()) return ctx.Fail(std::string("expected ") + what + " of numbers"), false;
-      out[i] = j[keys[i]].get<float>();
+      if (!JsonToFinite(j[keys[i]], out[i])) return ctx.Fail("number out of range"), false;
       ++n;
     }
     if (n >= minCount) return true;

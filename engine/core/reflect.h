@@ -16,12 +16,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
 #include <type_traits>
 #include <typeindex>
+#include <utility>
 #include <vector>
 
 #include "engine/core/assets.h"
@@ -65,15 +68,37 @@ struct Codec<bool> {
   }
 };
 
+// Whole numbers of either JSON sign into T; false for a fraction or a value T cannot hold
+// (18446744073709551615 never wraps to -1).
+template <class T>
+bool JsonToInteger(const Json& j, T& out) {
+  if (j.is_number_unsigned()) {
+    const auto u = j.get<unsigned long long>();
+    if (!std::in_range<T>(u)) return false;
+    out = static_cast<T>(u);
+    return true;
+  }
+  const auto v = j.get<long long>();
+  if (!std::in_range<T>(v)) return false;
+  out = static_cast<T>(v);
+  return true;
+}
+
+// A JSON number as a finite float or double; false when it is beyond T (1e300 as a float).
+template <class T>
+bool JsonToFinite(const Json& j, T& out) {
+  const double d = j.get<double>();
+  if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<T>::max()))
+    return false;
+  out = static_cast<T>(d);
+  return true;
+}
+
 template <class T>
 struct Codec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
   static bool Read(const Json& j, T& out, FieldContext& ctx) {
     if (!j.is_number_integer()) return ctx.Fail("expected an integer, got " + JsonTypeName(j)), false;
-    const auto v = j.get<long long>();
-    if (v < static_cast<long long>(std::numeric_limits<T>::min()) ||
-        v > static_cast<long long>(std::numeric_limits<T>::max()))
-      return ctx.Fail("integer out of range"), false;
-    out = static_cast<T>(v);
+    if (!JsonToInteger(j, out)) return ctx.Fail("integer out of range"), false;
     return true;
   }
 };
@@ -82,7 +107,7 @@ template <class T>
 struct Codec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
   static bool Read(const Json& j, T& out, FieldContext& ctx) {
     if (!j.is_number()) return ctx.Fail("expected a number, got " + JsonTypeName(j)), false;
-    out = j.get<T>();
+    if (!JsonToFinite(j, out)) return ctx.Fail("number out of range"), false;
     return true;
   }
 };
@@ -129,7 +154,13 @@ template <class E>
 struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
   static bool Read(const Json& j, E& out, FieldContext& ctx) {
     if (j.is_number_integer()) {
-      out = static_cast<E>(j.get<long long>());
+      // A number must be one of the named values (when there are names) and fit the enum.
+      std::underlying_type_t<E> raw{};
+      if (!JsonToInteger(j, raw)) return ctx.Fail("integer out of range"), false;
+      bool listed = EnumNames<E>::names.empty();
+      for (const auto& [name, value] : EnumNames<E>::names) listed = listed || value == static_cast<E>(raw);
+      if (!listed) return ctx.Fail("no value " + std::to_string(raw)), false;
+      out = static_cast<E>(raw);
       return true;
     }
     if (j.is_string()) {

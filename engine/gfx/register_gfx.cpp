@@ -1,7 +1,7 @@
 #include "engine/gfx/register_gfx.h"
 
-
 #include "engine/core/assets.h"
+#include "engine/core/json_text.h"
 #include "engine/core/reflect.h"
 #include "engine/gfx/material.h"
 #include "engine/gfx/mesh.h"
@@ -16,17 +16,22 @@ namespace cw {
 std::unique_ptr<Material> LoadMaterialFile(const std::string& path) {
   const std::string file = Resources::Find(path, {".mat.json"});
   if (file.empty()) return nullptr;
+  const auto text = Resources::Read(file);
+  if (!text) return nullptr;  // Read wrote the line
+  return ParseMaterial(*text, file, path);
+}
+
+std::unique_ptr<Material> ParseMaterial(std::string_view text, const std::string& label,
+                                        const std::string& path) {
   auto fail = [&](const std::string& what) -> std::unique_ptr<Material> {
-    Log::Error("Material \"" + file + "\": " + what);
+    Log::Error("Material \"" + label + "\": " + what);
     return nullptr;
   };
-  const auto text = Resources::Read(file);
-  if (!text) return nullptr;
   Json doc;
-  try {
-    doc = Json::parse(*text, nullptr, true, /*ignore_comments=*/true);
-  } catch (const Json::parse_error& e) {
-    return fail(std::string("not valid JSON: ") + e.what());
+  std::string error;
+  if (!ParseJson(text, "Material \"" + label + "\"", doc, error)) {
+    Log::Error(error);
+    return nullptr;
   }
   if (!doc.is_object() || !doc.contains("shader") || !doc["shader"].is_string())
     return fail("needs a \"shader\" name");

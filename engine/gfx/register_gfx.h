@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace cw {
 class Registry;
@@ -11,4 +12,7 @@ class Material;
 // Reads a material file ("<path>.mat.json" under the resource roots); nullptr, with one error line for
 // a bad file, when there is none.
 std::unique_ptr<Material> LoadMaterialFile(const std::string& path);
+// The same from the file's text; `label` names it in the error line.
+std::unique_ptr<Material> ParseMaterial(std::string_view text, const std::string& label,
+                                        const std::string& path);
 }  // namespace cw

@@ -13,6 +13,7 @@
 #include <thread>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "engine/core/assets.h"
 #include "engine/core/engine.h"
@@ -41,7 +42,8 @@ uint64_t LoadsBegun() {
 }
 
 // Width and height from a PNG resource's header (signature, then the IHDR chunk), read through
-// the mounted sources (a packed archive has no file to open); false when it is none.
+// the mounted sources (a packed archive has no file to open); false when it is none or its sides
+// are outside 1..kMaxImageSide (checked here, before anything is decoded).
 bool PngSize(const std::string& name, int& w, int& h) {
   if (Resources::Find(name, {}).empty()) return false;
   const auto head = Resources::ReadHead(name, 24);
@@ -54,7 +56,7 @@ bool PngSize(const std::string& name, int& w, int& h) {
            static_cast<uint32_t>(b[at + 2]) << 8 | b[at + 3];
   };
   const uint32_t pw = be(16), ph = be(20);
-  if (pw < 1 || ph < 1 || pw > 16384 || ph > 16384) return false;
+  if (pw < 1 || ph < 1 || pw > Texture::kMaxImageSide || ph > Texture::kMaxImageSide) return false;
   w = static_cast<int>(pw);
   h = static_cast<int>(ph);
   return true;
@@ -62,39 +64,7 @@ bool PngSize(const std::string& name, int& w, int& h) {
 
 // The resource's pixels as RGBA8 rows from the bottom into `out` (w x h x 4); false, with one
 // error line, when it cannot be read or is not w x h.
-bool ReadPixels(const std::string& file, int w, int h, std::vector<uint8_t>& out) {
-  const auto bytes = Resources::Read(file);
-  if (!bytes) return false;  // Read wrote the line
-  SDL_Surface* loaded =
-      IMG_Load_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1);
-  if (!loaded) {
-    Log::Error("Texture: cannot load \"" + file + "\": " + IMG_GetError());
-    return false;
-  }
-  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);
-  SDL_FreeSurface(loaded);
-  if (!rgba) {
-    Log::Error("Texture: cannot convert \"" + file + "\" to RGBA8: " + SDL_GetError());
-    return false;
-  }
-  const bool sized = rgba->w == w && rgba->h == h;
-  if (!sized) {
-    Log::Error("Texture: \"" + file + "\" is " + std::to_string(rgba->w) + "x" +
-               std::to_string(rgba->h) + " now, " + std::to_string(w) + "x" + std::to_string(h) +
-               " when it was opened");
-  } else {
-    out.resize(static_cast<size_t>(w) * h * 4);
-    SDL_LockSurface(rgba);
-    // SDL rows run from the top; ours from the bottom.
-    for (int y = 0; y < h; ++y)
-      std::memcpy(out.data() + static_cast<size_t>(h - 1 - y) * w * 4,
-                  static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch,
-                  static_cast<size_t>(w) * 4);
-    SDL_UnlockSurface(rgba);
-  }
-  SDL_FreeSurface(rgba);
-  return sized;
-}
+bool ReadPixels(const std::string& file, int w, int h, std::vector<uint8_t>& out, bool log = true);
 
 // Files read ahead on a worker thread, by file name, until a picture takes them.
 class Prefetcher {
@@ -172,7 +142,7 @@ class Prefetcher {
       const Entry e = {entries_[current_].w, entries_[current_].h, 0, false, {}};
       lock.unlock();
       std::vector<uint8_t> pixels;
-      if (!ReadPixels(current_, e.w, e.h, pixels)) pixels.clear();
+      if (!ReadPixels(current_, e.w, e.h, pixels, /*log=*/false)) pixels.clear();
       lock.lock();
       if (auto it = entries_.find(current_); it != entries_.end()) {
         it->second.pixels = std::move(pixels);
@@ -198,6 +168,146 @@ uint8_t ToByte(float v) {
   if (!(v > 0)) return 0;  // also NaN
   if (v >= 1) return 255;
   return static_cast<uint8_t>(std::lround(v * 255.f));
+}
+}  // namespace
+
+namespace {
+uint32_t BigEndian32(const uint8_t* p) {
+  return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | uint32_t{p[3]};
+}
+
+// Reads a whole file of at most `limit` bytes; false with the reason.
+bool ReadSmallFile(const std::string& path, size_t limit, std::vector<uint8_t>* out, std::string* error) {
+  SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
+  if (!rw) {
+    *error = std::string("cannot be read: ") + SDL_GetError();
+    return false;
+  }
+  const Sint64 size = SDL_RWsize(rw);
+  if (size < 0 || static_cast<uint64_t>(size) > limit) {
+    SDL_RWclose(rw);
+    *error = size < 0 ? "its size cannot be read"
+                      : "is " + std::to_string(size) + " bytes, more than the " + std::to_string(limit) +
+                            " allowed";
+    return false;
+  }
+  out->resize(static_cast<size_t>(size));
+  const size_t got = size == 0 ? 0 : SDL_RWread(rw, out->data(), 1, out->size());
+  SDL_RWclose(rw);
+  if (got != out->size()) {
+    *error = "cannot be read to its end";
+    return false;
+  }
+  return true;
+}
+
+// A resource's bytes, refused when there are more than `limit` (only limit + 1 are read to know);
+// false with the reason. Logs nothing (the read-ahead thread uses it too).
+bool ReadSmallResource(const std::string& name, size_t limit, std::vector<uint8_t>* out, std::string* error) {
+  const auto bytes = Resources::ReadHead(name, limit + 1, error);
+  if (!bytes) return false;
+  if (bytes->size() > limit) {
+    *error = "is more than the " + std::to_string(limit) + " bytes allowed";
+    return false;
+  }
+  out->assign(bytes->begin(), bytes->end());
+  return true;
+}
+}  // namespace
+
+std::shared_ptr<Texture> Texture::DecodePng(std::span<const uint8_t> bytes, const std::string& name,
+                                            std::string* error) {
+  static constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  // Signature, then the IHDR chunk: length 13, "IHDR", width, height.
+  if (bytes.size() < 8 || std::memcmp(bytes.data(), kSignature, 8) != 0) {
+    *error = "not a PNG file (no PNG signature)";
+    return nullptr;
+  }
+  if (bytes.size() < 33 || BigEndian32(bytes.data() + 8) != 13 || std::memcmp(bytes.data() + 12, "IHDR", 4) != 0) {
+    *error = "a damaged PNG file (no image header)";
+    return nullptr;
+  }
+  const uint32_t w = BigEndian32(bytes.data() + 16), h = BigEndian32(bytes.data() + 20);
+  if (w == 0 || h == 0 || w > kMaxImageSide || h > kMaxImageSide) {
+    *error = "a PNG of " + std::to_string(w) + " x " + std::to_string(h) + " pixels; sides from 1 to " +
+             std::to_string(kMaxImageSide) + " are allowed";
+    return nullptr;
+  }
+  // Every chunk must lie inside the bytes, up to IEND: past the end SDL_image's reader hands libpng
+  // nothing without an error, and a chunk that claims more than there is makes it loop for minutes.
+  size_t end = 8;
+  bool sawEnd = false, sawData = false, overrun = false;
+  while (!sawEnd && end + 12 <= bytes.size()) {
+    const uint32_t length = BigEndian32(bytes.data() + end);
+    if (length > bytes.size() - end - 12) {
+      overrun = true;
+      break;
+    }
+    const uint8_t* type = bytes.data() + end + 4;
+    end += 12 + length;
+    sawData = sawData || std::memcmp(type, "IDAT", 4) == 0;
+    sawEnd = std::memcmp(type, "IEND", 4) == 0;
+  }
+  if (overrun || !sawEnd || !sawData) {
+    *error = overrun   ? "a damaged PNG file (a chunk runs past the end)"
+             : !sawEnd ? "a damaged PNG file (no end chunk)"
+                       : "a damaged PNG file (no image data)";
+    return nullptr;
+  }
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(end));
+  if (!rw) {
+    *error = std::string("cannot be opened in memory: ") + SDL_GetError();
+    return nullptr;
+  }
+  // The PNG decoder alone: IMG_Load would sniff the bytes and decode whatever format they hold.
+  SDL_Surface* loaded = IMG_LoadPNG_RW(rw);
+  SDL_RWclose(rw);
+  if (!loaded || loaded->w <= 0 || loaded->h <= 0) {
+    *error = std::string("a damaged PNG file: ") + (loaded ? "no pixels" : IMG_GetError());
+    if (loaded) SDL_FreeSurface(loaded);
+    return nullptr;
+  }
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);
+  SDL_FreeSurface(loaded);
+  if (!rgba) {
+    *error = std::string("cannot be converted to RGBA8: ") + SDL_GetError();
+    return nullptr;
+  }
+  auto tex = Create(name, rgba->w, rgba->h);
+  SDL_LockSurface(rgba);
+  // SDL rows run from the top; ours from the bottom.
+  for (int y = 0; y < rgba->h; ++y) {
+    const auto* src =
+        static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch;
+    std::memcpy(tex->mutableRow(rgba->h - 1 - y), src, static_cast<size_t>(rgba->w) * 4);
+  }
+  SDL_UnlockSurface(rgba);
+  SDL_FreeSurface(rgba);
+  return tex;
+}
+
+namespace {
+// The resource's pixels as RGBA8 rows from the bottom into `out` (w x h x 4); false, with one
+// error line when `log`, when it cannot be read, is not a sound PNG or is not w x h. The read-ahead
+// thread reads quietly: what it cannot read is read again at first use, which says why.
+bool ReadPixels(const std::string& file, int w, int h, std::vector<uint8_t>& out, bool log) {
+  std::vector<uint8_t> bytes;
+  std::string error;
+  std::shared_ptr<Texture> t;
+  if (ReadSmallResource(file, Texture::kMaxImageFileBytes, &bytes, &error))
+    t = Texture::DecodePng(bytes, file, &error);
+  if (!t) {
+    if (log) Log::Error("Texture: cannot load \"" + file + "\": " + error + "; showing magenta");
+    return false;
+  }
+  if (t->width() != w || t->height() != h) {
+    if (log)
+      Log::Error("Texture: \"" + file + "\" is " + std::to_string(t->width()) + "x" + std::to_string(t->height()) +
+               " now, " + std::to_string(w) + "x" + std::to_string(h) + " when it was opened");
+    return false;
+  }
+  out.assign(t->rawData().begin(), t->rawData().end());
+  return true;
 }
 }  // namespace
 
@@ -240,8 +350,13 @@ void Texture::NeedPicture() const {
   if (pixelsHere_) return;
   pixelsHere_ = true;
   if (Ahead().Take(lazy_->file, width_, height_, pixels_)) return;
-  if (!ReadPixels(lazy_->file, width_, height_, pixels_))
-    pixels_.assign(static_cast<size_t>(width_) * height_ * 4, 0);
+  if (!ReadPixels(lazy_->file, width_, height_, pixels_)) {
+    // Damage found only now (the header was fine): the same magenta as a picture refused at once.
+    pixels_.resize(static_cast<size_t>(width_) * height_ * 4);
+    for (size_t i = 0; i + 3 < pixels_.size(); i += 4) {
+      pixels_[i] = 255, pixels_[i + 1] = 0, pixels_[i + 2] = 255, pixels_[i + 3] = 255;
+    }
+  }
 }
 
 void Texture::PrefetchFiles(const std::vector<std::string>& files) {
@@ -296,41 +411,32 @@ void Texture::ResizeStorage(int width, int height) {
 }
 
 std::shared_ptr<Texture> Texture::LoadPng(const std::string& path) {
-  std::string error;
-  auto bytes = Files::Read(path, &error);
-  if (!bytes) {
-    Log::Error("Texture: cannot load \"" + path + "\": " + error);
-    return nullptr;
-  }
-  return DecodePng(*bytes, path);
-}
-
-std::shared_ptr<Texture> Texture::DecodePng(const std::string& bytes, const std::string& path) {
-  SDL_Surface* loaded = IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
-  if (!loaded) {
-    Log::Error("Texture: cannot load \"" + path + "\": " + IMG_GetError());
-    return nullptr;
-  }
-  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);
-  SDL_FreeSurface(loaded);
-  if (!rgba) {
-    Log::Error("Texture: cannot convert \"" + path + "\" to RGBA8: " + SDL_GetError());
-    return nullptr;
-  }
   std::string name = path;
   if (auto slash = name.find_last_of('/'); slash != std::string::npos) name.erase(0, slash + 1);
   if (auto dot = name.find_last_of('.'); dot != std::string::npos) name.erase(dot);
-  auto tex = Create(name, rgba->w, rgba->h);
-  SDL_LockSurface(rgba);
-  // SDL rows run from the top; ours from the bottom.
-  for (int y = 0; y < rgba->h; ++y) {
-    const auto* src =
-        static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch;
-    std::memcpy(tex->mutableRow(rgba->h - 1 - y), src, static_cast<size_t>(rgba->w) * 4);
-  }
-  SDL_UnlockSurface(rgba);
-  SDL_FreeSurface(rgba);
+  std::vector<uint8_t> bytes;
+  std::string error;
+  std::shared_ptr<Texture> tex;
+  if (ReadSmallFile(path, kMaxImageFileBytes, &bytes, &error)) tex = DecodePng(bytes, name, &error);
+  if (!tex) Log::Error("Texture: cannot load \"" + path + "\": " + error);
   return tex;
+}
+
+std::shared_ptr<Texture> Texture::DecodePng(const std::string& bytes, const std::string& path) {
+  std::string name = path;
+  if (auto slash = name.find_last_of('/'); slash != std::string::npos) name.erase(0, slash + 1);
+  if (auto dot = name.find_last_of('.'); dot != std::string::npos) name.erase(dot);
+  std::string error;
+  auto tex = DecodePng({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}, name, &error);
+  if (!tex) Log::Error("Texture: cannot load \"" + path + "\": " + error);
+  return tex;
+}
+
+std::unique_ptr<Texture> Texture::MakePlaceholder(std::string name) {
+  auto t = std::make_unique<Texture>(std::move(name), 128, 128);
+  t->Fill({255, 0, 255, 255});
+  t->placeholder_ = true;
+  return t;
 }
 
 const uint8_t* Texture::row(int y) const {
@@ -377,20 +483,29 @@ void Texture::Fill(Color32 c) {
 
 }  // namespace cw
 
-#include "engine/core/assets.h"
-
 namespace cw {
 void RegisterTextureLoader() {
+  // A picture that is missing or bad is one error line and a magenta placeholder, never a scene
+  // that does not load.
   Resources::RegisterLoader<Texture>([](const std::string& path) -> std::unique_ptr<Texture> {
     const std::string file = Resources::Find(path, {".png"});
-    if (file.empty()) return nullptr;
+    if (file.empty()) {
+      Log::Error("Texture \"" + path + "\": no such picture among the resources; showing a magenta placeholder");
+      return Texture::MakePlaceholder(path);
+    }
     // PNG pictures are read when first drawn or sampled: a scene that lists many (every
     // vehicle's layers) pays only for the ones it shows.
     if (auto lazy = Texture::OpenPng(path, file)) return lazy;
-    auto bytes = Resources::Read(file);
-    if (!bytes) return nullptr;
-    auto shared = Texture::DecodePng(*bytes, file);
-    if (!shared) return nullptr;
+    // No PNG header of a size we take: read it whole to say what it is.
+    std::string error;
+    std::shared_ptr<Texture> shared;
+    std::vector<uint8_t> bytes;
+    if (ReadSmallResource(file, Texture::kMaxImageFileBytes, &bytes, &error))
+      shared = Texture::DecodePng(bytes, path, &error);
+    if (!shared) {
+      Log::Error("Texture \"" + path + "\" (" + file + "): " + error + "; showing a magenta placeholder");
+      return Texture::MakePlaceholder(path);
+    }
     auto t = std::make_unique<Texture>(path, shared->width(), shared->height());
     auto dst = t->mutableRawData();
     std::copy(shared->rawData().begin(), shared->rawData().end(), dst.begin());

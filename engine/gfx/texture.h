@@ -32,15 +32,27 @@ class Texture : public Entity {
   Texture(std::string name, int width, int height);
   ~Texture() override;
 
-  // Loads a PNG (or any format SDL2_image reads) as RGBA8. On failure writes one error line naming
-  // the file and returns nullptr.
-  static std::shared_ptr<Texture> LoadPng(const std::string& path);
-  // The same from a PNG's bytes; `path` names it in messages and gives the texture's name.
+  // Largest side of an image file and largest file; checked before anything is decoded.
+  static constexpr int kMaxImageSide = 8192;
+  static constexpr size_t kMaxImageFileBytes = 64u << 20;
+  // Decodes PNG bytes: the signature, the size in the header and the chunk layout are checked first
+  // (no other format is ever tried, whatever the bytes look like). nullptr with `error` set on
+  // failure; logs nothing.
+  static std::shared_ptr<Texture> DecodePng(std::span<const uint8_t> bytes, const std::string& name,
+                                            std::string* error);
+  // The same from a PNG's bytes, with one error line naming `path` on failure; the texture is named
+  // after the last part of `path` without its extension.
   static std::shared_ptr<Texture> DecodePng(const std::string& bytes, const std::string& path);
+  // What a picture that cannot be loaded shows: 128 x 128 magenta, so the hole is plain to see.
+  static std::unique_ptr<Texture> MakePlaceholder(std::string name);
+  bool placeholder() const { return placeholder_; }
+  // Loads a PNG file (a path on disk, not a resource name) as RGBA8. On failure writes one error
+  // line naming the file and returns nullptr.
+  static std::shared_ptr<Texture> LoadPng(const std::string& path);
   // A PNG resource's picture (`file` is its name in the mounted sources), read only when its
   // pixels are first needed (its size comes from the header now). nullptr, with nothing logged,
   // when there is no such resource or it has no PNG header; one that later fails to decode gives
-  // one error line and transparent pixels.
+  // one error line and magenta pixels.
   static std::unique_ptr<Texture> OpenPng(std::string name, const std::string& file);
   // Drops the pixels of every picture opened with OpenPng that is unchanged since it was read and
   // untouched since scene load `sinceLoad` began (SceneManager::loadsBegun); they are read again
@@ -108,6 +120,7 @@ class Texture : public Entity {
   void NeedPicture() const;
 
   std::string name_;
+  bool placeholder_ = false;
   int width_ = 1;
   int height_ = 1;
   FilterMode filterMode_ = FilterMode::kBilinear;

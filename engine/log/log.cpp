@@ -4,6 +4,7 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace cw {
 namespace {
@@ -27,7 +28,10 @@ LogState& State() {
   return state;
 }
 
-void Write(LogLevel level, std::string_view text) {
+void Write(LogLevel level, std::string_view raw) {
+  // Lines quote data (file contents, ad unit ids); a line break in it must not start a new line.
+  const std::string escaped = HasControls(raw) ? EscapeControls(raw) : std::string();
+  const std::string_view text = escaped.empty() ? raw : std::string_view(escaped);
   LogState& s = State();
   std::lock_guard lock(s.mutex);
   if (s.console) {
@@ -41,6 +45,31 @@ void Write(LogLevel level, std::string_view text) {
 }
 
 }  // namespace
+
+bool HasControls(std::string_view text) {
+  for (const char c : text)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return true;
+  return false;
+}
+
+std::string EscapeControls(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (c == '\n') out += "\\n";
+    else if (c == '\r') out += "\\r";
+    else if (c == '\t') out += "\\t";
+    else if (u < 0x20 || u == 0x7f) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\x%02x", u);
+      out += buf;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
 
 namespace Log {
 void Info(std::string_view text) { Write(LogLevel::kInfo, text); }

@@ -23,6 +23,11 @@ struct LogLine {
   std::string text;
 };
 
+// `text` with control characters written as escapes ("\n", "\x1b"); every log line goes through it.
+std::string EscapeControls(std::string_view text);
+// True when `text` holds a control character (an id or a name that would forge a line).
+bool HasControls(std::string_view text);
+
 namespace Log {
 // Plain line (the game's "debug log").
 void Info(std::string_view text);

@@ -77,6 +77,19 @@ bool IsDirectory(const std::string& path) {
   return fs::is_directory(path, ec);
 }
 
+bool IsRegularFile(const std::string& path) {
+  std::error_code ec;
+  return fs::is_regular_file(path, ec);
+}
+
+std::optional<uint64_t> Size(const std::string& path) {
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec)) return std::nullopt;
+  const auto size = fs::file_size(path, ec);
+  if (ec) return std::nullopt;
+  return static_cast<uint64_t>(size);
+}
+
 bool MakeDirectories(const std::string& path, std::string* error) {
   std::error_code ec;
   fs::create_directories(path, ec);

@@ -4,6 +4,7 @@
 // opens files itself; resources go through resource_reader.h, the player's files through these.
 // Failures return false / nullopt and fill `error` with one line's worth of reason; nothing throws.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,6 +20,10 @@ bool Append(const std::string& path, std::string_view bytes, std::string* error 
 // The player's own files (data folder, temp folders) on a desktop file system.
 bool Exists(const std::string& path);
 bool IsDirectory(const std::string& path);
+// A regular file (not a folder, FIFO or device, whose open or read could block for good).
+bool IsRegularFile(const std::string& path);
+// Its size in bytes; nullopt when it is missing or not a regular file.
+std::optional<uint64_t> Size(const std::string& path);
 bool MakeDirectories(const std::string& path, std::string* error = nullptr);
 bool Rename(const std::string& from, const std::string& to, std::string* error = nullptr);
 bool Remove(const std::string& path);

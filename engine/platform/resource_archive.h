@@ -13,7 +13,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -21,6 +23,30 @@ namespace cw::archive {
 
 inline constexpr char kMagic[8] = {'C', 'W', 'P', 'A', 'K', '1', '\n', '\0'};
 inline constexpr size_t kHeaderSize = sizeof(kMagic) + 4;
+// Far above the few kilobytes a build's index takes; a header claiming more is damage, and would
+// otherwise have the reader allocate whatever it says.
+inline constexpr uint32_t kMaxIndexBytes = 16u << 20;
+
+// Empty when `name` may name a resource: relative to the asset root, '/' separators, no empty
+// part and no "..". Else why not. Archives, manifests and every lookup use this one rule, so
+// nothing in an index can reach a file outside the assets.
+inline std::string NameProblem(std::string_view name) {
+  if (name.empty()) return "empty name";
+  if (name.front() == '/' || name.find('\\') != std::string_view::npos ||
+      (name.size() > 1 && name[1] == ':'))
+    return "not relative to the asset root";
+  for (const char c : name)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return "a control character in the name";
+  for (size_t start = 0; start <= name.size();) {
+    size_t end = name.find('/', start);
+    if (end == std::string_view::npos) end = name.size();
+    const std::string_view part = name.substr(start, end - start);
+    if (part.empty()) return "empty part";
+    if (part == "..") return "\"..\" leaves the asset root";
+    start = end + 1;
+  }
+  return {};
+}
 
 struct Entry {
   std::string name;
@@ -79,6 +105,11 @@ inline uint32_t IndexSize(const std::string& header, std::string& error) {
   uint32_t n = 0;
   for (int i = 0; i < 4; ++i)
     n |= static_cast<uint32_t>(static_cast<unsigned char>(header[sizeof(kMagic) + i])) << (8 * i);
+  if (n > kMaxIndexBytes) {
+    error = "an index of " + std::to_string(n) + " bytes, more than the " +
+            std::to_string(kMaxIndexBytes) + " allowed";
+    return 0;
+  }
   return n;
 }
 
@@ -87,20 +118,31 @@ inline std::vector<Entry> ParseIndex(const std::string& index, uint64_t fileSize
   std::vector<Entry> entries;
   nlohmann::json list = nlohmann::json::parse(index, nullptr, /*allow_exceptions=*/false);
   if (!list.is_array()) {
-    error = "the archive's index is not a JSON list";
+    error = "the archive's index is not a JSON list of entries";
     return {};
   }
-  for (const auto& e : list) {
+  std::set<std::string, std::less<>> seen;
+  for (size_t i = 0; i < list.size(); ++i) {
+    const auto& e = list[i];
+    const std::string where = "index entry " + std::to_string(i);
     if (!e.is_object() || !e.contains("name") || !e["name"].is_string() || !e.contains("offset") ||
         !e["offset"].is_number_unsigned() || !e.contains("size") ||
         !e["size"].is_number_unsigned()) {
-      error = "an index entry lacks its name, offset or size";
+      error = where + " lacks its name, offset or size";
       return {};
     }
     Entry entry{e["name"].get<std::string>(), e["offset"].get<uint64_t>(),
                 e["size"].get<uint64_t>()};
+    if (const std::string why = NameProblem(entry.name); !why.empty()) {
+      error = where + " has a bad name (" + why + ")";
+      return {};
+    }
+    if (!seen.insert(entry.name).second) {
+      error = where + ": \"" + entry.name + "\" is in the index twice";
+      return {};
+    }
     if (entry.offset > fileSize || entry.size > fileSize - entry.offset) {
-      error = "entry \"" + entry.name + "\" reaches past the end of the archive";
+      error = where + " (\"" + entry.name + "\") reaches past the end of the archive";
       return {};
     }
     entries.push_back(std::move(entry));

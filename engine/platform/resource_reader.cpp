@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/log/log.h"
 #include "engine/platform/files.h"
 #include "engine/platform/resource_archive.h"
 
@@ -66,7 +67,21 @@ std::unique_ptr<ResourceReader> ResourceReader::OpenFolder(const std::string& di
       if (error) *error = "resource folder \"" + dir + "\": manifest.json is not a JSON object";
       return nullptr;
     }
-    for (auto& name : archive::ManifestFiles(manifest)) r->index_[std::move(name)] = {};
+    // A name the asset build could never have written (absolute, "..") would read outside the
+    // folder: left out, with one line for them all.
+    size_t bad = 0;
+    std::string first;
+    for (auto& name : archive::ManifestFiles(manifest)) {
+      if (std::string why = archive::NameProblem(name); !why.empty()) {
+        if (bad++ == 0) first = "\"" + EscapeControls(name) + "\" (" + why + ")";
+        continue;
+      }
+      r->index_[std::move(name)] = {};
+    }
+    if (bad > 0)
+      Log::Error("Resources: resource folder \"" + dir + "\": manifest.json lists " +
+                 std::to_string(bad) + " bad name" + (bad == 1 ? "" : "s") + ", first " + first +
+                 "; left out");
     return r;
   }
   if (!Files::IsDirectory(dir)) {
@@ -97,6 +112,11 @@ std::optional<std::string> ResourceReader::ReadHead(std::string_view name, size_
   auto it = index_.find(name);
   if (it == index_.end()) {
     if (error) *error = "not in " + location_;
+    return std::nullopt;
+  }
+  // A manifest may list a FIFO or a device by name: opening one could block for good.
+  if (!archive_ && !Files::IsRegularFile(Files::Join(location_, name))) {
+    if (error) *error = "not a regular file in " + location_;
     return std::nullopt;
   }
   if (!archive_ && limit == SIZE_MAX) return Files::Read(Files::Join(location_, name), error);

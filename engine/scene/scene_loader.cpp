@@ -4,21 +4,16 @@
 
 #include "engine/core/assets.h"
 #include "engine/core/behaviour.h"
+#include "engine/core/json_text.h"
 #include "engine/core/reflect.h"
 #include "engine/platform/files.h"
 
 namespace cw {
 namespace {
 
-// Line and column of a byte offset, for parse errors.
-std::pair<size_t, size_t> LineColumn(std::string_view text, size_t offset) {
-  size_t line = 1, col = 1;
-  for (size_t i = 0; i < offset && i < text.size(); ++i) {
-    if (text[i] == '\n') ++line, col = 1;
-    else ++col;
-  }
-  return {line, col};
-}
+// Levels of "children" a scene may nest; deeper is refused with a message instead of running the
+// reader (which recurses per level) out of stack. The shipped scenes use fewer than ten.
+constexpr size_t kMaxObjectDepth = 48;
 
 class Context final : public FieldContext {
  public:
@@ -93,7 +88,9 @@ bool ReadTransform(const Json& j, GameObject& o, Context& ctx, const std::string
     ctx.At(ObjectWhere(path) + ": field \"rotation\"");
     const Json& r = j["rotation"];
     if (r.is_number()) {
-      t.SetLocalEulerAngles({0, 0, r.get<float>()});
+      float z = 0;
+      if (!Codec<float>::Read(r, z, ctx)) return false;
+      t.SetLocalEulerAngles({0, 0, z});
     } else {
       Vec3 v;
       if (!Codec<Vec3>::Read(r, v, ctx)) return false;
@@ -104,7 +101,8 @@ bool ReadTransform(const Json& j, GameObject& o, Context& ctx, const std::string
     ctx.At(ObjectWhere(path) + ": field \"scale\"");
     const Json& s = j["scale"];
     if (s.is_number()) {
-      const float k = s.get<float>();
+      float k = 1;
+      if (!Codec<float>::Read(s, k, ctx)) return false;
       t.SetLocalScale({k, k, k});
     } else {
       Vec3 v{1, 1, 1};
@@ -149,10 +147,12 @@ bool ReadComponent(const Json& j, GameObject& o, Context& ctx, const std::string
 }
 
 bool ReadObject(const Json& j, GameObject* parent, Scene& scene, Context& ctx, const std::string& parentPath,
-                size_t index) {
+                size_t index, size_t depth) {
   const std::string fallback = (parentPath.empty() ? "" : parentPath + "/") + "#" + std::to_string(index);
   ctx.At(ObjectWhere(fallback));
   if (!j.is_object()) return ctx.Fail("expected an object, got " + JsonTypeName(j)), false;
+  if (depth > kMaxObjectDepth)
+    return ctx.Fail("objects nested deeper than " + std::to_string(kMaxObjectDepth) + " levels"), false;
   std::string name = "GameObject";
   if (j.contains("name")) {
     ctx.At(ObjectWhere(fallback) + ": field \"name\"");
@@ -194,7 +194,7 @@ bool ReadObject(const Json& j, GameObject* parent, Scene& scene, Context& ctx, c
     const Json& list = j["children"];
     if (!list.is_array()) return ctx.Fail("expected an array, got " + JsonTypeName(list)), false;
     for (size_t i = 0; i < list.size(); ++i)
-      if (!ReadObject(list[i], o, scene, ctx, path, i)) return false;
+      if (!ReadObject(list[i], o, scene, ctx, path, i, depth + 1)) return false;
   }
   return true;
 }
@@ -203,15 +203,7 @@ bool ReadObject(const Json& j, GameObject* parent, Scene& scene, Context& ctx, c
 
 bool SceneLoader::LoadText(std::string_view text, const std::string& label, Scene& scene, std::string& error) {
   Json doc;
-  try {
-    doc = Json::parse(text.begin(), text.end(), nullptr, true, /*ignore_comments=*/true);
-  } catch (const Json::parse_error& e) {
-    const auto [line, col] = LineColumn(text, e.byte > 0 ? e.byte - 1 : 0);
-    std::string what = e.what();
-    if (const size_t p = what.find("syntax error"); p != std::string::npos) what = what.substr(p);
-    error = label + ": not valid JSON at line " + std::to_string(line) + ", column " + std::to_string(col) + ": " + what;
-    return false;
-  }
+  if (!ParseJson(text, label, doc, error)) return false;
   Context ctx(label, scene);
   ctx.At("top level");
   if (!doc.is_object()) {
@@ -236,7 +228,7 @@ bool SceneLoader::LoadText(std::string_view text, const std::string& label, Scen
       return false;
     }
     for (size_t i = 0; i < list.size(); ++i) {
-      if (!ReadObject(list[i], nullptr, scene, ctx, "", i)) {
+      if (!ReadObject(list[i], nullptr, scene, ctx, "", i, 1)) {
         error = ctx.error();
         return false;
       }

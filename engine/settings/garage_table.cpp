@@ -29,6 +29,27 @@ std::string Text(sqlite3_stmt* s, int i) {
   return t ? std::string(t, static_cast<size_t>(sqlite3_column_bytes(s, i))) : std::string();
 }
 
+// Why a row read back is not one Add could have written (the file was edited or damaged), or empty.
+// SQLite keeps whatever type a value was given whatever the column says, so each is checked.
+std::string RowProblem(sqlite3_stmt* s) {
+  static const char* const kColumns[] = {"id", "saved_at", "vehicle", "paint", "sticker", "rims", "picture"};
+  for (int i = 0; i < 2; ++i)
+    if (sqlite3_column_type(s, i) != SQLITE_INTEGER) return std::string(kColumns[i]) + " is not a whole number";
+  for (int i = 2; i < 6; ++i) {
+    if (sqlite3_column_type(s, i) != SQLITE_TEXT) return std::string(kColumns[i]) + " is not a text";
+    const int n = sqlite3_column_bytes(s, i);
+    if (n > kMaxNameBytes)
+      return std::string(kColumns[i]) + " is " + std::to_string(n) + " bytes long, more than " +
+             std::to_string(kMaxNameBytes);
+    if (HasControls(Text(s, i))) return std::string(kColumns[i]) + " holds a control character";
+  }
+  if (sqlite3_column_bytes(s, 2) == 0) return "no vehicle";
+  if (sqlite3_column_type(s, 6) != SQLITE_BLOB) return "picture is not a blob";
+  if (const int n = sqlite3_column_bytes(s, 6); static_cast<size_t>(n) > kMaxPictureBytes)
+    return "a picture of " + std::to_string(n) + " bytes, more than " + std::to_string(kMaxPictureBytes);
+  return {};
+}
+
 }  // namespace
 
 bool Add(SettingsStore& store, GarageEntry e) {
@@ -90,15 +111,24 @@ std::vector<GarageEntry> List(SettingsStore& store) {
   const bool exists = sqlite3_step(s) == SQLITE_ROW && sqlite3_column_int(s, 0) > 0;
   sqlite3_finalize(s);
   if (!exists) return out;
+  // Never more than Add keeps, whatever the file holds.
   if (sqlite3_prepare_v2(db,
-                         "SELECT id, saved_at, vehicle, paint, sticker, rims, picture FROM garage "
-                         "ORDER BY id DESC",
+                         ("SELECT id, saved_at, vehicle, paint, sticker, rims, picture FROM garage "
+                          "ORDER BY id DESC LIMIT " +
+                          std::to_string(kMaxEntries))
+                             .c_str(),
                          -1, &s, nullptr) != SQLITE_OK) {
     Fail(db, "reading the garage");
     return out;
   }
   int rc;
+  size_t bad = 0;
+  std::string first;
   while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+    if (std::string why = RowProblem(s); !why.empty()) {
+      if (bad++ == 0) first = "row " + EscapeControls(Text(s, 0)) + ": " + why;
+      continue;
+    }
     GarageEntry e;
     e.id = sqlite3_column_int64(s, 0);
     e.savedAt = sqlite3_column_int64(s, 1);
@@ -113,6 +143,9 @@ std::vector<GarageEntry> List(SettingsStore& store) {
   if (rc != SQLITE_DONE) {
     Fail(db, "reading the garage");
     out.clear();
+  } else if (bad > 0) {
+    Log::Error("Garage: " + std::to_string(bad) + " damaged row" + (bad == 1 ? "" : "s") +
+               " left out (first, " + first + ")");
   }
   sqlite3_finalize(s);
   return out;

@@ -28,10 +28,15 @@ struct GarageEntry {
 namespace Garage {
 
 inline constexpr int kMaxEntries = 50;
+// What List takes from a row: names of at most kMaxNameBytes without control characters, a
+// picture of at most kMaxPictureBytes. A row outside these (an edited or damaged file) is left out.
+inline constexpr int kMaxNameBytes = 256;
+inline constexpr size_t kMaxPictureBytes = 8u << 20;
 
 // Stores the entry; false with one error line when the database refuses it (nothing then changes).
 bool Add(SettingsStore& store, GarageEntry entry);
-// Every entry, newest first; empty (with one error line) when the table cannot be read.
+// Every entry, newest first (at most kMaxEntries); empty (with one error line) when the table
+// cannot be read; damaged rows are left out with one error line for them all.
 std::vector<GarageEntry> List(SettingsStore& store);
 
 }  // namespace Garage

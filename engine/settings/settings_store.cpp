@@ -39,9 +39,10 @@ std::string Quoted(const std::string& p) { return "\"" + p + "\""; }
 std::string Shown(std::string_view key) { return "\"" + std::string(key) + "\""; }
 
 // SQLite binds a null pointer as NULL, and an empty string_view may carry one; "" must stay text.
-void BindText(sqlite3_stmt* stmt, int index, std::string_view text) {
-  sqlite3_bind_text(stmt, index, text.empty() ? "" : text.data(), static_cast<int>(text.size()),
-                    SQLITE_TRANSIENT);
+bool BindText(sqlite3_stmt* stmt, int index, std::string_view text) {
+  if (text.size() > 1000000) return false;  // no setting is anywhere near; keeps the int cast exact
+  return sqlite3_bind_text(stmt, index, text.empty() ? "" : text.data(),
+                           static_cast<int>(text.size()), SQLITE_TRANSIENT) == SQLITE_OK;
 }
 
 // Errors that mean the file itself cannot be used any more (as opposed to one bad write).
@@ -123,7 +124,7 @@ std::unique_ptr<SettingsStore> SettingsStore::Open(const std::string& file) {
     std::string aside;
     std::string move_error;
     if (!MoveAside(file, &aside, &move_error)) {
-      std::string note = store->SwitchToMemory();
+      std::string note = store->SwitchToMemory(/*keepValues=*/false);
       Log::Error("Settings: " + Quoted(file) + " is not a valid settings store (" + reason +
                  ") and cannot be moved aside (" + move_error +
                  "); keeping settings in memory for this run" + note);
@@ -178,12 +179,12 @@ SettingsStore::OpenStatus SettingsStore::OpenFile(std::string* reason) {
     *reason = "the file is read-only";
     return OpenStatus::kUnavailable;
   }
-  if (fresh && !CreateSchema()) {
-    *reason = sqlite3_errmsg(db_);
+  if (fresh && !CreateSchema(reason)) {
+    *reason = "cannot create the settings table: " + *reason;
     return OpenStatus::kUnavailable;
   }
   if (!Prepare()) {
-    *reason = sqlite3_errmsg(db_);
+    *reason = std::string("cannot prepare the queries: ") + sqlite3_errmsg(db_);
     return OpenStatus::kUnavailable;
   }
   persistent_ = true;
@@ -197,9 +198,9 @@ SettingsStore::OpenStatus SettingsStore::Validate(bool* fresh, std::string* reas
   };
   int rc = SQLITE_OK;
   std::vector<std::string> rows;
-  // quick_check reads every page, so a file cut short or scribbled over is caught here and not
-  // half-read later.
-  if (!QueryColumn(db_, "PRAGMA quick_check", &rows, &rc)) return fail(rc);
+  // The full check (the file is a few pages): quick_check misses an index that disagrees with its
+  // table, and such a file answers reads by the index and silently loses writes.
+  if (!QueryColumn(db_, "PRAGMA integrity_check", &rows, &rc)) return fail(rc);
   if (rows.empty() || rows[0] != "ok") {
     *reason = "integrity check: " + (rows.empty() ? std::string("no result") : rows[0]);
     return OpenStatus::kInvalid;
@@ -236,9 +237,12 @@ SettingsStore::OpenStatus SettingsStore::Validate(bool* fresh, std::string* reas
   return OpenStatus::kOk;
 }
 
-bool SettingsStore::CreateSchema() {
+bool SettingsStore::CreateSchema(std::string* reason) {
   if (sqlite3_exec(db_, kCreateSchema, nullptr, nullptr, nullptr) == SQLITE_OK) return true;
-  sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  // The reason is taken before the rollback, whose own message ("no transaction is active", after
+  // a failed BEGIN) would hide it.
+  if (reason != nullptr) *reason = sqlite3_errmsg(db_);
+  if (sqlite3_get_autocommit(db_) == 0) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
   return false;
 }
 
@@ -249,7 +253,7 @@ bool SettingsStore::Prepare() {
                             &put_, nullptr) == SQLITE_OK;
 }
 
-std::string SettingsStore::SwitchToMemory() {
+std::string SettingsStore::SwitchToMemory(bool keepValues) {
   sqlite3_finalize(get_);
   sqlite3_finalize(put_);
   get_ = put_ = nullptr;
@@ -257,33 +261,74 @@ std::string SettingsStore::SwitchToMemory() {
   db_ = nullptr;
   persistent_ = false;
 
-  std::string note;
+  const std::string none = " (no memory for a store either: nothing is kept)";
   if (sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
-      SQLITE_OK) {
+          SQLITE_OK ||
+      !CreateSchema(nullptr) || !Prepare()) {
     if (old != nullptr) sqlite3_close_v2(old);
-    if (db_ != nullptr) sqlite3_close_v2(db_);
-    db_ = nullptr;
-    return " (no memory for a store either: nothing is kept)";
+    Close();
+    return none;
   }
-  bool copied = false;
-  if (old != nullptr) {
-    if (sqlite3_backup* backup = sqlite3_backup_init(db_, "main", old, "main")) {
-      sqlite3_backup_step(backup, -1);
-      copied = sqlite3_backup_finish(backup) == SQLITE_OK;
-    }
-    sqlite3_close_v2(old);
-    if (!copied) note = " (the values stored so far could not be read back)";
+  std::string note;
+  if (old != nullptr && keepValues) {
+    // Row by row through the table, never page by page: a damaged page must not come along.
+    if (!CopyValues(old)) note = " (the values stored so far could not all be read back)";
+  } else if (old != nullptr) {
+    note = " (the damaged values are not carried over)";
   }
-  if (!CreateSchema() || !Prepare()) {
-    sqlite3_close_v2(db_);
-    db_ = nullptr;
-    return " (no memory for a store either: nothing is kept)";
-  }
+  if (old != nullptr) sqlite3_close_v2(old);
   return note;
 }
 
-bool SettingsStore::FailOver(std::string_view what, const std::string& reason) {
-  std::string note = SwitchToMemory();
+bool SettingsStore::CopyValues(sqlite3* from) {
+  sqlite3_stmt* rows = nullptr;
+  if (sqlite3_prepare_v2(from, "SELECT key, value FROM settings", -1, &rows, nullptr) != SQLITE_OK) {
+    sqlite3_finalize(rows);
+    // A file that failed before its table was made has nothing to copy.
+    return std::string_view(sqlite3_errmsg(from)).find("no such table") != std::string_view::npos;
+  }
+  bool ok = true;
+  int rc;
+  while ((rc = sqlite3_step(rows)) == SQLITE_ROW) {
+    const int type = sqlite3_column_type(rows, 1);
+    if (sqlite3_column_type(rows, 0) != SQLITE_TEXT || (type != SQLITE_TEXT && type != SQLITE_INTEGER))
+      continue;  // nothing the store ever wrote
+    sqlite3_reset(put_);
+    const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(rows, 0));
+    const std::string_view k(key ? key : "", static_cast<size_t>(sqlite3_column_bytes(rows, 0)));
+    if (!BindText(put_, 1, k) || sqlite3_bind_value(put_, 2, sqlite3_column_value(rows, 1)) != SQLITE_OK ||
+        sqlite3_step(put_) != SQLITE_DONE)
+      ok = false;
+    sqlite3_reset(put_);
+  }
+  sqlite3_finalize(rows);
+  return ok && rc == SQLITE_DONE;
+}
+
+bool SettingsStore::FailOver(std::string_view what, int rc, const std::string& reason) {
+  if (IsCorruption(rc)) {
+    // Damage found in use: the same as damage found at open, the file goes aside and a fresh store
+    // takes its place; none of its values is trusted.
+    Close();
+    std::string aside;
+    std::string move_error, fresh_reason;
+    if (MoveAside(file_, &aside, &move_error)) {
+      if (OpenFile(&fresh_reason) == OpenStatus::kOk) {
+        Log::Error("Settings: " + std::string(what) + " " + Quoted(file_) + " found it damaged (" +
+                   reason + "); moved it to " + Quoted(aside) + " and started a fresh store");
+        return true;
+      }
+      Close();
+      move_error = "moved it to " + Quoted(aside) + " but cannot create a fresh one (" + fresh_reason + ")";
+    } else {
+      move_error = "cannot move it aside (" + move_error + ")";
+    }
+    std::string note = SwitchToMemory(/*keepValues=*/false);
+    Log::Error("Settings: " + std::string(what) + " " + Quoted(file_) + " found it damaged (" + reason +
+               "); " + move_error + "; keeping settings in memory for this run" + note);
+    return db_ != nullptr;
+  }
+  std::string note = SwitchToMemory(/*keepValues=*/true);
   Log::Error("Settings: " + std::string(what) + " " + Quoted(file_) + " failed (" + reason +
              "); keeping settings in memory for this run" + note);
   return db_ != nullptr;
@@ -292,7 +337,10 @@ bool SettingsStore::FailOver(std::string_view what, const std::string& reason) {
 SettingsStore::Lookup SettingsStore::Find(std::string_view key, sqlite3_stmt** row) {
   for (int attempt = 0; attempt < 2 && get_ != nullptr; ++attempt) {
     sqlite3_reset(get_);
-    BindText(get_, 1, key);
+    if (!BindText(get_, 1, key)) {
+      Log::Error("Settings: reading " + Shown(key) + " failed (the key cannot be bound); reading the default");
+      return Lookup::kError;
+    }
     int rc = sqlite3_step(get_);
     if (rc == SQLITE_ROW) {
       *row = get_;
@@ -302,10 +350,10 @@ SettingsStore::Lookup SettingsStore::Find(std::string_view key, sqlite3_stmt** r
     sqlite3_reset(get_);
     if (rc == SQLITE_DONE) return Lookup::kMissing;
     if (!persistent_ || !IsFileProblem(rc)) {
-      Log::Error("Settings: reading " + Shown(key) + " failed (" + reason + ")");
+      Log::Error("Settings: reading " + Shown(key) + " failed (" + reason + "); reading the default");
       return Lookup::kError;
     }
-    if (!FailOver("reading", reason)) return Lookup::kError;
+    if (!FailOver("reading", rc, reason)) return Lookup::kError;
   }
   return Lookup::kError;
 }
@@ -313,21 +361,22 @@ SettingsStore::Lookup SettingsStore::Find(std::string_view key, sqlite3_stmt** r
 bool SettingsStore::Put(std::string_view key, const std::string_view* text, const int* number) {
   for (int attempt = 0; attempt < 2 && put_ != nullptr; ++attempt) {
     sqlite3_reset(put_);
-    BindText(put_, 1, key);
-    if (text != nullptr) {
-      BindText(put_, 2, *text);
-    } else {
-      sqlite3_bind_int(put_, 2, *number);
+    const bool bound = BindText(put_, 1, key) && (text != nullptr ? BindText(put_, 2, *text)
+                                                                  : sqlite3_bind_int(put_, 2, *number) == SQLITE_OK);
+    if (!bound) {
+      Log::Error("Settings: storing " + Shown(key) + " failed (the key or value cannot be bound: " +
+                 sqlite3_errmsg(db_) + "); the old value stays");
+      return false;
     }
     int rc = sqlite3_step(put_);
     std::string reason = rc == SQLITE_DONE ? std::string() : sqlite3_errmsg(db_);
     sqlite3_reset(put_);
     if (rc == SQLITE_DONE) return true;
     if (!persistent_ || !IsFileProblem(rc)) {
-      Log::Error("Settings: storing " + Shown(key) + " failed (" + reason + ")");
+      Log::Error("Settings: storing " + Shown(key) + " failed (" + reason + "); the old value stays");
       return false;
     }
-    if (!FailOver("writing", reason)) return false;
+    if (!FailOver("writing", rc, reason)) return false;
   }
   return false;
 }

@@ -5,8 +5,9 @@
 // - Every write is its own committed transaction, so a crash right after it loses nothing.
 // - A file that is not a valid store (garbage, truncated, foreign schema) is moved aside to
 //   "<file>.corrupt-<n>" with one error line and a fresh store takes its place.
+// - Damage found later, by a read or a write, is handled the same way (never copied into memory).
 // - A file that cannot be opened or written logs one error and the store carries on in memory for
-//   the rest of the run (with the values it could still read).
+//   the rest of the run (with the values it could still read, copied row by row).
 // Main thread only. Keys are compared exactly (case-sensitive) and stored literally.
 
 #include <memory>
@@ -57,14 +58,17 @@ class SettingsStore {
   explicit SettingsStore(std::string file);
   OpenStatus OpenFile(std::string* reason);
   OpenStatus Validate(bool* fresh, std::string* reason);
-  bool CreateSchema();
+  // Creates the table in a fresh file; false with the reason (when asked) on failure.
+  bool CreateSchema(std::string* reason);
   bool Prepare();
   void Close();
-  // Moves the values (as far as they can still be read) into an in-memory database; returns a note
-  // for the error line when they could not be copied.
-  std::string SwitchToMemory();
-  // One error line, then memory from here on. Returns false when there is no database left at all.
-  bool FailOver(std::string_view what, const std::string& reason);
+  // Carries on in an in-memory database, with the values copied row by row when `keepValues`;
+  // returns a note for the error line when they could not all be copied.
+  std::string SwitchToMemory(bool keepValues = true);
+  bool CopyValues(sqlite3* from);
+  // One error line, then a fresh file (the old one damaged: moved aside) or memory from here on.
+  // Returns false when there is no database left at all.
+  bool FailOver(std::string_view what, int rc, const std::string& reason);
   enum class Lookup { kMissing, kFound, kError };
   Lookup Find(std::string_view key, sqlite3_stmt** row);
   bool Put(std::string_view key, const std::string_view* text, const int* number);

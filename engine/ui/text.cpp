@@ -16,22 +16,36 @@ namespace cw {
 
 namespace {
 // The font file's bytes (SDL_ttf reads glyphs from them for as long as a font is open) and the
-// fonts by size, opened on first use and kept until ReleaseFonts().
+// fonts by size, opened on first use and kept until ReleaseFonts(); closed at exit too, so nothing
+// is left open for a leak checker to report.
 struct FontCache {
-  bool ready = false, failed = false;
+  bool ready = false, failed = false, startedTtf = false;
   std::string bytes;
   std::map<int, TTF_Font*> fonts;
+  void Close() {
+    if (TTF_WasInit() > 0)
+      for (auto& [size, font] : fonts) TTF_CloseFont(font);
+    fonts.clear();  // after someone else's TTF_Quit the fonts went with the library
+    if (startedTtf && TTF_WasInit() > 0) TTF_Quit();
+    startedTtf = ready = failed = false;
+    bytes.clear();
+  }
+  ~FontCache() { Close(); }
 };
+
 FontCache& Fonts() { return ProcessState::Get<FontCache>("Fonts"); }
 
 TTF_Font* FontOfSize(int size) {
   FontCache& c = Fonts();
   if (c.failed) return nullptr;
   if (!c.ready) {
-    if (TTF_WasInit() == 0 && TTF_Init() != 0) {
-      Log::Error(std::string("Text: SDL_ttf does not start: ") + TTF_GetError());
-      c.failed = true;
-      return nullptr;
+    if (TTF_WasInit() == 0) {
+      if (TTF_Init() != 0) {
+        Log::Error(std::string("Text: SDL_ttf does not start: ") + TTF_GetError());
+        c.failed = true;
+        return nullptr;
+      }
+      c.startedTtf = true;
     }
     auto bytes = Resources::Find(Text::kDefaultFont, {}).empty() ? std::nullopt
                                                                  : Resources::Read(Text::kDefaultFont);
@@ -59,12 +73,7 @@ TTF_Font* FontOfSize(int size) {
 }
 }  // namespace
 
-void Text::ReleaseFonts() {
-  FontCache& c = Fonts();
-  if (TTF_WasInit() != 0)
-    for (auto& [_, f] : c.fonts) TTF_CloseFont(f);
-  c = FontCache{};
-}
+void Text::ReleaseFonts() { Fonts().Close(); }
 
 Text::Text() = default;
 Text::~Text() = default;

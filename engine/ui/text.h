@@ -37,7 +37,8 @@ class Text : public Graphic {
 
   // A resource: the asset build copies DejaVu Sans into the assets, so it ships in the package.
   static constexpr const char* kDefaultFont = "fonts/DejaVuSans.ttf";
-  // Closes the open fonts (low memory, a new boot); the next text opens them again.
+  // Closes the open fonts (low memory, a new boot, before a TTF_Quit of one's own); the next text
+  // opens them again.
   static void ReleaseFonts();
 
  private:

@@ -1,10 +1,12 @@
 #include "game/ads/ad_test_script.h"
 
 #include <algorithm>
+#include <cmath>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/clickable.h"
 #include "engine/core/input.h"
+#include "engine/core/json_text.h"
 #include "engine/core/object.h"
 #include "engine/core/time.h"
 #include "engine/log/log.h"
@@ -19,11 +21,9 @@ bool AdTestScript::Read(const std::string& file, std::vector<Step>& out) {
     return false;
   }
   nlohmann::json j;
-  try {
-    j = nlohmann::json::parse(*text, nullptr, true, /*ignore_comments=*/true);
-  } catch (const std::exception& e) {
-    cw::Log::Error("Ad test script " + file + " does not parse (" + e.what() +
-                   "); no presses");
+  std::string error;
+  if (!cw::ParseJson(*text, "Ad test script " + file, j, error)) {
+    cw::Log::Error(error + "; no presses");
     return false;
   }
   if (!j.is_array()) {
@@ -34,15 +34,18 @@ bool AdTestScript::Read(const std::string& file, std::vector<Step>& out) {
     const auto& s = j[i];
     const std::string where = "Ad test script " + file + ", step " + std::to_string(i);
     Step step;
-    if (!s.is_object() || !s.contains("at") || !s["at"].is_number() || s["at"].get<double>() < 0) {
-      cw::Log::Error(where + ": needs \"at\", a number of seconds of 0 or more; skipped");
+    if (!s.is_object() || !s.contains("at") || !s["at"].is_number() ||
+        !(s["at"].get<double>() >= 0 && s["at"].get<double>() <= 1e9)) {
+      cw::Log::Error(where + ": needs \"at\", a number of seconds from 0 to 1e9; skipped");
       continue;
     }
     step.at = s["at"].get<double>();
     if (s.contains("click") && s["click"].is_string() && !s["click"].get<std::string>().empty()) {
       step.click = s["click"].get<std::string>();
     } else if (s.contains("press") && s["press"].is_array() && s["press"].size() == 2 &&
-               s["press"][0].is_number() && s["press"][1].is_number()) {
+               s["press"][0].is_number() && s["press"][1].is_number() &&
+               std::fabs(s["press"][0].get<double>()) <= 1e6 &&
+               std::fabs(s["press"][1].get<double>()) <= 1e6) {
       step.press = {s["press"][0].get<float>(), s["press"][1].get<float>()};
     } else {
       cw::Log::Error(where + ": needs \"click\" (an object name) or \"press\" ([x, y]); skipped");

@@ -1,5 +1,6 @@
 #include "game/ads/data_countainer.h"
 
+#include "engine/core/json_text.h"
 #include "engine/log/log.h"
 #include "engine/platform/files.h"
 #include "engine/platform/paths.h"
@@ -43,7 +44,7 @@ bool ReadIdList(const cw::Json& v, std::vector<std::string>& out) {
   if (!v.is_array()) return false;
   std::vector<std::string> ids;
   for (const auto& e : v) {
-    if (!e.is_string()) return false;
+    if (!e.is_string() || cw::HasControls(e.get_ref<const std::string&>())) return false;
     ids.push_back(e.get<std::string>());
   }
   out = std::move(ids);
@@ -66,40 +67,45 @@ bool Apply(const std::string& file, DataCountainer& ids, AdConfigExtras& extras)
     cw::Log::Error("Ad config " + file + " cannot be read; the scene's ad units stay");
     return false;
   }
+  return ApplyText(*text, file, ids, extras);
+}
+
+bool ApplyText(std::string_view text, const std::string& label, DataCountainer& ids,
+               AdConfigExtras& extras) {
   cw::Json j;
-  try {
-    j = cw::Json::parse(*text, nullptr, true, /*ignore_comments=*/true);
-  } catch (const std::exception& e) {
-    cw::Log::Error("Ad config " + file + " does not parse (" + e.what() +
-                   "); the scene's ad units stay");
+  std::string error;
+  if (!cw::ParseJson(text, "Ad config " + label, j, error)) {
+    cw::Log::Error(error + "; the scene's ad units stay");
     return false;
   }
   if (!j.is_object()) {
-    cw::Log::Error("Ad config " + file +
+    cw::Log::Error("Ad config " + label +
                    " must be an object of unit names; the scene's ad units stay");
     return false;
   }
   for (const auto& [key, v] : j.items()) {
     if (std::string* field = ids.Find(key)) {
-      if (v.is_string())
+      // An id travels into requests and log lines: a line break in it would forge one.
+      if (v.is_string() && !cw::HasControls(v.get_ref<const std::string&>()))
         *field = v.get<std::string>();
       else
-        cw::Log::Error("Ad config " + file + ": \"" + key +
-                       "\" must be a text; kept as it was");
+        cw::Log::Error("Ad config " + label + ": \"" + cw::EscapeControls(key) +
+                       "\" must be a text without control characters; kept as it was");
     } else if (key == "admobTestDeviceIds") {
       if (ReadIdList(v, extras.admobTestDeviceIds))
         extras.hasAdmobTestDeviceIds = true;
       else
-        cw::Log::Error("Ad config " + file + ": \"" + key +
-                       "\" must be an array of texts; kept as it was");
+        cw::Log::Error("Ad config " + label + ": \"" + key +
+                       "\" must be an array of texts without control characters; kept as it was");
     } else if (key == "maxTestDeviceAdvertisingIds") {
       if (ReadIdList(v, extras.maxTestDeviceAdvertisingIds))
         extras.hasMaxTestDeviceIds = true;
       else
-        cw::Log::Error("Ad config " + file + ": \"" + key +
-                       "\" must be an array of texts; kept as it was");
+        cw::Log::Error("Ad config " + label + ": \"" + key +
+                       "\" must be an array of texts without control characters; kept as it was");
     } else {
-      cw::Log::Error("Ad config " + file + ": unknown key \"" + key + "\" ignored");
+      cw::Log::Error("Ad config " + label + ": unknown key \"" + cw::EscapeControls(key) +
+                     "\" ignored");
     }
   }
   return true;

@@ -57,6 +57,9 @@ std::string Locate();
 // wrong type, gives one error line naming the file (and the key) and changes nothing of that key.
 // False when the file could not be used at all.
 bool Apply(const std::string& file, DataCountainer& ids, AdConfigExtras& extras);
+// The same from the file's text; `label` names it in the error lines.
+bool ApplyText(std::string_view text, const std::string& label, DataCountainer& ids,
+               AdConfigExtras& extras);
 }  // namespace ad_config
 
 // Scene data: "commonIds": {"bannerAdmobID": "...", ...}.

@@ -61,6 +61,12 @@ void OrvelSDK::LoadAdConfig() {
 void OrvelSDK::ServerInitialized() {
   LoadAdConfig();
   NPA = cw::PlayerPrefs::GetString("npa", "0");
+  if (NPA != "0" && NPA != "1") {
+    // Not an answer the consent popup stores: the value of no answer, never the text itself.
+    cw::Log::Error("OrvelSDK: the stored consent answer \"" + NPA +
+                   "\" is neither \"0\" nor \"1\"; requesting ads with \"npa\" \"0\"");
+    NPA = "0";
+  }
   isDebugBuild = cw::Application::isDevelopmentBuild();
 
   MobileAds::SetRequestConfiguration({testDeviceIds});

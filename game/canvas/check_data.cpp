@@ -1,8 +1,10 @@
 #include "game/canvas/check_data.h"
 
+#include <cmath>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "engine/core/json_text.h"
 #include "engine/log/log.h"
 #include "engine/platform/files.h"
 
@@ -17,9 +19,15 @@ json PointsJson(const std::vector<cw::Vec2>& pts) {
   return a;
 }
 
+// Points and grid steps are layer units and texture pixels: far below this. A larger value (1e300,
+// which would be inf as a float) makes a point no pen can ever reach, so the stage would never end.
+constexpr double kMaxCoordinate = 1e6;
+
 bool ReadVec2(const json& j, cw::Vec2& out) {
   if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number()) return false;
-  out = {j[0].get<float>(), j[1].get<float>()};
+  const double x = j[0].get<double>(), y = j[1].get<double>();
+  if (!(std::fabs(x) <= kMaxCoordinate) || !(std::fabs(y) <= kMaxCoordinate)) return false;
+  out = {static_cast<float>(x), static_cast<float>(y)};
   return true;
 }
 
@@ -30,8 +38,9 @@ bool ReadCommon(const json& j, const std::string& source, cw::Vec2& grid,
     cw::Log::Error("Check data \"" + source + "\": expected an object");
     return false;
   }
-  if (j.contains("gridSize") && !ReadVec2(j["gridSize"], grid)) {
-    cw::Log::Error("Check data \"" + source + "\": field gridSize is not [x, y]");
+  if (j.contains("gridSize") &&
+      (!ReadVec2(j["gridSize"], grid) || grid.x < 0 || grid.y < 0)) {
+    cw::Log::Error("Check data \"" + source + "\": field gridSize is not [x, y] of numbers from 0 to 1e6");
     return false;
   }
   if (!j.contains("checkPoints")) return true;
@@ -45,7 +54,7 @@ bool ReadCommon(const json& j, const std::string& source, cw::Vec2& grid,
     cw::Vec2 p;
     if (!ReadVec2(pts[i], p)) {
       cw::Log::Error("Check data \"" + source + "\": checkPoints[" + std::to_string(i) +
-                     "] is not [x, y]");
+                     "] is not [x, y] of numbers within 1e6");
       return false;
     }
     points.push_back(p);
@@ -54,13 +63,10 @@ bool ReadCommon(const json& j, const std::string& source, cw::Vec2& grid,
 }
 
 bool Parse(const std::string& text, const std::string& source, json& out) {
-  try {
-    out = json::parse(text, nullptr, true, /*ignore_comments=*/true);
-    return true;
-  } catch (const json::exception& e) {
-    cw::Log::Error("Check data \"" + source + "\": " + e.what());
-    return false;
-  }
+  std::string error;
+  if (cw::ParseJson(text, "Check data \"" + source + "\"", out, error)) return true;
+  cw::Log::Error(error);
+  return false;
 }
 
 bool ReadFile(const std::string& path, std::string& text) {

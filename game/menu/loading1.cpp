@@ -21,7 +21,14 @@ constexpr const char* kUnanswered = "-1";
 }  // namespace
 
 void Loading1::CheckForGDPR() {
-  if (cw::PlayerPrefs::GetString(PrefKey::kNpa, kUnanswered) == kUnanswered) {
+  const std::string npa = cw::PlayerPrefs::GetString(PrefKey::kNpa, kUnanswered);
+  // Only the two answers the popup stores count; anything else would go out with every ad request
+  // as if the player had answered, so the question is asked again.
+  const bool answered = npa == "0" || npa == "1";
+  if (!answered && npa != kUnanswered)
+    cw::Log::Error("Loading1: the stored consent answer \"" + npa +
+                   "\" is neither \"0\" nor \"1\"; asking again");
+  if (!answered) {
     // No ad may be asked for before the player has answered, so nothing starts here.
     if (cw::GameObject* popup = GDPR_Popup.get())
       popup->SetActive(true);

@@ -191,4 +191,55 @@ TEST(SimulatedBackendTest, EventLogAndConfigErrors) {
   sdk::InstallBackend(nullptr);
 }
 
+TEST(SimulatedBackendTest, OutOfRangeConfigValuesKeepTheirDefaultsWithOneLineEach) {
+  Harness h;
+  const struct {
+    std::string text;
+    const char* expected;
+  } cases[] = {
+      {R"({"initDelaySeconds": 1e300})", "\"initDelaySeconds\" must be a number of seconds from 0 to 86400"},
+      {R"({"rewardSeconds": -1})", "\"rewardSeconds\" must be a number of seconds"},
+      {R"({"seed": 18446744073709551615})", "\"seed\" must be a whole number from 0 to 4294967295"},
+      {R"({"seed": 4294967296})", "\"seed\" must be a whole number"},
+      {"{\"fillRate\":\n 1e400}", "not valid JSON at line 2"},
+      {std::string(1000, '[') + std::string(1000, ']'), "nested deeper than 128"},
+  };
+  for (const auto& c : cases) {
+    std::ofstream(std::filesystem::path(h.dataDir()) / "sdk-simulation.json") << c.text;
+    h.log().Clear();
+    const auto config = sdk::SimulatedBackend::LoadConfig();
+    EXPECT_EQ(config.initDelaySeconds, 0.5) << c.text;
+    EXPECT_EQ(config.rewardSeconds, 5) << c.text;
+    EXPECT_EQ(config.seed, 1u) << c.text;
+    ASSERT_EQ(h.log().Count(LogLevel::kError), 1u) << c.text;
+    EXPECT_TRUE(h.log().Contains(LogLevel::kError, c.expected)) << h.log().Texts()[0];
+  }
+}
+
+TEST(SimulatedBackendTest, EventLogKeepsOneLinePerEventAndRotatesAtItsLimit) {
+  Harness h;
+  sdk::SimulationConfig config;
+  config.eventLog = h.dataDir() + "/events.log";
+  config.eventLogLimitBytes = 200;
+  sdk::InstallBackend(std::make_unique<sdk::SimulatedBackend>(config));
+  firebase::FirebaseAnalytics::LogEvent("Ad_unit\n2026-01-01 00:00:00\tforged\x1b[2J");
+  {
+    std::ifstream in(config.eventLog);
+    std::vector<std::string> lines;
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_TRUE(lines[0].ends_with("\tAd_unit\\n2026-01-01 00:00:00\\tforged\\x1b[2J")) << lines[0];
+  }
+  for (int i = 0; i < 40; ++i) firebase::FirebaseAnalytics::LogEvent("Wash_" + std::to_string(i));
+  const auto old = std::filesystem::path(config.eventLog + ".1");
+  ASSERT_TRUE(std::filesystem::exists(old));
+  EXPECT_LT(std::filesystem::file_size(config.eventLog), 200u + 40u);
+  EXPECT_LT(std::filesystem::file_size(old), 200u + 40u);
+  std::ifstream in(config.eventLog);
+  std::string last;
+  for (std::string l; std::getline(in, l);) last = l;
+  EXPECT_TRUE(last.ends_with("\tWash_39")) << "the newest event is in the current log: " << last;
+  sdk::InstallBackend(nullptr);
+}
+
 }  // namespace

@@ -113,11 +113,11 @@ std::string LoadThroughEngine(const Manifest& m, const std::string& resource) {
   switch (it->second) {
     case Kind::kImage: {
       auto* t = cw::Resources::Load<cw::Texture>(resource);
-      return t && t->width() > 0 && t->height() > 0 ? "" : "the texture loader failed";
+      return t && !t->placeholder() && t->width() > 0 && t->height() > 0 ? "" : "the texture loader failed";
     }
     case Kind::kSound: {
       auto* c = cw::Resources::Load<cw::AudioClip>(resource);
-      return c && c->length() > 0 ? "" : "the sound loader failed or the clip is empty";
+      return c && !c->silent() && c->length() > 0 ? "" : "the sound loader failed or the clip is empty";
     }
     case Kind::kCheckData: {
       const std::string file = cw::Resources::Find(resource, {".json"});

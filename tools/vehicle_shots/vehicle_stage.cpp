@@ -19,7 +19,7 @@ using nlohmann::json;
 Sprite* SpriteShelf::For(const std::string& resource, std::string& error) {
   if (auto it = sprites_.find(resource); it != sprites_.end()) return it->second.get();
   Texture* tex = Resources::Load<Texture>(resource);
-  if (!tex) {
+  if (!tex || tex->placeholder()) {
     error = "no picture \"" + resource + "\"";
     return nullptr;
   }

@@ -160,7 +160,7 @@ TEST_F(AnimFixture, BadClipsFailTheLoadNamingTheCurveAndKey) {
       {R"({"curves": [{"property": "alpha", "keys": []}]})", "non-empty \"keys\""},
       {R"({"curves": [{"property": "alpha", "keys": [[0, 1], [-1, 0]]}]})", "keys[1]: a key time"},
       {R"({"curves": [{"property": "localScale", "keys": [[0, "big"]]}]})", "curves[0]: keys[0]:"},
-      {R"({"curves": [{"property": "sprite", "keys": [[0, "Frames/none"]]}]})", "Frames/none"},
+      {R"({"curves": [{"property": "sprite", "keys": [[0, 5]]}]})", "keys[0]"},
       {R"({"looping": true})", "unknown clip field \"looping\""},
   };
   for (const auto& c : cases) {

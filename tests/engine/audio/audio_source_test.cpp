@@ -146,22 +146,48 @@ TEST_F(AudioFixture, AHeadlessRunGoesSilentWithItsReasonAndNeverTriesADevice) {
       std::vector<std::string>{"Audio: no audio device (headless run); the game runs silent"});
 }
 
-TEST_F(AudioFixture, MissingClipsGiveOneErrorLineAndNothingPlays) {
+TEST_F(AudioFixture, MissingOrBadClipsGiveOneErrorLineAndSilence) {
   AudioSource* src = Source("Sounds/none");
-  EXPECT_EQ(src->clip.get(), nullptr);
-  EXPECT_TRUE(h.log().Contains(LogLevel::kError, "Sounds/none"));
+  ASSERT_NE(src->clip.get(), nullptr);
+  EXPECT_TRUE(src->clip->silent());
+  EXPECT_EQ(src->clip->length(), 0.f);
+  EXPECT_EQ(h.log().Texts(LogLevel::kError).size(), 1u);
+  EXPECT_TRUE(h.log().Contains(LogLevel::kError, "\"Sounds/none\": no such sound"));
   h.log().Clear();
+  src->Play();  // silence: no mixer call, no further line
+  EXPECT_EQ(h.log().Count(LogLevel::kError), 0u);
+  src->Stop();
+  src->clip.Reset();
   src->Play();
   src->PlayOneShot(nullptr);
   EXPECT_FALSE(src->isPlaying());
   EXPECT_TRUE(h.log().Contains(LogLevel::kError, "\"Btn_sound\" has no clip to play"));
   EXPECT_TRUE(h.log().Contains(LogLevel::kError, "no clip for a one-shot"));
 
-  std::filesystem::path notWav = std::filesystem::path(h.dataDir()) / "Sounds" / "text.wav";
-  std::ofstream(notWav) << "not a sound";
+  // Content decides, not the name: text, a RIFF that is not WAVE, a WAVE header with no data.
+  const std::pair<const char*, std::string> bad[] = {
+      {"text", "not a sound"},
+      {"avi", std::string("RIFF\x04\0\0\0AVI ", 12)},
+      {"cut", std::string("RIFF\x24\0\0\0WAVEfmt ", 16)},
+      // 44 bytes whose data chunk claims 2.4 GB: SDL would allocate it all.
+      {"claims", std::string("RIFF3\x0c\x00\x32WAVEfmt \x10\0\0\0\x01\0\x01\0\x44\xac\0\0\x88\x58\x01\0\x02\0\x10\0"
+                             "data\x0e\x0c\x00\x91", 44)},
+      {"adpcm", std::string("RIFF\x28\0\0\0WAVEfmt \x10\0\0\0\x02\0\x01\0\x44\xac\0\0\x88\x58\x01\0\x02\0\x04\0"
+                            "data\x04\0\0\0\0\0\0\0", 48)},
+  };
+  for (const auto& [name, bytes] : bad)
+    std::ofstream(std::filesystem::path(h.dataDir()) / "Sounds" / (std::string(name) + ".wav"),
+                  std::ios::binary)
+        << bytes;
   Resources::SetRoots({h.dataDir()});  // the folder's index is taken when it is mounted
-  EXPECT_EQ(Resources::Load<AudioClip>("Sounds/text"), nullptr);
-  EXPECT_TRUE(h.log().Contains(LogLevel::kError, "AudioClip: cannot read"));
+  for (const auto& [name, bytes] : bad) {
+    h.log().Clear();
+    AudioClip* c = Resources::Load<AudioClip>(std::string("Sounds/") + name);
+    ASSERT_NE(c, nullptr) << name;
+    EXPECT_TRUE(c->silent()) << name;
+    EXPECT_EQ(h.log().Texts(LogLevel::kError).size(), 1u) << name;
+    EXPECT_TRUE(h.log().Contains(LogLevel::kError, "playing silence")) << name;
+  }
 }
 
 TEST_F(AudioFixture, SceneSourcesPlayOnEnableStopOnDisableAndBadClipsNameTheField) {
@@ -179,11 +205,14 @@ TEST_F(AudioFixture, SceneSourcesPlayOnEnableStopOnDisableAndBadClipsNameTheFiel
   music->SetActive(true);
   EXPECT_TRUE(src->isPlaying());
 
-  EXPECT_FALSE(h.LoadSceneFile(WriteScene(R"({"objects": [{"name": "Horn", "components": [
+  // A missing sound does not keep the scene from loading: it is silence and one error line.
+  h.log().Clear();
+  EXPECT_TRUE(h.LoadSceneFile(WriteScene(R"({"objects": [{"name": "Horn", "components": [
       {"type": "AudioSource", "clip": "Sounds/missing"}]}]})"),
-                               &error));
-  EXPECT_NE(error.find("clip"), std::string::npos) << error;
-  EXPECT_NE(error.find("Sounds/missing"), std::string::npos) << error;
+                              &error))
+      << error;
+  EXPECT_TRUE(h.log().Contains(LogLevel::kError, "\"Sounds/missing\""));
+  EXPECT_TRUE(GameObject::Find("Horn")->GetComponent<AudioSource>()->clip->silent());
 }
 
 TEST_F(AudioFixture, TheRecordHoldsEveryPlayFromItsStartToItsStop) {

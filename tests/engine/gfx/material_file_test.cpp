@@ -37,14 +37,25 @@ TEST_F(MaterialFileTest, ReadsEveryTable) {
   EXPECT_EQ(m->mainTexture(), Resources::Load<Texture>("Pens/round"));
 }
 
+TEST_F(MaterialFileTest, VectorsAndColoursByNameReadAllFourParts) {
+  Write("named", R"({ "shader": "Carwash/Paint", "vectors": { "_Offset": { "x": 1, "y": 2, "z": 3, "w": 4 } },
+                      "colors": { "_Color": { "x": 0, "y": 1, "z": 0, "w": 0.5 } } })");
+  Material* m = Resources::Load<Material>("named");
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->GetVector("_Offset").w, 4);
+  EXPECT_EQ(m->color().a, 0.5f);
+}
+
 TEST_F(MaterialFileTest, BadFilesGiveOneErrorAndNoMaterial) {
   const char* cases[][2] = {
       {"notjson", "{ shader"},
       {"noshader", R"({ "floats": {} })"},
       {"badshader", R"({ "shader": "Standard" })"},
       {"badfloat", R"({ "shader": "Carwash/Paint", "floats": { "_Alpha": "x" } })"},
-      {"badtex", R"({ "shader": "Carwash/Paint", "textures": { "_MainTex": "Pens/none" } })"},
       {"badtable", R"({ "shader": "Carwash/Paint", "ints": {} })"},
+      {"overflow", R"({ "shader": "Carwash/Paint", "floats": { "_Alpha": 1e400 } })"},
+      {"beyondfloat", R"({ "shader": "Carwash/Paint", "floats": { "_Alpha": 1e300 } })"},
+      {"beyondvector", R"({ "shader": "Carwash/Paint", "vectors": { "_Offset": [0, -1e300] } })"},
   };
   for (auto& c : cases) {
     Write(c[0], c[1]);
@@ -53,6 +64,18 @@ TEST_F(MaterialFileTest, BadFilesGiveOneErrorAndNoMaterial) {
     // The material file's own line, then the resource store's "could not load".
     EXPECT_TRUE(h.log().Contains(LogLevel::kError, std::string(c[0]) + ".mat.json")) << c[0];
   }
+}
+
+TEST_F(MaterialFileTest, AMissingTextureIsAMagentaPlaceholderNotAMissingMaterial) {
+  Write("lost", R"({ "shader": "Carwash/Paint", "textures": { "_MainTex": "Pens/none" } })");
+  h.log().Clear();
+  Material* m = Resources::Load<Material>("lost");
+  ASSERT_NE(m, nullptr);
+  ASSERT_NE(m->mainTexture(), nullptr);
+  EXPECT_TRUE(m->mainTexture()->placeholder());
+  EXPECT_EQ(m->mainTexture()->GetPixel(3, 3), (Color32{255, 0, 255, 255}));
+  EXPECT_EQ(h.log().Texts(LogLevel::kError).size(), 1u);
+  EXPECT_TRUE(h.log().Contains(LogLevel::kError, "\"Pens/none\""));
 }
 
 }  // namespace

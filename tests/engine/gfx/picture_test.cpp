@@ -83,7 +83,8 @@ TEST(Picture, BadFilesAreOneErrorLineAndNeverACrash) {
   std::filesystem::resize_file(good, 40);
   LogCapture log;
   ASSERT_EQ(t->rawData().size(), 8u * 8 * 4);
-  EXPECT_EQ(t->GetPixel(2, 2), (Color32{0, 0, 0, 0}));
+  EXPECT_EQ(t->GetPixel(2, 2), (Color32{255, 0, 255, 255})) << "the magenta of any bad picture";
+  EXPECT_EQ(log.Count(LogLevel::kError), 1u);
   EXPECT_TRUE(log.Contains(LogLevel::kError, "good.png"));
 }
 

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
 
+#include "engine/log/log.h"
 #include "engine/platform/files.h"
 #include "engine/platform/resource_archive.h"
 #include "tests/support/temp_dir.h"
@@ -16,6 +19,21 @@ using testing::TempDir;
 void WriteBytes(const std::filesystem::path& p, const std::string& bytes) {
   std::filesystem::create_directories(p.parent_path());
   std::ofstream(p, std::ios::binary) << bytes;
+}
+
+// An archive with the index given as it is, followed by `data`: what a damaged or hand-made file
+// can hold that Pack would never write.
+std::string WithIndex(const std::string& index, const std::string& data = "hello") {
+  std::string out(archive::kMagic, sizeof(archive::kMagic));
+  const auto n = static_cast<uint32_t>(index.size());
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((n >> (8 * i)) & 0xFF));
+  return out + index + data;
+}
+
+// One index entry of a five-byte file at the start of the data behind a 40-byte index.
+std::string Entry(const std::string& name, uint64_t offset = archive::kHeaderSize + 40, uint64_t size = 5) {
+  return R"({"name": ")" + name + R"(", "offset": )" + std::to_string(offset) + R"(, "size": )" +
+         std::to_string(size) + "}";
 }
 
 TEST(ResourceArchive, EveryEntryReadsBackByteForByte) {
@@ -51,6 +69,9 @@ TEST(ResourceArchive, BrokenArchivesAreRefusedWithTheReason) {
   hugeIndex[9] = '\xFF';
   std::string notJson = good;
   notJson[archive::kHeaderSize] = '#';
+  std::string overLimit = good;  // a header claiming an index of 16 MB + 1 in a tiny file
+  const uint32_t over = archive::kMaxIndexBytes + 1;
+  for (int i = 0; i < 4; ++i) overLimit[8 + i] = static_cast<char>((over >> (8 * i)) & 0xFF);
   const struct {
     const char* name;
     std::string bytes;
@@ -61,6 +82,22 @@ TEST(ResourceArchive, BrokenArchivesAreRefusedWithTheReason) {
       {"IndexPastEnd", hugeIndex, "index reaches past the end"},
       {"IndexNotJson", notJson, "not a JSON list"},
       {"EntryPastEnd", pastEnd, "past the end of the archive"},
+      {"HeaderCut", good.substr(0, 10), "too short"},
+      {"IndexOverLimit", overLimit, "more than the 16777216 allowed"},
+      {"IndexCut", good.substr(0, archive::kHeaderSize + 3), "index reaches past the end"},
+      {"NumberBeyondADouble", WithIndex(R"([{"name": "a", "offset": 1e400, "size": 5}])"), "not a JSON list"},
+      {"Nested", WithIndex(std::string(5000, '[') + std::string(5000, ']')), "lacks its name"},
+      {"NegativeOffset", WithIndex(R"([{"name": "a.txt", "offset": -12, "size": 5}])"),
+       "index entry 0 lacks its name, offset or size"},
+      {"OffsetWraps", WithIndex("[" + Entry("a.txt", 18446744073709551615u, 5) + "]"), "reaches past the end"},
+      {"SizeWraps", WithIndex("[" + Entry("a.txt", 12, 18446744073709551615u) + "]"), "reaches past the end"},
+      {"AbsoluteName", WithIndex("[" + Entry("/etc/passwd") + "]"), "index entry 0 has a bad name"},
+      {"NameLeavesTheRoot", WithIndex("[" + Entry("a.txt") + ", " + Entry("x/../../secret") + "]"),
+       "index entry 1 has a bad name (\"..\" leaves the asset root)"},
+      {"EmptyName", WithIndex("[" + Entry("") + "]"), "empty name"},
+      {"NameWithALineBreak", WithIndex("[" + Entry("a\\nb") + "]"), "a control character"},
+      {"NameTwice", WithIndex("[" + Entry("a.txt") + ", " + Entry("a.txt") + "]"), "is in the index twice"},
+      {"IndexNotAList", WithIndex(R"({"name": "a.txt"})"), "not a JSON list"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -96,6 +133,35 @@ TEST(ResourceFolder, TheManifestIsTheIndex) {
   std::filesystem::remove(tmp.path() / "Rims" / "a.png");
   EXPECT_FALSE(r->Read("Rims/a.png", &error));
   EXPECT_FALSE(error.empty());
+}
+
+// A manifest is data too: names that would leave the folder are left out with one line, and a
+// listed FIFO is refused when read instead of blocking the game.
+TEST(ResourceFolder, BadManifestNamesAreLeftOutAndOnlyRegularFilesAreRead) {
+  TempDir tmp;
+  const auto dir = tmp.path() / "assets";
+  WriteBytes(tmp.path() / "secret.txt", "outside the assets");
+  WriteBytes(dir / "ok.txt", "fine");
+  ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0600), 0);
+  std::filesystem::create_directories(dir / "folder");
+  WriteBytes(dir / "manifest.json",
+             R"({"files": [{"file": "ok.txt"}, {"file": "../secret.txt"}, {"file": ")" +
+                 (tmp.path() / "secret.txt").string() + R"("}, {"file": ""}, {"file": "pipe"},
+                           {"file": "folder"}, {"file": 7}]})");
+  LogCapture log;
+  std::string error;
+  auto r = ResourceReader::Open(dir.string(), &error);
+  ASSERT_NE(r, nullptr) << error;
+  EXPECT_EQ(r->names(), (std::vector<std::string>{"folder", "manifest.json", "ok.txt", "pipe"}));
+  ASSERT_EQ(log.Count(LogLevel::kError), 1u);
+  EXPECT_TRUE(log.Contains(LogLevel::kError, "manifest.json lists 3 bad names, first \"\" (empty name); left out"))
+      << log.Texts()[0];
+  EXPECT_EQ(r->Read("ok.txt").value_or("?"), "fine");
+  for (const char* name : {"pipe", "folder"}) {
+    EXPECT_FALSE(r->Read(name, &error)) << name;
+    EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
+    EXPECT_FALSE(r->ReadHead(name, 24, &error)) << name;
+  }
 }
 
 TEST(ResourceFolder, WithoutAManifestItsFilesAreListedOnceWhenOpened) {

@@ -154,9 +154,20 @@ TEST(SceneLoaderTest, ResolvesThatDeferAgainAreRunToo) {
 
 struct BadCase {
   const char* what;
-  const char* text;
+  std::string text;
   std::vector<const char*> mustMention;
 };
+
+// `levels` objects each the only child of the one before; `bare` nests arrays with no objects.
+std::string Nested(int levels, bool bare = false) {
+  std::string open, close;
+  for (int i = 0; i < levels; ++i) {
+    open += bare ? "[" : R"({"name": "N", "children": [)";
+    close += bare ? "]" : "]}";
+  }
+  return bare ? R"({"objects": [{"name": "A", "components": [{"type": "Probe", "points": )" + open + close + "}]}]}"
+              : R"({"objects": [)" + open + close + "]}";
+}
 
 class BadSceneTest : public ::testing::TestWithParam<BadCase> {};
 
@@ -176,6 +187,29 @@ INSTANTIATE_TEST_SUITE_P(
     Table, BadSceneTest,
     ::testing::Values(
         BadCase{"not JSON", R"({ "objects": [ { "name": "A", } )", {"not valid JSON", "line 1"}},
+        BadCase{"number beyond a double",
+                "{ \"objects\": [ { \"name\": \"A\",\n \"position\": [1e400, 0] } ] }",
+                {"not valid JSON at line 2", "number overflow", "1e400"}},
+        BadCase{"float field beyond a float",
+                R"({ "objects": [ { "name": "A", "components": [ { "type": "Probe", "speed": 1e300 } ] } ] })",
+                {"\"A\"", "field \"speed\"", "number out of range"}},
+        BadCase{"rotation beyond a float", R"({ "objects": [ { "name": "A", "rotation": -1e39 } ] })",
+                {"\"A\"", "field \"rotation\"", "number out of range"}},
+        BadCase{"vector beyond a float",
+                R"({ "objects": [ { "name": "A", "components": [ { "type": "Probe", "points": [[0, 1e300]] } ] } ] })",
+                {"field \"points\"", "[0]", "number out of range"}},
+        BadCase{"integer that would wrap to -1",
+                R"({ "objects": [ { "name": "A", "components": [ { "type": "Probe", "count": 18446744073709551615 } ] } ] })",
+                {"field \"count\"", "integer out of range"}},
+        BadCase{"integer beyond an int",
+                R"({ "objects": [ { "name": "A", "components": [ { "type": "Probe", "count": -2147483649 } ] } ] })",
+                {"field \"count\"", "integer out of range"}},
+        BadCase{"integer given as a fraction",
+                R"({ "objects": [ { "name": "A", "components": [ { "type": "Probe", "count": 2.5 } ] } ] })",
+                {"field \"count\"", "expected an integer"}},
+        BadCase{"children nested 20000 deep", Nested(20000), {"not valid JSON at line 1", "nested deeper than 128"}},
+        BadCase{"children nested past the object limit", Nested(50), {"N/N/N", "objects nested deeper than 48"}},
+        BadCase{"arrays nested 20000 deep in a field", Nested(20000, true), {"nested deeper than 128"}},
         BadCase{"not an object", R"([1, 2])", {"top level"}},
         BadCase{"unknown component type",
                 R"({ "objects": [ { "name": "A", "children": [ { "name": "B", "components": [ { "type": "Nope" } ] } ] } ] })",

@@ -78,6 +78,55 @@ TEST_F(GarageTable, TheFiftyFirstDropsTheOldest) {
   EXPECT_EQ(testing::RawSql(file_, "SELECT count(*) FROM garage"), std::vector<std::string>{"50"});
 }
 
+// Rows a hand-edited or damaged file can hold (SQLite keeps any type in any column): each is left
+// out with one error line saying what is wrong, and the good rows around it still come back.
+TEST_F(GarageTable, DamagedRowsAreLeftOutWithOneErrorLine) {
+  const struct {
+    const char* name;
+    const char* values;  // saved_at, vehicle, paint, sticker, rims, picture
+    const char* expected;
+  } cases[] = {
+      {"VehicleABlob", "1, x'74617869', '', '', '', x'00'", "vehicle is not a text"},
+      {"TimeAText", "'yesterday', 'taxi', '', '', '', x'00'", "saved_at is not a whole number"},
+      {"PictureAText", "1, 'taxi', '', '', '', 'not a picture'", "picture is not a blob"},
+      {"LineBreakInAName", "1, 'taxi' || char(10) || 'forged', '', '', '', x'00'", "vehicle holds a control character"},
+      {"NameTooLong", "1, 'taxi', printf('%.300c', 'x'), '', '', x'00'", "paint is 300 bytes long, more than 256"},
+      {"NoVehicle", "1, '', '', '', '', x'00'", "no vehicle"},
+      {"PictureTooBig", "1, 'taxi', '', '', '', zeroblob(9000000)", "a picture of 9000000 bytes, more than 8388608"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(file_);
+    {
+      auto store = SettingsStore::Open(file_);
+      ASSERT_TRUE(Garage::Add(*store, Wash(1)));
+    }
+    testing::RawSql(file_, std::string("INSERT INTO garage (saved_at, vehicle, paint, sticker, rims, picture) VALUES (") +
+                               c.values + ")");
+    {
+      auto store = SettingsStore::Open(file_);
+      ASSERT_TRUE(Garage::Add(*store, Wash(3)));
+      log_.Clear();
+      const auto list = Garage::List(*store);
+      ASSERT_EQ(list.size(), 2u);
+      EXPECT_EQ(list[0].vehicle, "vehicle 3");
+      EXPECT_EQ(list[1].picture, PictureOf(1));
+      ASSERT_EQ(log_.Count(LogLevel::kError), 1u);
+      EXPECT_TRUE(log_.Contains(LogLevel::kError, std::string("Garage: 1 damaged row left out (first, row 2: ") +
+                                                      c.expected + ")"))
+          << log_.Texts()[0];
+    }
+  }
+  // A file holding more rows than the game ever keeps lists the newest kMaxEntries only.
+  testing::RawSql(file_, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 80) "
+                         "INSERT INTO garage (saved_at, vehicle, paint, sticker, rims, picture) "
+                         "SELECT 1, 'bulk ' || i, '', '', '', x'00' FROM n");
+  auto store = SettingsStore::Open(file_);
+  const auto list = Garage::List(*store);
+  ASSERT_EQ(list.size(), static_cast<size_t>(Garage::kMaxEntries));
+  EXPECT_EQ(list.front().vehicle, "bulk 80");
+}
+
 // A child process saves washes with big pictures as fast as it can and is killed with SIGKILL at
 // a different moment each round; what it leaves is a whole list: consecutive entries, each with
 // its own complete picture, never more than the limit.

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <signal.h>
+#include <sys/resource.h>
 
 #include <climits>
 #include <cstdlib>
@@ -181,6 +182,16 @@ INSTANTIATE_TEST_SUITE_P(
                       std::fill(bytes.begin() + 4096, bytes.begin() + 2 * 4096, '\x5A');
                       WriteBytes(t->File(), bytes);
                     }},
+        CorruptCase{"IndexDisagreesWithItsTable",
+                    [](SettingsStoreTest* t) {
+                      auto store = SettingsStore::Open(t->File());
+                      store->SetString("npa", "1");
+                      store.reset();
+                      ASSERT_TRUE(testing::DamageKeyIndex(t->File(), "npa"));
+                      // What the quick check at open used to miss.
+                      ASSERT_EQ(RawSql(t->File(), "PRAGMA quick_check"), std::vector<std::string>{"ok"});
+                      ASSERT_NE(RawSql(t->File(), "PRAGMA integrity_check"), std::vector<std::string>{"ok"});
+                    }},
         CorruptCase{"ForeignDatabase",
                     [](SettingsStoreTest* t) {
                       RawSql(t->File(), "CREATE TABLE highscores (name TEXT, score INT);");
@@ -270,6 +281,56 @@ TEST_F(SettingsStoreTest, WriteFailureMidRunKeepsEveryValueInMemory) {
   EXPECT_EQ(store->GetString("npa", "-1"), "0") << "values written before the failure are kept";
   EXPECT_EQ(store->GetInt("Hand", 0), 3);
   EXPECT_EQ(store->GetInt("TOOL", 0), 2);
+}
+
+TEST_F(SettingsStoreTest, DamageFoundInUseMovesTheFileAsideAndStartsFresh) {
+  MakeBigStore();
+  auto store = SettingsStore::Open(File());
+  store->SetString("npa", "1");
+  ASSERT_TRUE(store->persistent());
+  // Another process scribbles over the table's pages while the store is open (the change counter
+  // moves, so the store reads the file again).
+  std::string bytes = ReadBytes(File());
+  ASSERT_GT(bytes.size(), 3 * 4096u);
+  std::fill(bytes.begin() + 4096, bytes.end(), '\x5A');
+  bytes[27] = static_cast<char>(bytes[27] + 1);
+  WriteBytes(File(), bytes);
+
+  LogCapture log;
+  EXPECT_EQ(store->GetString("npa", "-1"), "-1") << "nothing is read from the damaged pages";
+  ASSERT_EQ(log.Count(LogLevel::kError), 1u);
+  const std::filesystem::path aside = File().string() + ".corrupt-1";
+  EXPECT_TRUE(log.Contains(LogLevel::kError, "found it damaged"));
+  EXPECT_TRUE(log.Contains(LogLevel::kError, aside.string()));
+  EXPECT_TRUE(std::filesystem::exists(aside));
+  EXPECT_TRUE(store->persistent()) << "a fresh file, not memory";
+  store->SetString("npa", "0");
+  store.reset();
+  log.Clear();
+  EXPECT_EQ(SettingsStore::Open(File())->GetString("npa", "-1"), "0");
+  EXPECT_EQ(log.Count(LogLevel::kError), 0u);
+}
+
+TEST_F(SettingsStoreTest, AFileThatCannotGrowAtCreationSaysWhyAndKeepsWorkingInMemory) {
+  // No file may grow past 0 bytes (as on a full disk): creating the table fails at its commit.
+  rlimit old{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  auto* previous = signal(SIGXFSZ, SIG_IGN);
+  rlimit none = old;
+  none.rlim_cur = 0;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &none), 0);
+  LogCapture log;
+  auto store = SettingsStore::Open(File());
+  setrlimit(RLIMIT_FSIZE, &old);
+  signal(SIGXFSZ, previous);
+
+  ASSERT_EQ(log.Count(LogLevel::kError), 1u);
+  const std::string line = log.Texts(LogLevel::kError)[0];
+  EXPECT_NE(line.find("cannot create the settings table"), std::string::npos) << line;
+  EXPECT_EQ(line.find("no transaction is active"), std::string::npos) << "the rollback hid the reason: " << line;
+  EXPECT_FALSE(store->persistent());
+  store->SetString("npa", "1");
+  EXPECT_EQ(store->GetString("npa", "-1"), "1");
 }
 
 // Values that were stored as one type (or put in the file by hand) and read as another.

@@ -42,4 +42,22 @@ inline std::vector<std::string> RawSql(const std::filesystem::path& file, const 
   return rows;
 }
 
+// Rewrites `key` inside the primary-key index of a closed store so the index no longer agrees with
+// its table. The pages stay well-formed (quick_check still says "ok"), but a lookup by key misses
+// the row and a write adds a second one: the damage that loses writes without an error.
+inline bool DamageKeyIndex(const std::filesystem::path& file, const std::string& key) {
+  const auto root = RawSql(file, "SELECT rootpage FROM sqlite_master WHERE type = 'index'");
+  const auto pageSize = RawSql(file, "PRAGMA page_size");
+  if (root.size() != 1 || pageSize.size() != 1 || key.empty()) return false;
+  const size_t size = std::stoul(pageSize[0]);
+  const size_t begin = (std::stoul(root[0]) - 1) * size;
+  std::string bytes = ReadBytes(file);
+  if (bytes.size() < begin + size) return false;
+  const size_t at = bytes.find(key, begin);
+  if (at == std::string::npos || at + key.size() > begin + size) return false;
+  bytes[at + key.size() - 1] ^= 0x01;  // "npa" -> "npa" with its last letter changed
+  WriteBytes(file, bytes);
+  return true;
+}
+
 }  // namespace cw::testing

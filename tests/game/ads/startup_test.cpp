@@ -29,7 +29,9 @@ TEST(AdsStartTest, NpaExtraIsTheStoredAnswerReadAgainOnlyAtTheNextStart) {
     const char* stored;  // nullptr: nothing stored
     const char* expected;
   };
-  for (const Case c : {Case{nullptr, "0"}, Case{"0", "0"}, Case{"1", "1"}}) {
+  // Text that is not an answer is never sent: it reads as no answer.
+  for (const Case c : {Case{nullptr, "0"}, Case{"0", "0"}, Case{"1", "1"}, Case{"yes", "0"},
+                       Case{"", "0"}, Case{"1\n", "0"}}) {
     SCOPED_TRACE(c.stored ? c.stored : "(none)");
     AdWorld w;
     if (c.stored) cw::PlayerPrefs::SetString("npa", c.stored);
@@ -201,6 +203,23 @@ TEST_F(AdsTest, AdConfigFileOverridesTheSceneDataFieldByField) {
   ads->ServerInitialized();
   EXPECT_EQ(h.log().Count(cw::LogLevel::kError), 1u);
   EXPECT_EQ(ads->commonIds.interAdmobID, "file-inter-1234567");
+
+  // An id with a line break would forge lines in the logs it is written to: refused, kept as it was.
+  const std::pair<std::string, const char*> bad[] = {
+      {R"({"interAdmobID": "ca-app\n2026-01-01 00:00:00\tforged"})", "without control characters"},
+      {R"({"admobTestDeviceIds": ["a\u001b[2J"]})", "array of texts without control characters"},
+      {R"({"interAdmobID": 1e400})", "not valid JSON at line 1"},
+      {"{\"interAdmobID\": " + std::string(300, '[') + std::string(300, ']') + "}", "nested deeper than"},
+  };
+  for (const auto& [text, expected] : bad) {
+    std::ofstream(std::filesystem::path(h.dataDir()) / "ad-config.json") << text;
+    h.log().Clear();
+    ads->ServerInitialized();
+    ASSERT_EQ(h.log().Count(cw::LogLevel::kError), 1u) << text;
+    EXPECT_TRUE(h.log().Contains(cw::LogLevel::kError, expected)) << h.log().Texts(cw::LogLevel::kError)[0];
+    EXPECT_TRUE(h.log().Contains(cw::LogLevel::kError, "ad-config.json")) << text;
+    EXPECT_EQ(ads->commonIds.interAdmobID, "file-inter-1234567");
+  }
 }
 
 }  // namespace

@@ -310,6 +310,24 @@ TEST(CheckData, JsonRoundTripAndBadFiles) {
   EXPECT_EQ(check_data::ScribbleFromJson("{", "broken.json"), nullptr);
   EXPECT_EQ(check_data::LoadScribble("/nonexistent.json"), nullptr);
   EXPECT_EQ(log.Count(cw::LogLevel::kError), 3u);
+
+  // Numbers no pen can reach (1e300 is inf as a float), beyond a double, or nested without end:
+  // each is one line naming the file and the place, never a record whose stage cannot end.
+  const std::pair<std::string, const char*> bad[] = {
+      {R"({"checkPoints": [[0, 1e300]]})", "checkPoints[0] is not [x, y]"},
+      {R"({"checkPoints": [[0, 0], [-2e6, 1]]})", "checkPoints[1] is not [x, y]"},
+      {R"({"gridSize": [1e300, 4]})", "field gridSize"},
+      {R"({"gridSize": [-4, 4]})", "field gridSize"},
+      {"{\n\"checkPoints\": [[1e400, 0]]}", "line 2, column"},
+      {std::string(5000, '[') + std::string(5000, ']'), "nested deeper than"},
+  };
+  for (const auto& [text, expected] : bad) {
+    log.Clear();
+    EXPECT_EQ(check_data::PainterFromJson(text, "huge.json"), nullptr) << text.substr(0, 40);
+    ASSERT_EQ(log.Count(cw::LogLevel::kError), 1u) << text.substr(0, 40);
+    EXPECT_TRUE(log.Contains(cw::LogLevel::kError, "\"huge.json\"")) << log.Texts()[0];
+    EXPECT_TRUE(log.Contains(cw::LogLevel::kError, expected)) << log.Texts()[0];
+  }
 }
 
 TEST(CheckDataTool, BuildsJsonFromAPicture) {

@@ -109,6 +109,26 @@ TEST_P(StoredAnswerTest, NoPopupAndEverythingStartsAtOnce) {
 
 INSTANTIATE_TEST_SUITE_P(Answers, StoredAnswerTest, ::testing::Values("0", "1"));
 
+class UnknownAnswerTest : public StartSceneTest,
+                          public ::testing::WithParamInterface<const char*> {};
+
+// Only "0" and "1" are answers; any other stored text asks again, with one error line.
+TEST_P(UnknownAnswerTest, ThePopupShowsAgainAndNothingStarts) {
+  cw::PlayerPrefs::SetString("npa", GetParam());
+  LoadStart();
+  EXPECT_TRUE(PopupUp());
+  EXPECT_FALSE(PanelUp());
+  EXPECT_EQ(cw::Time::timeScale(), 0.f);
+  EXPECT_EQ(FirstCall(kAdsStart), -1);
+  EXPECT_EQ(h.log().Count(cw::LogLevel::kError), 1u);
+  EXPECT_TRUE(h.log().Contains(cw::LogLevel::kError, "is neither \"0\" nor \"1\"; asking again"));
+  ASSERT_TRUE(h.ClickButton("Decline_btn"));
+  EXPECT_EQ(cw::PlayerPrefs::GetString("npa", "-1"), "1");
+}
+
+INSTANTIATE_TEST_SUITE_P(Stored, UnknownAnswerTest, ::testing::Values("yes", "", "2", " 0", "-2"),
+                         [](const auto& info) { return "Case" + std::to_string(info.index); });
+
 TEST_F(StartSceneTest, ZeroDelayNeverSetsTheBarAndLoadsAfterAFifthOfASecond) {
   cw::PlayerPrefs::SetString("npa", "0");
   cw::Image* bar = nullptr;

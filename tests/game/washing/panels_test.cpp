@@ -566,14 +566,16 @@ TEST_F(Panels, RimWithoutAPictureOrWithoutAPressedButton) {
   EXPECT_EQ(GameManager::Instance().Wheel_Name, "");
   EXPECT_FALSE(w->Dark_screen->activeSelf());
 
-  // A rim whose name has no picture under "Rims/": the wheels are left without a sprite.
+  // A rim whose name has no picture under "Rims/": the wheels show the magenta placeholder.
   h.log().Clear();
   auto lost = std::make_shared<cw::Sprite>("rim_99", nullptr, cw::Rect{0, 0, 1, 1});
   GameObject::Find("Rim (1)")->GetComponent<cw::Image>()->sprite = lost.get();
   ASSERT_TRUE(h.ClickButton("Wheel_btn"));
   ASSERT_TRUE(h.ClickButton("Rim (1)"));
-  EXPECT_FALSE(Renderer(v->child(0))->sprite);
-  EXPECT_FALSE(Renderer(v->child(1))->sprite);
+  for (int wheel : {0, 1}) {
+    ASSERT_TRUE(Renderer(v->child(wheel))->sprite);
+    EXPECT_TRUE(Renderer(v->child(wheel))->sprite->texture->placeholder());
+  }
   EXPECT_EQ(GameManager::Instance().Wheel_Name, "rim_99");
   EXPECT_TRUE(h.log().Contains(cw::LogLevel::kError, "Rims/rim_99"));
 }
