@@ -170,10 +170,12 @@ Autoplay::Result Autoplay::Step(cw::Engine& engine) {
   } else if (phase_ == "finish") {
     if (scene == SceneIndex::kFinish) phase_ = "finish scene";
   } else if (phase_ == "finish scene") {
-    if (scene == SceneIndex::kMainMenu) {
-      cw::Log::Info("autoplay: the clean vehicle drove away and the menu is back");
-      return Result::kDone;
-    }
+    // The step that swaps the scenes drew the finish scene's last frame; one more shows the menu,
+    // so the play (and its screenshot) ends on what the player sees.
+    if (scene == SceneIndex::kMainMenu) phase_ = "back at the menu";
+  } else if (phase_ == "back at the menu") {
+    cw::Log::Info("autoplay: the clean vehicle drove away and the menu is back");
+    return Result::kDone;
   }
   return Result::kRunning;
 }

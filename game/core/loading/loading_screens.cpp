@@ -48,8 +48,6 @@ cw::Sequence Fake_Loading_Ad::FillTheBar() {
   }
   cw::Log::Info("Show Interstitial Called");
   co_await cw::WaitSeconds{0.5f};
-  // The sequence stops at its next suspension; there is none left, so the routing below still runs.
-  gameObject().SetActive(false);
   const std::string& route = GameManager::Instance().Scene_Name;
   if (route == Route::kWashing) LoadInBackground(SceneIndex::kWashing);
   if (route == Route::kCut) {
@@ -63,6 +61,10 @@ cw::Sequence Fake_Loading_Ad::FillTheBar() {
   } else if (route == Route::kMainMenu) {
     LoadInBackground(SceneIndex::kMainMenu);
   }
+  // A screen that leads somewhere stays up until the next scene replaces this one: hidden now, it
+  // would uncover what the scene has already taken down (the finish scene's bare road and camera
+  // button) for the frames the load takes. With nowhere to go it goes, and the scene stays.
+  if (!cw::Engine::Get().scenes().loadPending()) gameObject().SetActive(false);
 }
 
 void Loading::Start() { StartSequence(Loading_Bar()); }
