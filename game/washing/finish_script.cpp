@@ -21,6 +21,12 @@ void Fail(const std::string& message) { cw::Log::Error("Finish_script: " + messa
 void Finish_script::Start() {
   // The loading screen comes up as the scene leaves, seven seconds on.
   ReadAheadLoadingScreen(Loading_obj.get());
+  // The menu follows: read what it shows first while the vehicle drives away (not in this scene's
+  // own first frames, which read its pictures).
+  StartSequence([]() -> cw::Sequence {
+    co_await cw::WaitSeconds{1.5f};
+    ReadAheadScene(SceneIndex::kMainMenu);
+  }());
   StartSequence(Finish_fun());
 }
 

@@ -16,7 +16,6 @@
 #include "engine/gfx/sprite_renderer.h"
 #include "engine/gfx/texture.h"
 #include "engine/log/log.h"
-#include "engine/scene/scene_loader.h"
 #include "engine/settings/player_prefs.h"
 #include "engine/ui/selectable.h"
 #include "game/ads/orvel_sdk.h"
@@ -107,13 +106,6 @@ std::vector<int> Matches(const std::vector<cw::Handle<cw::Sprite>>& sprites) {
   return VehicleMatches(sprites, GameManager::Instance().Car_Name);
 }
 
-// Reads the start pictures of scene `index` on a worker while this scene runs.
-void ReadAhead(int index) {
-  const auto& table = cw::Engine::Get().scenes().table();
-  if (index >= 0 && index < static_cast<int>(table.size()))
-    cw::Texture::PrefetchFiles(cw::SceneLoader::StartPictureFiles(table[index].file));
-}
-
 void LoadWashingSceneNow() {
   GameManager::Instance().Scene_Name = std::string(Route::kWashing);
   cw::Engine::Get().scenes().LoadScene(SceneIndex::kWashing);
@@ -153,7 +145,7 @@ cw::Sequence Washing_Scene_script::CutBranch() {
   // in the cut scene's own first frames, which read its pictures).
   StartSequence([]() -> cw::Sequence {
     co_await cw::WaitSeconds{1.5f};
-    ReadAhead(SceneIndex::kWashing);
+    ReadAheadScene(SceneIndex::kWashing);
   }());
   OrvelSDK::Instance()->HideBanner();
   cw::Tweens::Play("w1_ind");
@@ -426,7 +418,7 @@ cw::Sequence Washing_Scene_script::FirstPass() {
 }
 
 cw::Sequence Washing_Scene_script::ExitPass() {
-  ReadAhead(SceneIndex::kFinish);  // while the vehicle drives out
+  ReadAheadScene(SceneIndex::kFinish);  // while the vehicle drives out
   ReadAheadLoadingScreen(Loading_obj.get());  // up when it has
   if (cw::PlayerPrefs::GetInt(PrefKey::kHand, 0) == 2) {
     SetHandRenderer("hand (2)", false);

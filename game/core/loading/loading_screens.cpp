@@ -95,6 +95,12 @@ cw::Sequence Loading::Loading_Bar() {
   }
 }
 
+void ReadAheadScene(int index) {
+  const auto& table = cw::Engine::Get().scenes().table();
+  if (index >= 0 && index < static_cast<int>(table.size()))
+    cw::Texture::PrefetchFiles(cw::SceneLoader::StartPictureFiles(table[index].file));
+}
+
 void ReadAheadLoadingScreen(cw::GameObject* screen) {
   if (!screen) return;
   for (const auto& c : screen->components()) {

@@ -41,5 +41,8 @@ class Loading : public cw::Behaviour {
 // not) on the read-ahead worker, so that the frame that brings the screen up does not decode them.
 // A scene calls it a while before it may leave; none given: nothing.
 void ReadAheadLoadingScreen(cw::GameObject* screen);
+// Reads the start pictures of the scene at `index` of the scene table on the read-ahead worker
+// while the current scene runs; an index outside the table: nothing.
+void ReadAheadScene(int index);
 
 void RegisterLoadingComponents(cw::Registry& r);
