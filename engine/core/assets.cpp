@@ -54,7 +54,8 @@ bool MountLocations(const std::vector<std::string>& locations) {
 
 std::vector<std::string> mounted() {
   std::vector<std::string> out;
-  for (const auto& s : *Snapshot()) out.push_back(s->location());
+  const auto sources = Snapshot();
+  for (const auto& s : *sources) out.push_back(s->location());
   return out;
 }
 
@@ -62,7 +63,8 @@ std::string CheckName(std::string_view name) { return archive::NameProblem(name)
 
 std::string Find(std::string_view name, const std::vector<std::string>& extensions) {
   if (!CheckName(name).empty()) return {};
-  for (const auto& source : *Snapshot()) {
+  const auto sources = Snapshot();
+  for (const auto& source : *sources) {
     if (source->Contains(name)) return std::string(name);
     for (const auto& ext : extensions) {
       std::string full = std::string(name) + ext;
@@ -77,7 +79,11 @@ std::optional<std::string> ReadHead(std::string_view name, size_t limit, std::st
     *error = "bad name \"" + EscapeControls(name) + "\": " + why;
     return std::nullopt;
   }
-  for (const auto& source : *Snapshot()) {
+  // Held for the whole loop: `for (... : *Snapshot())` would free the snapshot as the loop starts
+  // (only the vector reference is kept), and a remount on the main thread would free the sources
+  // under a reading worker.
+  const auto sources = Snapshot();
+  for (const auto& source : *sources) {
     if (!source->Contains(name)) continue;
     std::string reason;
     if (auto bytes = source->ReadHead(name, limit, &reason)) return bytes;
