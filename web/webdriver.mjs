@@ -30,7 +30,8 @@ export class WebDriver {
     }
     const value = json?.value;
     if (!res.ok || (value && typeof value === 'object' && typeof value.error === 'string')) {
-      const msg = value?.message ? String(value.message).split('\n')[0] : text.slice(0, 200);
+      // Chromedriver puts the cause on the lines after the first; a stack trace follows.
+      const msg = value?.message ? String(value.message).split('\n').slice(0, 2).join(' ') : text.slice(0, 200);
       throw new WebDriverError(`${method} ${path}: ${value?.error ?? 'HTTP ' + res.status}: ${msg}`);
     }
     return value;
