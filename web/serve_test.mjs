@@ -223,9 +223,18 @@ function varied(w, h) {
   return s;
 }
 
+// Repeatable noise; every other sample from 0..3 only, so the Paeth predictor meets its ties.
+function noise(w, h) {
+  let seed = 12345;
+  return Array.from({ length: w * h * 4 }, (_, i) => {
+    seed = (seed * 1103515245 + 12345) >>> 0;
+    return (seed >>> 16) % (i % 2 ? 4 : 256);
+  });
+}
+
 test('PNG: every filter and colour type decodes to the pixels written', () => {
-  const w = 5, h = 10; // two rows per filter type
-  const rgba = varied(w, h);
+  const w = 8, h = 15; // three rows per filter type
+  const rgba = noise(w, h);
   const rgb = rgba.filter((_, i) => i % 4 !== 3);
   const grey = rgba.filter((_, i) => i % 4 === 0);
   const greyAlpha = rgba.flatMap((v, i) => (i % 4 === 0 ? [v, 200] : []));
