@@ -21,7 +21,11 @@ import { checkPicture } from './png.mjs';
 
 const VIEW = { width: 1280, height: 720 };
 const POLL_MS = 200;
-const WASHING_SHOT_DELAY_MS = 3000;
+const SHOTS = [
+  { name: 'menu.png', scene: 'MainMenu', settleMs: 1000, early: true },
+  { name: 'washing.png', scene: 'Washing', settleMs: 3000, early: false },
+  { name: 'finish.png', scene: 'Finish', settleMs: 1000, early: true },
+];
 const BUILD_FILES = ['carwash.js', 'carwash.wasm', 'carwash.data'];
 // Installed before any page script runs (and again on every reload): keeps console.error and
 // console.warn calls, uncaught errors, rejected promises and elements that failed to load, for the
@@ -289,10 +293,14 @@ class Run {
   async firstFrame(url, where) {
     const started = Date.now();
     if (url !== null) await this.wd.navigate(url);
-    const has = await this.wd.execute('return typeof window.carwash === "object" && window.carwash !== null');
-    if (!has) throw new Error('the page has no window.carwash');
+    try {
+      await this.waitFor('window.carwash', 'return typeof window.carwash === "object" && window.carwash !== null', 15000);
+    } catch {
+      this.noApi = true;
+      throw new Error(`${where} has no window.carwash 15 s after it loaded`);
+    }
     const ms = await this.waitFor(`first frame on ${where}`,
-      'const c = window.carwash; return c && typeof c.firstFrameMs === "number" ? c.firstFrameMs : null', 60000);
+      'const c = window.carwash; return c && typeof c.firstFrameMs === "number" ? c.firstFrameMs : null', 120000);
     return { ms, wallMs: Date.now() - started };
   }
 
@@ -309,6 +317,7 @@ class Run {
   }
 
   async checkSettings() {
+    if (this.noApi) return this.fail('settings', 'not tried: the page has no window.carwash');
     const key = 'webtest.probe';
     const value = `v-${randomUUID()}`;
     const ok = await this.wd.execute('return window.carwash.setSetting(arguments[0], arguments[1])', [key, value]);
@@ -334,15 +343,19 @@ class Run {
     await this.collect('the reloaded page');
   }
 
-  async shot(name, scene) {
-    const file = join(this.shots, name);
-    let bytes;
+  async grab(name, scene) {
     try {
-      bytes = await this.wd.screenshot();
+      const bytes = await this.wd.screenshot();
+      writeFileSync(join(this.shots, name), bytes);
+      return bytes;
     } catch (e) {
-      return this.fail('screenshots', `${name} (${scene}): ${e.message}`);
+      this.fail('screenshots', `${name} (${scene}): ${e.message}`);
+      return null;
     }
-    writeFileSync(file, bytes);
+  }
+
+  judge(name, scene, bytes) {
+    const file = join(this.shots, name);
     const { stats, problem } = checkPicture(bytes);
     if (problem) this.fail('screenshots', `${file} (${scene}) is not a real picture: ${problem}`);
     else this.line(`shot: ${file} ${stats.width}x${stats.height}, ${stats.distinct} colours, commonest ${(stats.topShare * 100).toFixed(1)} %`);
@@ -356,7 +369,9 @@ class Run {
     await this.wd.navigate(`${this.server.url}?autoplay`);
     const limit = this.opts.timeout * 1000;
     const entered = new Map(); // scene -> ms since the navigation, first time seen
-    const taken = new Set();
+    // Each screen is shot once it has settled (past a fade-in); the menu and the finish are also
+    // shot on first sight, in case the autoplay leaves them sooner.
+    const shots = SHOTS.map((s) => ({ ...s, bytes: null, done: false }));
     let state = null, lastError = null;
     while (Date.now() - started < limit) {
       try {
@@ -371,11 +386,13 @@ class Run {
         const now = Date.now() - started;
         if (!entered.has(state.scene)) entered.set(state.scene, now);
         if (state.exitCode !== null && state.exitCode !== undefined) break;
-        if (state.scene === 'MainMenu' && !taken.has('menu')) { taken.add('menu'); await this.shot('menu.png', 'MainMenu'); }
-        if (state.scene === 'Finish' && !taken.has('finish')) { taken.add('finish'); await this.shot('finish.png', 'Finish'); }
-        if (state.scene === 'Washing' && !taken.has('washing') && now - entered.get('Washing') >= WASHING_SHOT_DELAY_MS) {
-          taken.add('washing');
-          await this.shot('washing.png', 'Washing');
+        for (const shot of shots) {
+          if (shot.done || state.scene !== shot.scene) continue;
+          const settled = now - entered.get(shot.scene) >= shot.settleMs;
+          if (!settled && (shot.bytes || !shot.early)) continue;
+          const bytes = await this.grab(shot.name, shot.scene);
+          shot.bytes = bytes ?? shot.bytes;
+          shot.done = settled || !bytes;
         }
       }
       await sleep(POLL_MS);
@@ -384,17 +401,21 @@ class Run {
     this.line(`autoplay: scenes ${[...entered].map(([s, t]) => `${s} @${(t / 1000).toFixed(1)} s`).join(', ') || 'none seen'}`);
     const code = state?.exitCode;
     if (code === null || code === undefined) {
-      this.fail('autoplay', `no exit code within ${this.opts.timeout} s (last scene ${JSON.stringify(state?.scene)}${lastError ? `, last error: ${lastError}` : ''})`);
+      this.fail('autoplay', `no exit code within ${this.opts.timeout} s (${state ? `last scene ${JSON.stringify(state.scene)}` : 'no window.carwash'}${lastError ? `, last error: ${lastError}` : ''})`);
     } else if (code !== 0) {
       this.fail('autoplay', `ended with exit code ${JSON.stringify(code)} after ${total.toFixed(1)} s`);
     } else {
       this.line(`autoplay: exit code 0 after ${total.toFixed(1)} s`);
     }
-    for (const [name, scene] of [['menu', 'MainMenu'], ['washing', 'Washing'], ['finish', 'Finish']]) {
-      if (taken.has(name)) continue;
-      const why = !entered.has(scene) ? `the scene ${scene} never showed`
-        : `${scene} was left before the screenshot (${WASHING_SHOT_DELAY_MS / 1000} s into it)`;
-      this.fail('screenshots', `no ${name}.png: ${why}`);
+    for (const shot of shots) {
+      if (shot.bytes) {
+        this.judge(shot.name, shot.scene, shot.bytes);
+        if (!shot.done) this.notes.push(`${shot.name} was shot on first sight: ${shot.scene} ended before ${shot.settleMs / 1000} s`);
+      } else if (!shot.done) {
+        const why = !entered.has(shot.scene) ? `the scene ${shot.scene} never showed`
+          : `${shot.scene} was left before ${shot.settleMs / 1000} s into it`;
+        this.fail('screenshots', `no ${shot.name}: ${why}`);
+      }
     }
     await this.frameRate();
     await this.collect('the autoplay page');

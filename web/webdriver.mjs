@@ -31,8 +31,11 @@ export class WebDriver {
     const value = json?.value;
     if (!res.ok || (value && typeof value === 'object' && typeof value.error === 'string')) {
       // Chromedriver puts the cause on the lines after the first; a stack trace follows.
-      const msg = value?.message ? String(value.message).split('\n').slice(0, 2).join(' ') : text.slice(0, 200);
-      throw new WebDriverError(`${method} ${path}: ${value?.error ?? 'HTTP ' + res.status}: ${msg}`);
+      const kind = value?.error ?? `HTTP ${res.status}`;
+      let msg = value?.message ? String(value.message).split('\n').slice(0, 2).join(' ') : text.slice(0, 200);
+      msg = msg.replace(/\s*\(Session info:[^)]*\)/, '').trim();
+      if (msg.startsWith(`${kind}: `)) msg = msg.slice(kind.length + 2);
+      throw new WebDriverError(`${method} ${path.replace(/^\/session\/[^/]+/, '')}: ${kind}: ${msg}`);
     }
     return value;
   }
