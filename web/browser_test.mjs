@@ -147,6 +147,22 @@ class Run {
     this.stopping = null;
   }
 
+  // Runs a WebDriver call on the page. Once one has gone unanswered the page is stuck (a busy loop
+  // blocks chromedriver too), so every later call fails at once instead of waiting again.
+  async guard(call) {
+    if (this.hung) throw new Error(`the page stopped answering (${this.hung})`);
+    try {
+      return await call();
+    } catch (e) {
+      if (e.timedOut) this.hung = e.message;
+      throw e;
+    }
+  }
+
+  exec(script, args) {
+    return this.guard(() => this.wd.execute(script, args));
+  }
+
   fail(check, detail) {
     this.failures.push(`${check}: ${detail}`);
     console.log(`  FAIL ${check}: ${detail}`);
@@ -164,20 +180,23 @@ class Run {
     let lastError = null;
     while (Date.now() < end) {
       try {
-        const v = await this.wd.execute(script);
+        const v = await this.exec(script);
         if (v) return v;
       } catch (e) {
         lastError = e.message;
+        if (this.hung) break;
       }
       await sleep(POLL_MS);
     }
+    if (this.hung) throw new Error(`${what}: the page stopped answering (${this.hung})`);
     throw new Error(`${what} not within ${ms / 1000} s${lastError ? ` (last error: ${lastError})` : ''}`);
   }
 
   // The errors and warnings the hooks and the browser log gathered on the page now shown.
   async collect(where) {
+    if (this.hung) return;
     try {
-      const got = await this.wd.execute(
+      const got = await this.exec(
         'const e = window.__cwErrors || null, w = window.__cwWarnings || [];' +
         'const out = { errors: e && e.splice(0), warnings: w.splice(0), dropped: (e && e.dropped) || 0 };' +
         'if (e) e.dropped = 0; return out;');
@@ -271,6 +290,8 @@ class Run {
     const caps = await this.wd.newSession({
       browserName: 'chrome',
       pageLoadStrategy: 'normal',
+      // Below this client's own limits per call, so chromedriver answers with the reason first.
+      timeouts: { pageLoad: 50000, script: 20000 },
       'goog:chromeOptions': { binary: this.opts.chromium, args },
       'goog:loggingPrefs': { browser: 'ALL' },
     });
@@ -283,7 +304,7 @@ class Run {
     }
     // Headless Chromium keeps room for window decorations: grow the window until the page itself
     // has the size a player's 1280x720 window shows.
-    const inner = await this.wd.execute('return [innerWidth, innerHeight]');
+    const inner = await this.exec('return [innerWidth, innerHeight]');
     if (inner[0] !== VIEW.width || inner[1] !== VIEW.height) {
       await this.wd.setWindowRect({ width: 2 * VIEW.width - inner[0], height: 2 * VIEW.height - inner[1] });
     }
@@ -292,7 +313,7 @@ class Run {
   // Opens `url` (or waits on the page just reloaded when null) until it reports its first frame.
   async firstFrame(url, where) {
     const started = Date.now();
-    if (url !== null) await this.wd.navigate(url);
+    if (url !== null) await this.guard(() => this.wd.navigate(url));
     try {
       await this.waitFor('window.carwash', 'return typeof window.carwash === "object" && window.carwash !== null', 15000);
     } catch {
@@ -307,7 +328,7 @@ class Run {
   async checkLoad() {
     const { ms, wallMs } = await this.firstFrame(this.server.url, 'the page');
     this.line(`first frame: ${ms.toFixed(0)} ms after navigation start (${wallMs} ms as the test saw it)`);
-    const f0 = await this.wd.execute('return window.carwash.frames');
+    const f0 = await this.exec('return window.carwash.frames');
     try {
       await this.waitFor('frames after the first', `return window.carwash.frames > ${Number(f0) + 2}`, 10000);
     } catch (e) {
@@ -320,9 +341,9 @@ class Run {
     if (this.noApi) return this.fail('settings', 'not tried: the page has no window.carwash');
     const key = 'webtest.probe';
     const value = `v-${randomUUID()}`;
-    const ok = await this.wd.execute('return window.carwash.setSetting(arguments[0], arguments[1])', [key, value]);
+    const ok = await this.exec('return window.carwash.setSetting(arguments[0], arguments[1])', [key, value]);
     if (ok !== true) return this.fail('settings', `setSetting(${key}, ...) returned ${JSON.stringify(ok)}`);
-    const back = await this.wd.execute('return window.carwash.setting(arguments[0])', [key]);
+    const back = await this.exec('return window.carwash.setting(arguments[0])', [key]);
     if (back !== value) return this.fail('settings', `setting(${key}) right after the write read ${JSON.stringify(back)}`);
     try {
       await this.waitFor('settingsSynced()', 'return window.carwash.settingsSynced() === true', 20000);
@@ -330,14 +351,14 @@ class Run {
       return this.fail('settings', e.message);
     }
     await this.collect('the page');
-    await this.wd.execute('window.__cwBeforeReload = true');
+    await this.exec('window.__cwBeforeReload = true');
     const started = Date.now();
-    await this.wd.refresh();
-    if (await this.wd.execute('return window.__cwBeforeReload === true')) {
+    await this.guard(() => this.wd.refresh());
+    if (await this.exec('return window.__cwBeforeReload === true')) {
       return this.fail('settings', 'the page did not reload');
     }
     const { ms } = await this.firstFrame(null, 'the reloaded page');
-    const after = await this.wd.execute('return window.carwash.setting(arguments[0])', [key]);
+    const after = await this.exec('return window.carwash.setting(arguments[0])', [key]);
     if (after !== value) this.fail('settings', `wrote ${JSON.stringify(value)} to ${key}, read ${JSON.stringify(after)} after the reload`);
     else this.line(`settings: ${key} kept across a reload (first frame again after ${ms.toFixed(0)} ms, reload took ${Date.now() - started} ms)`);
     await this.collect('the reloaded page');
@@ -345,7 +366,7 @@ class Run {
 
   async grab(name, scene) {
     try {
-      const bytes = await this.wd.screenshot();
+      const bytes = await this.guard(() => this.wd.screenshot());
       writeFileSync(join(this.shots, name), bytes);
       return bytes;
     } catch (e) {
@@ -366,7 +387,7 @@ class Run {
     mkdirSync(this.shots, { recursive: true });
     for (const f of ['menu.png', 'washing.png', 'finish.png']) rmSync(join(this.shots, f), { force: true });
     const started = Date.now();
-    await this.wd.navigate(`${this.server.url}?autoplay`);
+    await this.guard(() => this.wd.navigate(`${this.server.url}?autoplay`));
     const limit = this.opts.timeout * 1000;
     const entered = new Map(); // scene -> ms since the navigation, first time seen
     // Each screen is shot once it has settled (past a fade-in); the menu and the finish are also
@@ -375,10 +396,11 @@ class Run {
     let state = null, lastError = null;
     while (Date.now() - started < limit) {
       try {
-        state = await this.wd.execute('const c = window.carwash; return c ? { scene: c.scene, exitCode: c.exitCode, frames: c.frames } : null');
+        state = await this.exec('const c = window.carwash; return c ? { scene: c.scene, exitCode: c.exitCode, frames: c.frames } : null');
         lastError = null;
       } catch (e) {
         lastError = e.message;
+        if (this.hung) break;
         await sleep(POLL_MS);
         continue;
       }
@@ -400,7 +422,9 @@ class Run {
     const total = (Date.now() - started) / 1000;
     this.line(`autoplay: scenes ${[...entered].map(([s, t]) => `${s} @${(t / 1000).toFixed(1)} s`).join(', ') || 'none seen'}`);
     const code = state?.exitCode;
-    if (code === null || code === undefined) {
+    if (this.hung) {
+      this.fail('autoplay', `the page stopped answering ${total.toFixed(1)} s in (last scene ${JSON.stringify(state?.scene)}; ${this.hung}: stuck in a loop?)`);
+    } else if (code === null || code === undefined) {
       this.fail('autoplay', `no exit code within ${this.opts.timeout} s (${state ? `last scene ${JSON.stringify(state.scene)}` : 'no window.carwash'}${lastError ? `, last error: ${lastError}` : ''})`);
     } else if (code !== 0) {
       this.fail('autoplay', `ended with exit code ${JSON.stringify(code)} after ${total.toFixed(1)} s`);
@@ -424,7 +448,7 @@ class Run {
   async frameRate() {
     let stats;
     try {
-      stats = await this.wd.execute('return window.carwash.stats()');
+      stats = await this.exec('return window.carwash.stats()');
     } catch (e) {
       return this.notes.push(`no frame stats: ${e.message}`);
     }
@@ -470,7 +494,7 @@ class Run {
   // the server, and removes the temporary profile.
   stop() {
     this.stopping ??= (async () => {
-      if (this.wd?.session) {
+      if (this.wd?.session && !this.hung) {
         try { await this.wd.deleteSession(); } catch { /* chromedriver may be gone */ }
       }
       const pid = this.driver?.pid;

@@ -11,6 +11,7 @@ export class WebDriver {
 
   async request(method, path, body, timeoutMs = 30000) {
     const url = this.base + path;
+    const shown = path.replace(/^\/session\/[^/]+/, '');
     let res;
     try {
       res = await fetch(url, {
@@ -20,13 +21,16 @@ export class WebDriver {
         signal: AbortSignal.timeout(timeoutMs),
       });
     } catch (e) {
-      const why = e?.name === 'TimeoutError' ? `no answer in ${timeoutMs} ms` : (e?.cause?.message ?? e.message);
-      throw new WebDriverError(`${method} ${path}: ${why}`);
+      const timedOut = e?.name === 'TimeoutError';
+      const why = timedOut ? `no answer in ${timeoutMs / 1000} s` : (e?.cause?.message ?? e.message);
+      const err = new WebDriverError(`${method} ${shown}: ${why}`);
+      err.timedOut = timedOut;
+      throw err;
     }
     const text = await res.text();
     let json = null;
     try { json = text ? JSON.parse(text) : {}; } catch {
-      throw new WebDriverError(`${method} ${path}: HTTP ${res.status}, not JSON: ${text.slice(0, 200)}`);
+      throw new WebDriverError(`${method} ${shown}: HTTP ${res.status}, not JSON: ${text.slice(0, 200)}`);
     }
     const value = json?.value;
     if (!res.ok || (value && typeof value === 'object' && typeof value.error === 'string')) {
@@ -35,7 +39,7 @@ export class WebDriver {
       let msg = value?.message ? String(value.message).split('\n').slice(0, 2).join(' ') : text.slice(0, 200);
       msg = msg.replace(/\s*\(Session info:[^)]*\)/, '').trim();
       if (msg.startsWith(`${kind}: `)) msg = msg.slice(kind.length + 2);
-      throw new WebDriverError(`${method} ${path.replace(/^\/session\/[^/]+/, '')}: ${kind}: ${msg}`);
+      throw new WebDriverError(`${method} ${shown}: ${kind}: ${msg}`);
     }
     return value;
   }
