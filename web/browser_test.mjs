@@ -328,6 +328,14 @@ class Run {
   async checkLoad() {
     const { ms, wallMs } = await this.firstFrame(this.server.url, 'the page');
     this.line(`first frame: ${ms.toFixed(0)} ms after navigation start (${wallMs} ms as the test saw it)`);
+    try {
+      const loads = await this.exec(
+        'return performance.getEntriesByType("resource").filter((e) => /carwash\\.(js|wasm|data)$/.test(e.name))' +
+        '.map((e) => [e.name.replace(/.*\\//, ""), Math.round(e.duration), e.transferSize])');
+      if (loads.length) this.line(`loads: ${loads.map(([n, ms, bytes]) => `${n} ${ms} ms (${kb(bytes)} sent)`).join(', ')}`);
+    } catch (e) {
+      this.notes.push(`no resource timings: ${e.message}`);
+    }
     const f0 = await this.exec('return window.carwash.frames');
     try {
       await this.waitFor('frames after the first', `return window.carwash.frames > ${Number(f0) + 2}`, 10000);
@@ -481,7 +489,10 @@ class Run {
       if (f.url === '/favicon.ico' && f.status === 404) continue; // the browser asks on its own
       this.errorsSeen.push(`request failed: ${f.status} ${f.method} ${f.url}`);
     }
-    for (const e of this.errorsSeen) this.fail('errors', e);
+    // The same fault on each of the three page loads is one line with a count.
+    const counts = new Map();
+    for (const e of this.errorsSeen) counts.set(e, (counts.get(e) ?? 0) + 1);
+    for (const [e, n] of counts) this.fail('errors', n > 1 ? `${e} (${n} times)` : e);
     if (this.warnings.length) {
       console.log(`  warnings logged by the page: ${this.warnings.length}`);
       for (const w of this.warnings.slice(0, 20)) console.log(`    ${w}`);
