@@ -135,7 +135,6 @@ class Run {
     this.opts = opts;
     this.failures = [];
     this.notes = [];
-    this.report = [];
     this.warnings = [];
     this.errorsSeen = [];
     this.server = null;
@@ -169,7 +168,6 @@ class Run {
   }
 
   line(text) {
-    this.report.push(text);
     console.log(`  ${text}`);
   }
 
@@ -212,11 +210,12 @@ class Run {
     }
     try {
       for (const entry of await this.wd.browserLog()) {
-        if (entry.level !== 'SEVERE') continue;
         // Console calls are in the hooks' record already, with the game's own levels.
         if (this.hooks && entry.source === 'console-api') continue;
         if (/\/favicon\.ico\b/.test(entry.message)) continue; // asked for by the browser, not the page
-        this.errorsSeen.push(`${where}: browser log (${entry.source}): ${entry.message}`);
+        const text = `${where}: browser log (${entry.source}): ${entry.message}`;
+        if (entry.level === 'SEVERE') this.errorsSeen.push(text);
+        else if (entry.level === 'WARNING') this.warnings.push(text); // WebGL misuse shows here
       }
     } catch (e) {
       if (!this.noBrowserLog) this.notes.push(`chromedriver offers no browser log: ${e.message}`);
