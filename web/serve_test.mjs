@@ -141,7 +141,8 @@ function runCli(args) {
   return { child, exited, output: () => out };
 }
 
-test('command line: prints where it serves, answers, stops cleanly on SIGTERM and SIGINT', async () => {
+// The time-outs only stop a hung server from stalling the suite.
+test('command line: prints where it serves, answers, stops cleanly on SIGTERM and SIGINT', { timeout: 30000 }, async () => {
   for (const signal of ['SIGTERM', 'SIGINT']) {
     const cli = runCli(['--dir', root, '--port=0']);
     while (!cli.output().includes('\n')) {
@@ -158,7 +159,7 @@ test('command line: prints where it serves, answers, stops cleanly on SIGTERM an
   }
 });
 
-test('command line: bad options and a missing folder give one error line', async () => {
+test('command line: bad options and a missing folder give one error line', { timeout: 30000 }, async () => {
   const cases = [
     [['--port', 'abc'], /--port must be/],
     [['--port', '70000'], /--port must be/],
