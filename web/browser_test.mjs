@@ -259,13 +259,13 @@ class Run {
     const end = Date.now() + 20000;
     while (Date.now() < end) {
       if (spawnError) throw new Error(`cannot start ${this.opts.chromedriver}: ${spawnError.message}`);
-      if (exited !== null) throw new Error(`chromedriver exited (${exited}) before it was ready; see ${logFile}`);
+      if (exited !== null) throw new Error(`chromedriver exited (${exited}) before it was ready`);
       try {
         if ((await this.wd.status())?.ready) return;
       } catch { /* not listening yet */ }
       await sleep(100);
     }
-    throw new Error(`chromedriver was not ready within 20 s; see ${logFile}`);
+    throw new Error('chromedriver was not ready within 20 s');
   }
 
   async openBrowser() {
@@ -500,6 +500,15 @@ class Run {
     for (const n of this.notes) console.log(`  note: ${n}`);
   }
 
+  // The end of chromedriver's own log (it goes with the temporary folder): why a session failed.
+  showDriverLog() {
+    let text = '';
+    try { text = readFileSync(join(this.temp, 'chromedriver.log'), 'utf8'); } catch { return; }
+    const lines = text.trimEnd().split('\n').slice(-15);
+    console.log('  chromedriver log (last lines):');
+    for (const l of lines) console.log(`    ${l.slice(0, 300)}`);
+  }
+
   // Idempotent: ends the session, chromedriver's process group, any Chromium left on our profile,
   // the server, and removes the temporary profile.
   stop() {
@@ -553,6 +562,7 @@ async function main() {
       code = 2;
     } else {
       run.fail('setup', e.message);
+      run.showDriverLog();
     }
   } finally {
     clearTimeout(guard);
