@@ -413,7 +413,7 @@ class Run {
       }
       if (state) {
         const now = Date.now() - started;
-        if (!entered.has(state.scene)) entered.set(state.scene, now);
+        if (state.scene != null && !entered.has(state.scene)) entered.set(state.scene, now); // null: not started
         if (state.exitCode !== null && state.exitCode !== undefined) break;
         for (const shot of shots) {
           if (shot.done || state.scene !== shot.scene) continue;
