@@ -21,10 +21,11 @@ import { checkPicture } from './png.mjs';
 
 const VIEW = { width: 1280, height: 720 };
 const POLL_MS = 200;
+// Washing waits longest: for its first seconds the bay is empty while the vehicle and tools come in.
 const SHOTS = [
-  { name: 'menu.png', scene: 'MainMenu', settleMs: 1000, early: true },
-  { name: 'washing.png', scene: 'Washing', settleMs: 3000, early: false },
-  { name: 'finish.png', scene: 'Finish', settleMs: 1000, early: true },
+  { name: 'menu.png', scene: 'MainMenu', settleMs: 1000 },
+  { name: 'washing.png', scene: 'Washing', settleMs: 8000 },
+  { name: 'finish.png', scene: 'Finish', settleMs: 1000 },
 ];
 const BUILD_FILES = ['carwash.js', 'carwash.wasm', 'carwash.data'];
 // Installed before any page script runs (and again on every reload): keeps console.error and
@@ -397,8 +398,8 @@ class Run {
     await this.guard(() => this.wd.navigate(`${this.server.url}?autoplay`));
     const limit = this.opts.timeout * 1000;
     const entered = new Map(); // scene -> ms since the navigation, first time seen
-    // Each screen is shot once it has settled (past a fade-in); the menu and the finish are also
-    // shot on first sight, in case the autoplay leaves them sooner.
+    // Each screen is shot once it has settled (past a fade-in), and on first sight as well in case
+    // the autoplay leaves it sooner.
     const shots = SHOTS.map((s) => ({ ...s, bytes: null, done: false }));
     let state = null, lastError = null;
     while (Date.now() - started < limit) {
@@ -418,7 +419,7 @@ class Run {
         for (const shot of shots) {
           if (shot.done || state.scene !== shot.scene) continue;
           const settled = now - entered.get(shot.scene) >= shot.settleMs;
-          if (!settled && (shot.bytes || !shot.early)) continue;
+          if (!settled && shot.bytes) continue;
           const bytes = await this.grab(shot.name, shot.scene);
           shot.bytes = bytes ?? shot.bytes;
           shot.done = settled || !bytes;
