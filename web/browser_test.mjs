@@ -21,11 +21,12 @@ import { checkPicture } from './png.mjs';
 
 const VIEW = { width: 1280, height: 720 };
 const POLL_MS = 200;
-// Washing waits longest: for its first seconds the bay is empty while the vehicle and tools come in.
+// Settle times from the game's own screens: the washing bay is empty for its first seconds while
+// the vehicle and tools come in, and the clean vehicle takes a few seconds to drive into the finish.
 const SHOTS = [
   { name: 'menu.png', scene: 'MainMenu', settleMs: 1000 },
   { name: 'washing.png', scene: 'Washing', settleMs: 8000 },
-  { name: 'finish.png', scene: 'Finish', settleMs: 1000 },
+  { name: 'finish.png', scene: 'Finish', settleMs: 4000 },
 ];
 const BUILD_FILES = ['carwash.js', 'carwash.wasm', 'carwash.data'];
 // Installed before any page script runs (and again on every reload): keeps console.error and
