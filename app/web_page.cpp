@@ -9,6 +9,8 @@
 #include "engine/platform/files.h"
 #include "engine/settings/player_prefs.h"
 
+extern "C" void carwash_keep_helpers();  // web/library.js
+
 EM_JS(void, cw_page_attach, (), {
   if (Module.carwashAttach) Module.carwashAttach();
 });
@@ -41,7 +43,10 @@ EMSCRIPTEN_KEEPALIVE int carwash_settings_persisted() { return cw::Files::Writes
 
 namespace WebPage {
 
-void Attach() { cw_page_attach(); }
+void Attach() {
+  carwash_keep_helpers();
+  cw_page_attach();
+}
 
 void AfterFrame(cw::Engine& engine) {
   const cw::Scene* scene = engine.scenes().activeScene();
