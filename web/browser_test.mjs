@@ -464,6 +464,9 @@ class Run {
     const w = stats?.Washing;
     if (!w || !(w.medianMs > 0)) return this.notes.push(`no frame stats for Washing (stats() gave ${JSON.stringify(stats)?.slice(0, 200)})`);
     this.line(`frame rate: Washing ${(1000 / w.medianMs).toFixed(1)} fps (median ${w.medianMs.toFixed(2)} ms, p99 ${Number(w.p99Ms).toFixed(2)} ms over ${w.frames} frames)`);
+    // The game's own share of each frame (the rest is the browser's: compositing, sound, idle).
+    const work = Object.entries(stats).filter(([, v]) => v?.workMedianMs > 0);
+    if (work.length) this.line(`frame work: ${work.map(([s, v]) => `${s} median ${v.workMedianMs.toFixed(1)} ms, p99 ${Number(v.workP99Ms).toFixed(1)} ms`).join('; ')}`);
     const others = Object.entries(stats).filter(([s, v]) => s !== 'Washing' && v?.medianMs > 0)
       .map(([s, v]) => `${s} ${(1000 / v.medianMs).toFixed(1)}`);
     if (others.length) this.line(`frame rate: ${others.join(', ')} fps`);
