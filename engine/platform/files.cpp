@@ -29,6 +29,23 @@ EM_JS(void, cw_persist_writes, (), {
   copy();
 });
 
+EM_JS(void, cw_offer_to_player, (const char* file), {
+  if (typeof document === 'undefined') return;  // no page (node)
+  var path = UTF8ToString(file);
+  try {
+    var blob = new Blob([FS.readFile(path)], {type: path.endsWith('.png') ? 'image/png' : 'application/octet-stream'});
+    var link = document.createElement('a');
+    link.href = URL.createObjectURL(blob);
+    link.download = path.split('/').pop();
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(function() { URL.revokeObjectURL(link.href); }, 60000);
+  } catch (error) {
+    console.error("Files: " + path + " could not be offered as a download: " + error);
+  }
+});
+
 EM_JS(int, cw_writes_persisted, (), {
   var state = Module.cwPersist;
   return !state || (!state.busy && !state.again && !state.failed) ? 1 : 0;
@@ -193,6 +210,14 @@ bool Equivalent(const std::string& a, const std::string& b) {
 void PersistWrites() {
 #ifdef __EMSCRIPTEN__
   cw_persist_writes();
+#endif
+}
+
+void OfferToPlayer(const std::string& path) {
+#ifdef __EMSCRIPTEN__
+  cw_offer_to_player(path.c_str());
+#else
+  (void)path;
 #endif
 }
 

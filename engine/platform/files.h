@@ -53,4 +53,9 @@ void PersistWrites();
 // copy logs one error and counts as not persisted until a later copy succeeds.
 bool WritesPersisted();
 
+// Hands a file made for the player (a photo) to them where the folder it was written to is out of
+// their reach: a browser offers it as a download. Elsewhere it is already in their pictures folder
+// and this does nothing.
+void OfferToPlayer(const std::string& path);
+
 }  // namespace cw::Files

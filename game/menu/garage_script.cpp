@@ -316,6 +316,7 @@ void Garage_script::Photo_btn() {
   if (!drawn || !shot->SavePng(path)) return;  // the renderer said why
   lastPhoto_ = path;
   cw::Log::Info("Garage_script: saved \"" + path + "\"");
+  cw::Files::OfferToPlayer(path);
   if (auto* audio = On<cw::AudioSource>(Shutter.get()))
     audio->Play();
   else

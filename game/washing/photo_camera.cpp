@@ -75,6 +75,7 @@ void Photo_camera::Take_photo() {
   if (!shot->SavePng(path)) return;  // the renderer logged the failure
   lastPhoto_ = path;
   cw::Log::Info("Photo_camera: saved \"" + lastPhoto_ + "\"");
+  cw::Files::OfferToPlayer(path);
 
   if (auto* audio = Shutter.get() ? Shutter->GetComponent<cw::AudioSource>() : nullptr)
     audio->Play();
