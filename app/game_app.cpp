@@ -1,5 +1,7 @@
 #include "app/game_app.h"
 
+#include <memory>
+
 #include <charconv>
 #include <cstdio>
 
@@ -10,11 +12,14 @@
 #include "engine/log/log.h"
 #include "engine/platform/application.h"
 #include "engine/platform/files.h"
+#include "engine/platform/frame_loop.h"
 #include "engine/platform/paths.h"
 #include "engine/platform/resource_reader.h"
 #include "engine/render/span_raster.h"
 #include "engine/scene/scene_loader.h"
 #include "engine/settings/settings_store.h"
+#include "app/web_page.h"
+#include "engine/runtime/runtime.h"
 #include "game/register.h"
 #include "game/core/scenes.h"
 
@@ -65,15 +70,43 @@ int RunGame(const AppOptions& options) {
   }
   cw::Log::Info("Resources: reading from " + assets);
 
-  Presentation presentation(*runtime);
+  // The run lives as long as its frames do: in a browser that is past this function's return.
+  struct Run {
+    std::unique_ptr<cw::Runtime> runtime;
+    std::unique_ptr<Presentation> presentation;
+  };
+  auto run = std::make_shared<Run>();
+  run->presentation = std::make_unique<Presentation>(*runtime);
+  run->runtime = std::move(runtime);
   std::string error;
-  if (!options.frameLog.empty() && !presentation.OpenFrameLog(options.frameLog, error)) {
+  if (!options.frameLog.empty() && !run->presentation->OpenFrameLog(options.frameLog, error)) {
     std::fprintf(stderr, "carwash: %s\n", error.c_str());
     return 1;
   }
-  if (!LoadStartScene(runtime->engine(), options.scene, error)) {
+  if (!LoadStartScene(run->runtime->engine(), options.scene, error)) {
     std::fprintf(stderr, "carwash: %s\n", error.c_str());
     return 1;
   }
-  return presentation.Run(options);
+  run->presentation->Start(options);
+  WebPage::Attach();
+  // In the background nothing is drawn: a desktop sleeps until the window has news (the
+  // foreground, a close) instead of spinning through empty frames.
+  constexpr int kBackgroundWaitMs = 250;
+  return cw::FrameLoop::Run({
+      .frame =
+          [run] {
+            const bool more = run->presentation->Tick();
+            WebPage::AfterFrame(run->runtime->engine());
+            return more;
+          },
+      .between = [run] { run->runtime->WaitWhileInBackground(kBackgroundWaitMs); },
+      .end =
+          [run] {
+            const int code = run->presentation->Finish();
+            WebPage::Ended(code);
+            run->presentation.reset();
+            run->runtime.reset();
+            return code;
+          },
+  });
 }

@@ -18,19 +18,16 @@ class Runtime;
 int RunGame(const AppOptions& options);
 
 // The app's frames on a booted runtime (its window or headless surface, renderer and UI events are
-// made before the first scene wakes, so that its canvases find them). Tick() is one frame as a
-// platform calls it, the desktop loop of Run() or a browser's main-loop callback:
+// made before the first scene wakes, so that its canvases find them). Tick() is one frame as the
+// platform's frame loop (engine/platform/frame_loop.h) calls it, a desktop's loop or a browser
+// page's animation callback:
 //
 //   presentation.Start(options);
-//   while (presentation.Tick()) runtime.WaitWhileInBackground(250);
-//   return presentation.Finish();
+//   FrameLoop::Run({.frame = Tick, .between = wait while in the background, .end = Finish});
 class Presentation {
  public:
   explicit Presentation(cw::Runtime& runtime);
   ~Presentation();
-  // The desktop's loop: frames until --frames are done, the window closes, the game quits or the
-  // automatic play-through ends; writes the screenshot if asked. Returns the exit code.
-  int Run(const AppOptions& options);
   // What a run does (--autoplay: the automatic play-through of one wash, headless or in a window).
   void Start(const AppOptions& options);
   // One frame: with --autoplay its step first, then the runtime's frame. False once the run is over.

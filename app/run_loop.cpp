@@ -24,11 +24,6 @@ Presentation::Presentation(cw::Runtime& runtime) : runtime_(runtime) {
 
 Presentation::~Presentation() = default;
 
-namespace {
-// Longest sleep between two looks at a backgrounded app (a close is still seen at once).
-constexpr int kBackgroundWaitMs = 250;
-}  // namespace
-
 // A headless play with a sound device (SDL_AUDIODRIVER=disk) keeps pace with its stream, so what is
 // captured is what a player would hear, at the time they would hear it. A stalled device is not
 // waited for more than a moment a frame. (In a window the play runs at its fixed steps as before.)
@@ -119,12 +114,4 @@ int Presentation::Finish() {
     return 1;
   }
   return exitCode_;
-}
-
-int Presentation::Run(const AppOptions& options) {
-  // The desktop's loop around the app's frame. In the background nothing is drawn: it sleeps until
-  // the window has news (the foreground, a close) instead of spinning through empty frames.
-  Start(options);
-  while (Tick()) runtime_.WaitWhileInBackground(kBackgroundWaitMs);
-  return Finish();
 }

@@ -12,7 +12,7 @@
 // next suspension when its owner's object is deactivated or destroyed (the step in progress runs to its
 // end); disabling only the behaviour does not stop it.
 
-#include <coroutine>
+#include "engine/core/coroutine.h"
 #include <cstdint>
 #include <functional>
 #include <utility>

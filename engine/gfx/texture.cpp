@@ -21,6 +21,7 @@
 #include "engine/log/log.h"
 #include "engine/platform/files.h"
 #include "engine/platform/process_state.h"
+#include "engine/platform/threads.h"
 
 namespace cw {
 
@@ -80,6 +81,8 @@ class Prefetcher {
   }
 
   void Add(const std::string& file, uint64_t load) {
+    // No worker where threads cannot start: the picture is read when first drawn.
+    if (!Threads::kAvailable) return;
     int w = 0, h = 0;
     if (!PngSize(file, w, h)) return;
     std::lock_guard lock(mutex_);

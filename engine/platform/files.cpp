@@ -7,6 +7,34 @@
 #include <random>
 #include <system_error>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+
+// The data folder is the page's IndexedDB mounted over memory (the page's start-up script mounts it
+// and reads it in before the game starts). FS.syncfs copies memory out; one copy runs at a time and
+// writes made meanwhile are taken by one more copy after it.
+EM_JS(void, cw_persist_writes, (), {
+  var state = Module.cwPersist || (Module.cwPersist = {busy: false, again: false, failed: false});
+  if (state.busy) { state.again = true; return; }
+  var copy = function() {
+    state.busy = true;
+    state.again = false;
+    FS.syncfs(false, function(error) {
+      state.busy = false;
+      state.failed = !!error;
+      if (error) console.error("Files: the data folder could not be saved to the browser's storage: " + error);
+      if (state.again) copy();
+    });
+  };
+  copy();
+});
+
+EM_JS(int, cw_writes_persisted, (), {
+  var state = Module.cwPersist;
+  return !state || (!state.busy && !state.again && !state.failed) ? 1 : 0;
+});
+#endif
+
 namespace cw::Files {
 namespace fs = std::filesystem;
 
@@ -160,6 +188,20 @@ bool IsAbsolute(std::string_view path) { return fs::path(path).is_absolute(); }
 bool Equivalent(const std::string& a, const std::string& b) {
   std::error_code ec;
   return fs::equivalent(a, b, ec);
+}
+
+void PersistWrites() {
+#ifdef __EMSCRIPTEN__
+  cw_persist_writes();
+#endif
+}
+
+bool WritesPersisted() {
+#ifdef __EMSCRIPTEN__
+  return cw_writes_persisted() != 0;
+#else
+  return true;
+#endif
 }
 
 }  // namespace cw::Files

@@ -43,4 +43,14 @@ bool IsAbsolute(std::string_view path);
 // The same file (both exist and name one file).
 bool Equivalent(const std::string& a, const std::string& b);
 
+
+// Makes the data folder's latest writes durable. On a desktop or phone every write already is (a
+// no-op); in a browser the data folder lives in memory over the page's persistent storage
+// (IndexedDB), and this starts copying it there (one copy at a time; a write during a copy queues
+// one more). Called after each write the settings store makes.
+void PersistWrites();
+// True when every write so far has reached persistent storage (always, off the browser). A failed
+// copy logs one error and counts as not persisted until a later copy succeeds.
+bool WritesPersisted();
+
 }  // namespace cw::Files

@@ -15,10 +15,13 @@ AppEvent AppEventOf(const SDL_Event& e) {
     case SDL_RENDER_DEVICE_RESET:
     case SDL_RENDER_TARGETS_RESET:
       return AppEvent::kRenderDeviceReset;
-    // A desktop's background: the window minimised (nothing of it shows) and brought back.
+    // A desktop's background: the window minimised (nothing of it shows) and brought back; a
+    // browser's: the page's tab hidden and shown again.
     case SDL_WINDOWEVENT:
-      if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) return AppEvent::kBackground;
-      if (e.window.event == SDL_WINDOWEVENT_RESTORED) return AppEvent::kForeground;
+      if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_HIDDEN)
+        return AppEvent::kBackground;
+      if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN)
+        return AppEvent::kForeground;
       return AppEvent::kNone;
     default:
       return AppEvent::kNone;

@@ -4,10 +4,11 @@
 //
 //   event               SDL events                                     what the game does
 //   kBackground         SDL_APP_WILLENTERBACKGROUND, _DIDENTERBACKGROUND  stops frames (time,
-//                       (desktop: SDL_WINDOWEVENT_MINIMIZED)           sequences, tweens), pauses
+//                       (desktop: SDL_WINDOWEVENT_MINIMIZED;           sequences, tweens), pauses
+//                       browser tab hidden: SDL_WINDOWEVENT_HIDDEN)
 //                                                                       audio, saves settings
 //   kForeground         SDL_APP_WILLENTERFOREGROUND, _DIDENTERFOREGROUND  resumes all of that
-//                       (desktop: SDL_WINDOWEVENT_RESTORED)
+//                       (desktop: SDL_WINDOWEVENT_RESTORED; tab shown: SDL_WINDOWEVENT_SHOWN)
 //   kLowMemory          SDL_APP_LOWMEMORY                              drops what can be rebuilt
 //                                                                       (texture copies, fonts)
 //   kRenderDeviceReset  SDL_RENDER_DEVICE_RESET, SDL_RENDER_TARGETS_RESET  sends every texture

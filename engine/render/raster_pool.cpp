@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/platform/threads.h"
+
 #if defined(__linux__)
 #include <sched.h>
 #endif
@@ -9,7 +11,8 @@
 namespace cw {
 
 RasterPool::RasterPool(int threads) {
-  const int workers = std::max(threads, 1) - 1;
+  // Where no thread can start, the calling thread does every task.
+  const int workers = Threads::kAvailable ? std::max(threads, 1) - 1 : 0;
   workers_.reserve(workers);
   for (int i = 1; i <= workers; ++i) workers_.emplace_back([this, i] { Work(i); });
 }
@@ -60,6 +63,7 @@ void RasterPool::Work(int index) {
 }
 
 int RasterPool::UsableCores() {
+  if (!Threads::kAvailable) return 1;
 #if defined(__linux__)
   cpu_set_t set;
   CPU_ZERO(&set);

@@ -17,7 +17,12 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
     return nullptr;
   }
   std::unique_ptr<Window> w(new Window());
-  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  Uint32 flags = SDL_WINDOW_RESIZABLE;
+#ifndef __EMSCRIPTEN__
+  // In a browser the frame is drawn at the page's CSS size: a phone's 3x device pixels would cost
+  // nine times the drawing of every frame for little a player sees in a casual game.
+  flags |= SDL_WINDOW_ALLOW_HIGHDPI;
+#endif
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   // Landscape only on phones.
   SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");

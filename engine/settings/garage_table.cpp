@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/log/log.h"
+#include "engine/platform/files.h"
 #include "engine/settings/settings_store.h"
 
 namespace cw::Garage {
@@ -92,6 +93,8 @@ bool Add(SettingsStore& store, GarageEntry e) {
   if (!ok) {
     Fail(db, "storing the " + e.vehicle);
     sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+  } else if (store.persistent()) {
+    Files::PersistWrites();
   }
   return ok;
 }

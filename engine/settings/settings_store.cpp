@@ -117,7 +117,10 @@ std::unique_ptr<SettingsStore> SettingsStore::Open(const std::string& file) {
   std::unique_ptr<SettingsStore> store(new SettingsStore(file));
   std::string reason;
   OpenStatus status = store->OpenFile(&reason);
-  if (status == OpenStatus::kOk) return store;
+  if (status == OpenStatus::kOk) {
+    Files::PersistWrites();  // a new file, or its schema just made
+    return store;
+  }
 
   if (status == OpenStatus::kInvalid) {
     store->Close();
@@ -132,6 +135,7 @@ std::unique_ptr<SettingsStore> SettingsStore::Open(const std::string& file) {
     }
     std::string fresh_reason;
     if (store->OpenFile(&fresh_reason) == OpenStatus::kOk) {
+      Files::PersistWrites();  // the damaged file's move and the fresh store
       Log::Error("Settings: " + Quoted(file) + " is not a valid settings store (" + reason +
                  "); moved it to " + Quoted(aside) + " and started a fresh store");
       return store;
@@ -371,7 +375,10 @@ bool SettingsStore::Put(std::string_view key, const std::string_view* text, cons
     int rc = sqlite3_step(put_);
     std::string reason = rc == SQLITE_DONE ? std::string() : sqlite3_errmsg(db_);
     sqlite3_reset(put_);
-    if (rc == SQLITE_DONE) return true;
+    if (rc == SQLITE_DONE) {
+      if (persistent_) Files::PersistWrites();
+      return true;
+    }
     if (!persistent_ || !IsFileProblem(rc)) {
       Log::Error("Settings: storing " + Shown(key) + " failed (" + reason + "); the old value stays");
       return false;

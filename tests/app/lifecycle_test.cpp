@@ -164,7 +164,7 @@ TEST_F(Lifecycle, InTheBackgroundNoFrameRunsAndTheDesktopWaitEndsOnTheForeground
   EXPECT_EQ(counter_->frames, sequenceFrames + 1);
 }
 
-TEST_F(Lifecycle, AMinimisedDesktopWindowIsInTheBackgroundUntilRestored) {
+TEST_F(Lifecycle, AHiddenWindowIsInTheBackgroundUntilShownAgain) {
   ASSERT_NO_FATAL_FAILURE(StartPlaying());
   auto window = [](Uint8 what) {
     SDL_Event e{};
@@ -172,18 +172,28 @@ TEST_F(Lifecycle, AMinimisedDesktopWindowIsInTheBackgroundUntilRestored) {
     e.window.event = what;
     ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
   };
-  window(SDL_WINDOWEVENT_MINIMIZED);
-  Frames(1);
-  const long frames = rt_->framesRun();
-  Frames(5);
-  EXPECT_TRUE(rt_->inBackground());
-  EXPECT_EQ(rt_->framesRun(), frames);
-  EXPECT_EQ(Mix_Paused(-1), Mix_Playing(-1));
-  window(SDL_WINDOWEVENT_RESTORED);
-  Frames(1);
-  EXPECT_FALSE(rt_->inBackground());
-  EXPECT_EQ(rt_->framesRun(), frames + 1);
-  EXPECT_EQ(Mix_Paused(-1), 0);
+  // A desktop window minimised and restored; a browser tab hidden and shown (the page's
+  // visibility, which SDL reports as these two).
+  const struct {
+    Uint8 hide, show;
+    const char* what;
+  } kCases[] = {{SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED, "minimised"},
+                {SDL_WINDOWEVENT_HIDDEN, SDL_WINDOWEVENT_SHOWN, "hidden"}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    window(c.hide);
+    Frames(1);
+    const long frames = rt_->framesRun();
+    Frames(5);
+    EXPECT_TRUE(rt_->inBackground());
+    EXPECT_EQ(rt_->framesRun(), frames);
+    EXPECT_EQ(Mix_Paused(-1), Mix_Playing(-1));
+    window(c.show);
+    Frames(1);
+    EXPECT_FALSE(rt_->inBackground());
+    EXPECT_EQ(rt_->framesRun(), frames + 1);
+    EXPECT_EQ(Mix_Paused(-1), 0);
+  }
 }
 
 TEST_F(Lifecycle, OddOrdersChangeNothing) {

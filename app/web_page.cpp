@@ -1,0 +1,70 @@
+#include "app/web_page.h"
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+
+#include <string>
+
+#include "engine/core/engine.h"
+#include "engine/platform/files.h"
+#include "engine/settings/player_prefs.h"
+
+extern "C" void carwash_keep_helpers();  // web/library.js
+
+EM_JS(void, cw_page_attach, (), {
+  if (Module.carwashAttach) Module.carwashAttach();
+});
+EM_JS(void, cw_page_frame, (const char* scene), {
+  if (Module.carwashFrame) Module.carwashFrame(UTF8ToString(scene));
+});
+EM_JS(void, cw_page_ended, (int code), {
+  if (Module.carwashEnded) Module.carwashEnded(code);
+});
+
+// For the page's script (ccall): text settings, through the same store the game uses.
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE const char* carwash_setting(const char* key) {
+  static std::string value;
+  if (key == nullptr || !cw::PlayerPrefs::HasKey(key)) return nullptr;
+  value = cw::PlayerPrefs::GetString(key);
+  return value.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE int carwash_set_setting(const char* key, const char* value) {
+  if (key == nullptr || value == nullptr) return 0;
+  cw::PlayerPrefs::SetString(key, value);
+  return cw::PlayerPrefs::GetString(key) == value ? 1 : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE int carwash_settings_persisted() { return cw::Files::WritesPersisted() ? 1 : 0; }
+
+}  // extern "C"
+
+namespace WebPage {
+
+void Attach() {
+  carwash_keep_helpers();
+  cw_page_attach();
+}
+
+void AfterFrame(cw::Engine& engine) {
+  const cw::Scene* scene = engine.scenes().activeScene();
+  cw_page_frame(scene ? scene->name().c_str() : "");
+}
+
+void Ended(int code) { cw_page_ended(code); }
+
+}  // namespace WebPage
+
+#else
+
+namespace WebPage {
+
+void Attach() {}
+void AfterFrame(cw::Engine&) {}
+void Ended(int) {}
+
+}  // namespace WebPage
+
+#endif
