@@ -191,9 +191,12 @@ void CoveragePoints::Query(const cw::Vec2* c, float r, float limit, Hit&& hit) {
   const float mx = r * 1.001f + ax * 1e-6f, my = r * 1.001f + ay * 1e-6f;
   // CellX and CellY of the bounds, all four at once.
   F4 f = (F4{lx - mx, hx + mx, ly - my, hy + my} - F4{minX_, minX_, minY_, minY_}) * inv_;
-  f = f > 0 ? f : F4{};
+  // f > 0 ? f : 0, then f < last ? f : last, lane by lane (as bit masks: every vector compiler
+  // takes them).
+  f = (F4)((I4)f & (f > 0));
   const F4 last{lastX_, lastX_, lastY_, lastY_};
-  f = f < last ? f : last;
+  const I4 below = f < last;
+  f = (F4)(((I4)f & below) | ((I4)last & ~below));
   const I4 cell = __builtin_convertvector(f, I4);
   const int x0 = cell[0], x1 = cell[1], y0 = cell[2], y1 = cell[3];
   const int32_t* start = start_.data();
