@@ -1,5 +1,6 @@
 #include "app/game_app.h"
 
+#include <chrono>
 #include <memory>
 
 #include <charconv>
@@ -95,8 +96,10 @@ int RunGame(const AppOptions& options) {
   return cw::FrameLoop::Run({
       .frame =
           [run] {
+            const auto start = std::chrono::steady_clock::now();
             const bool more = run->presentation->Tick();
-            WebPage::AfterFrame(run->runtime->engine());
+            const std::chrono::duration<double, std::milli> work = std::chrono::steady_clock::now() - start;
+            if (run->runtime) WebPage::AfterFrame(run->runtime->engine(), work.count());
             return more;
           },
       .between = [run] { run->runtime->WaitWhileInBackground(kBackgroundWaitMs); },

@@ -14,8 +14,8 @@ extern "C" void carwash_keep_helpers();  // web/library.js
 EM_JS(void, cw_page_attach, (), {
   if (Module.carwashAttach) Module.carwashAttach();
 });
-EM_JS(void, cw_page_frame, (const char* scene), {
-  if (Module.carwashFrame) Module.carwashFrame(UTF8ToString(scene));
+EM_JS(void, cw_page_frame, (const char* scene, double workMs), {
+  if (Module.carwashFrame) Module.carwashFrame(UTF8ToString(scene), workMs);
 });
 EM_JS(void, cw_page_ended, (int code), {
   if (Module.carwashEnded) Module.carwashEnded(code);
@@ -48,9 +48,9 @@ void Attach() {
   cw_page_attach();
 }
 
-void AfterFrame(cw::Engine& engine) {
+void AfterFrame(cw::Engine& engine, double workMs) {
   const cw::Scene* scene = engine.scenes().activeScene();
-  cw_page_frame(scene ? scene->name().c_str() : "");
+  cw_page_frame(scene ? scene->name().c_str() : "", workMs);
 }
 
 void Ended(int code) { cw_page_ended(code); }
@@ -62,7 +62,7 @@ void Ended(int code) { cw_page_ended(code); }
 namespace WebPage {
 
 void Attach() {}
-void AfterFrame(cw::Engine&) {}
+void AfterFrame(cw::Engine&, double) {}
 void Ended(int) {}
 
 }  // namespace WebPage

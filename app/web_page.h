@@ -13,8 +13,8 @@ namespace WebPage {
 
 // Tells the page the game is running (its hooks into the settings store are live).
 void Attach();
-// After each frame: the scene now on screen.
-void AfterFrame(cw::Engine& engine);
+// After each frame: the scene now on screen and the milliseconds the frame's work took.
+void AfterFrame(cw::Engine& engine, double workMs);
 // The run is over with this exit code.
 void Ended(int code);
 

@@ -57,5 +57,8 @@ endif()
 # catches what its body throws, as on the desktop (emscripten's default would abort instead).
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
+# The vector loops written as plain C++ (the portable paths) become wasm SIMD (every current
+# browser runs it: Chrome 91, Firefox 89, Safari 16.4).
+add_compile_options(-msimd128)
 # Its libc++ keeps coroutines in std::experimental (engine/core/coroutine.h); that is fine here.
 add_compile_options(-Wno-deprecated-experimental-coroutine)

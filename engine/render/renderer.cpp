@@ -66,6 +66,12 @@ std::unique_ptr<Renderer> Renderer::CreateForWindow(SDL_Renderer* renderer) {
   SDL_RendererInfo info{};
   out->windowSpans_ =
       SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+#ifdef __EMSCRIPTEN__
+  // In a browser, too: WebGL is often software itself (SwiftShader, a blocklisted GPU), where a
+  // washing frame's ~430 textured draws ran at 47 frames a second, and one upload of our own
+  // frame at 60 with time to spare.
+  out->windowSpans_ = true;
+#endif
   if (!out->Init(renderer, nullptr)) return nullptr;
   return out;
 }

@@ -1,0 +1,583 @@
+#!/usr/bin/env node
+// Plays the web build in headless Chromium through chromedriver and checks what a player would
+// notice: the page draws, an autoplayed wash ends with exit code 0, the screens are real pictures,
+// nothing logs an error or fails to load, and settings survive a reload. Frame rate and download
+// sizes are measured and printed, never judged.
+//   node web/browser_test.mjs [--dir build-web] [--timeout 240] [--chromium PATH] [--chromedriver PATH]
+// Exits 0 when every check passed, 1 naming each failure, 2 for bad options or a missing build.
+// Chromedriver, Chromium and the file server are always stopped at the end, also on failure,
+// time-out or Ctrl-C.
+
+import { spawn } from 'node:child_process';
+import { randomUUID } from 'node:crypto';
+import { createWriteStream, existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import { createServer } from 'node:net';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { gzipSync } from 'node:zlib';
+import { startServer } from './serve.mjs';
+import { WebDriver } from './webdriver.mjs';
+import { checkPicture } from './png.mjs';
+
+const VIEW = { width: 1280, height: 720 };
+const POLL_MS = 200;
+// Settle times from the game's own screens: the washing bay is empty for its first seconds while
+// the vehicle and tools come in, and the clean vehicle takes a few seconds to drive into the finish.
+const SHOTS = [
+  { name: 'menu.png', scene: 'MainMenu', settleMs: 1000 },
+  { name: 'washing.png', scene: 'Washing', settleMs: 8000 },
+  { name: 'finish.png', scene: 'Finish', settleMs: 4000 },
+];
+const BUILD_FILES = ['carwash.js', 'carwash.wasm', 'carwash.data'];
+// Installed before any page script runs (and again on every reload): keeps console.error and
+// console.warn calls, uncaught errors, rejected promises and elements that failed to load, for the
+// test to read before it leaves the page.
+const HOOKS = `(() => {
+  if (window.__cwErrors) return;
+  const errors = window.__cwErrors = [];
+  const warnings = window.__cwWarnings = [];
+  const CAP = 500;
+  const keep = (list, item) => { if (list.length < CAP) list.push(item); else list.dropped = (list.dropped || 0) + 1; };
+  const show = (a) => {
+    if (a instanceof Error) return a.stack || String(a);
+    if (typeof a === 'object' && a !== null) { try { return JSON.stringify(a); } catch (e) { return String(a); } }
+    return String(a);
+  };
+  // The game's own log lines start with their level ("[info] ..."); they count at that level.
+  const levelOf = (text, fallback) => {
+    const m = /^\\[(info|warning|error|critical)\\]/.exec(text);
+    return m ? (m[1] === 'critical' ? 'error' : m[1]) : fallback;
+  };
+  for (const [name, fallback] of [['error', 'error'], ['warn', 'warning']]) {
+    const original = console[name];
+    console[name] = function (...args) {
+      const text = args.map(show).join(' ');
+      const level = levelOf(text, fallback);
+      if (level === 'error') keep(errors, { kind: 'console.' + name, text });
+      else if (level === 'warning') keep(warnings, 'console.' + name + ': ' + text);
+      return original.apply(this, args);
+    };
+  }
+  addEventListener('error', (e) => {
+    const t = e.target;
+    if (t && t !== window && (t.src || t.href)) keep(errors, { kind: 'failed to load', text: String(t.src || t.href) });
+    else keep(errors, { kind: 'uncaught exception', text: (e.error && e.error.stack) || (e.message + ' at ' + e.filename + ':' + e.lineno) });
+  }, true);
+  addEventListener('unhandledrejection', (e) => {
+    const r = e.reason;
+    keep(errors, { kind: 'unhandled rejection', text: String((r && r.stack) || r) });
+  });
+})();`;
+
+const sleep = (ms) => new Promise((ok) => setTimeout(ok, ms));
+const kb = (n) => `${(n / 1024).toFixed(1)} KiB`;
+const mb = (n) => `${(n / 1048576).toFixed(2)} MiB`;
+
+class Usage extends Error {}
+
+function parseArgs(argv) {
+  const opts = {
+    dir: 'build-web',
+    timeout: 240,
+    chromium: process.env.CHROMIUM ?? '/usr/bin/chromium',
+    chromedriver: process.env.CHROMEDRIVER ?? '/usr/bin/chromedriver',
+  };
+  for (let i = 0; i < argv.length; i++) {
+    let [name, value] = argv[i].split(/=(.*)/s, 2);
+    const key = name.replace(/^--/, '');
+    if (!name.startsWith('--') || !(key in opts)) {
+      throw new Usage(`unknown option ${argv[i]} (use --dir, --timeout, --chromium, --chromedriver)`);
+    }
+    if (value === undefined) {
+      value = argv[++i];
+      if (value === undefined) throw new Usage(`${name} needs a value`);
+    }
+    if (key === 'timeout') {
+      if (!/^\d+(\.\d+)?$/.test(value) || Number(value) <= 0) throw new Usage(`--timeout must be a positive number of seconds, not ${JSON.stringify(value)}`);
+      opts.timeout = Number(value);
+    } else {
+      opts[key] = value;
+    }
+  }
+  return opts;
+}
+
+function freePort() {
+  return new Promise((ok, fail) => {
+    const s = createServer();
+    s.once('error', fail);
+    s.listen(0, '127.0.0.1', () => {
+      const { port } = s.address();
+      s.close(() => ok(port));
+    });
+  });
+}
+
+// Processes whose command line holds `needle` (our own profile folder: only Chromium processes
+// this run started can have it).
+function pidsWith(needle) {
+  const pids = [];
+  let entries = [];
+  try { entries = readdirSync('/proc'); } catch { return pids; }
+  for (const e of entries) {
+    if (!/^\d+$/.test(e) || Number(e) === process.pid) continue;
+    try {
+      if (readFileSync(`/proc/${e}/cmdline`, 'latin1').includes(needle)) pids.push(Number(e));
+    } catch { /* gone already */ }
+  }
+  return pids;
+}
+
+function alive(pid) {
+  try { process.kill(pid, 0); return true; } catch { return false; }
+}
+
+class Run {
+  constructor(opts) {
+    this.opts = opts;
+    this.failures = [];
+    this.notes = [];
+    this.warnings = [];
+    this.errorsSeen = [];
+    this.server = null;
+    this.driver = null;
+    this.wd = null;
+    this.temp = mkdtempSync(join(tmpdir(), 'carwash-webtest-'));
+    this.profile = join(this.temp, 'profile');
+    this.hooks = false;
+    this.stopping = null;
+  }
+
+  // Runs a WebDriver call on the page. Once one has gone unanswered the page is stuck (a busy loop
+  // blocks chromedriver too), so every later call fails at once instead of waiting again.
+  async guard(call) {
+    if (this.hung) throw new Error(`the page stopped answering (${this.hung})`);
+    try {
+      return await call();
+    } catch (e) {
+      if (e.timedOut) this.hung = e.message;
+      throw e;
+    }
+  }
+
+  exec(script, args) {
+    return this.guard(() => this.wd.execute(script, args));
+  }
+
+  fail(check, detail) {
+    this.failures.push(`${check}: ${detail}`);
+    console.log(`  FAIL ${check}: ${detail}`);
+  }
+
+  line(text) {
+    console.log(`  ${text}`);
+  }
+
+  // Polls `script` in the page until it returns a truthy value or `ms` pass; returns the value or
+  // throws naming what it waited for (with the last error the page gave, if any).
+  async waitFor(what, script, ms) {
+    const end = Date.now() + ms;
+    let lastError = null;
+    while (Date.now() < end) {
+      try {
+        const v = await this.exec(script);
+        if (v) return v;
+      } catch (e) {
+        lastError = e.message;
+        if (this.hung) break;
+      }
+      await sleep(POLL_MS);
+    }
+    if (this.hung) throw new Error(`${what}: the page stopped answering (${this.hung})`);
+    throw new Error(`${what} not within ${ms / 1000} s${lastError ? ` (last error: ${lastError})` : ''}`);
+  }
+
+  // The errors and warnings the hooks and the browser log gathered on the page now shown.
+  async collect(where) {
+    if (this.hung) return;
+    try {
+      const got = await this.exec(
+        'const e = window.__cwErrors || null, w = window.__cwWarnings || [];' +
+        'const out = { errors: e && e.splice(0), warnings: w.splice(0), dropped: (e && e.dropped) || 0 };' +
+        'if (e) e.dropped = 0; return out;');
+      if (got.errors === null) {
+        if (this.hooks) this.fail('errors', `the error hooks were missing on ${where}`);
+      } else {
+        for (const e of got.errors) this.errorsSeen.push(`${where}: ${e.kind}: ${e.text}`);
+        if (got.dropped) this.errorsSeen.push(`${where}: ${got.dropped} more errors not kept`);
+      }
+      for (const w of got.warnings) this.warnings.push(`${where}: ${w}`);
+    } catch (e) {
+      this.notes.push(`could not read the page's error hooks on ${where}: ${e.message}`);
+    }
+    try {
+      for (const entry of await this.wd.browserLog()) {
+        // Console calls are in the hooks' record already, with the game's own levels.
+        if (this.hooks && entry.source === 'console-api') continue;
+        if (/\/favicon\.ico\b/.test(entry.message)) continue; // asked for by the browser, not the page
+        const text = `${where}: browser log (${entry.source}): ${entry.message}`;
+        if (entry.level === 'SEVERE') this.errorsSeen.push(text);
+        else if (entry.level === 'WARNING') this.warnings.push(text); // WebGL misuse shows here
+      }
+    } catch (e) {
+      if (!this.noBrowserLog) this.notes.push(`chromedriver offers no browser log: ${e.message}`);
+      this.noBrowserLog = true;
+    }
+  }
+
+  async sizes() {
+    let raw = 0, packed = 0;
+    const parts = [];
+    for (const f of BUILD_FILES) {
+      const path = join(this.opts.dir, f);
+      if (!existsSync(path)) {
+        this.fail('build', `${path} is missing`);
+        continue;
+      }
+      const bytes = readFileSync(path);
+      const gz = gzipSync(bytes).length;
+      raw += bytes.length;
+      packed += gz;
+      parts.push(`${f} ${kb(bytes.length)} (gzip ${kb(gz)})`);
+    }
+    this.line(`sizes: ${parts.join(', ')}`);
+    this.line(`sizes: js + wasm + data ${mb(raw)} raw, ${mb(packed)} gzip`);
+  }
+
+  async startDriver() {
+    const port = await freePort();
+    const logFile = join(this.temp, 'chromedriver.log');
+    const out = createWriteStream(logFile);
+    // Its own process group, so the end of the run can stop it with everything it started.
+    this.driver = spawn(this.opts.chromedriver, [`--port=${port}`, `--log-path=${logFile}`], {
+      stdio: ['ignore', 'pipe', 'pipe'], detached: true,
+    });
+    this.driver.stdout.pipe(out);
+    this.driver.stderr.pipe(out);
+    let exited = null, spawnError = null;
+    this.driver.once('exit', (code, signal) => { exited = signal ?? code; });
+    this.driver.once('error', (e) => { spawnError = e; });
+    this.wd = new WebDriver(`http://127.0.0.1:${port}`);
+    const end = Date.now() + 20000;
+    while (Date.now() < end) {
+      if (spawnError) throw new Error(`cannot start ${this.opts.chromedriver}: ${spawnError.message}`);
+      if (exited !== null) throw new Error(`chromedriver exited (${exited}) before it was ready`);
+      try {
+        if ((await this.wd.status())?.ready) return;
+      } catch { /* not listening yet */ }
+      await sleep(100);
+    }
+    throw new Error('chromedriver was not ready within 20 s');
+  }
+
+  async openBrowser() {
+    const args = [
+      '--headless=new',
+      // Software WebGL: without this Chromium falls back to SwiftShader on its own but logs a
+      // deprecation warning on every page.
+      '--use-angle=swiftshader',
+      '--enable-unsafe-swiftshader',
+      '--disable-quic',
+      '--no-first-run',
+      '--no-default-browser-check',
+      '--disable-background-networking',
+      '--disable-component-update',
+      '--disable-sync',
+      '--disable-dev-shm-usage',
+      `--window-size=${VIEW.width},${VIEW.height}`,
+      `--user-data-dir=${this.profile}`,
+    ];
+    if (process.getuid?.() === 0) args.push('--no-sandbox'); // Chromium refuses to run as root with it
+    const caps = await this.wd.newSession({
+      browserName: 'chrome',
+      pageLoadStrategy: 'normal',
+      // Below this client's own limits per call, so chromedriver answers with the reason first.
+      timeouts: { pageLoad: 50000, script: 20000 },
+      'goog:chromeOptions': { binary: this.opts.chromium, args },
+      'goog:loggingPrefs': { browser: 'ALL' },
+    });
+    this.line(`browser: Chromium ${caps.browserVersion ?? '?'}, chromedriver ${String(caps.chrome?.chromedriverVersion ?? '?').split(' ')[0]}`);
+    try {
+      await this.wd.cdp('Page.addScriptToEvaluateOnNewDocument', { source: HOOKS });
+      this.hooks = true;
+    } catch (e) {
+      this.fail('errors', `cannot install the error hooks through chromedriver's CDP bridge: ${e.message}`);
+    }
+    // Headless Chromium keeps room for window decorations: grow the window until the page itself
+    // has the size a player's 1280x720 window shows.
+    const inner = await this.exec('return [innerWidth, innerHeight]');
+    if (inner[0] !== VIEW.width || inner[1] !== VIEW.height) {
+      await this.wd.setWindowRect({ width: 2 * VIEW.width - inner[0], height: 2 * VIEW.height - inner[1] });
+    }
+  }
+
+  // Opens `url` (or waits on the page just reloaded when null) until it reports its first frame.
+  async firstFrame(url, where) {
+    const started = Date.now();
+    if (url !== null) await this.guard(() => this.wd.navigate(url));
+    try {
+      await this.waitFor('window.carwash', 'return typeof window.carwash === "object" && window.carwash !== null', 15000);
+    } catch {
+      this.noApi = true;
+      throw new Error(`${where} has no window.carwash 15 s after it loaded`);
+    }
+    const ms = await this.waitFor(`first frame on ${where}`,
+      'const c = window.carwash; return c && typeof c.firstFrameMs === "number" ? c.firstFrameMs : null', 120000);
+    return { ms, wallMs: Date.now() - started };
+  }
+
+  async checkLoad() {
+    const { ms, wallMs } = await this.firstFrame(this.server.url, 'the page');
+    this.line(`first frame: ${ms.toFixed(0)} ms after navigation start (${wallMs} ms as the test saw it)`);
+    try {
+      const loads = await this.exec(
+        'return performance.getEntriesByType("resource").filter((e) => /carwash\\.(js|wasm|data)$/.test(e.name))' +
+        '.map((e) => [e.name.replace(/.*\\//, ""), Math.round(e.duration), e.transferSize])');
+      if (loads.length) this.line(`loads: ${loads.map(([n, ms, bytes]) => `${n} ${ms} ms (${kb(bytes)} sent)`).join(', ')}`);
+    } catch (e) {
+      this.notes.push(`no resource timings: ${e.message}`);
+    }
+    const f0 = await this.exec('return window.carwash.frames');
+    try {
+      await this.waitFor('frames after the first', `return window.carwash.frames > ${Number(f0) + 2}`, 10000);
+    } catch (e) {
+      this.fail('first frame', `the page drew ${f0} frames and then stopped`);
+    }
+    await this.collect('the page');
+  }
+
+  async checkSettings() {
+    if (this.noApi) return this.fail('settings', 'not tried: the page has no window.carwash');
+    const key = 'webtest.probe';
+    const value = `v-${randomUUID()}`;
+    const ok = await this.exec('return window.carwash.setSetting(arguments[0], arguments[1])', [key, value]);
+    if (ok !== true) return this.fail('settings', `setSetting(${key}, ...) returned ${JSON.stringify(ok)}`);
+    const back = await this.exec('return window.carwash.setting(arguments[0])', [key]);
+    if (back !== value) return this.fail('settings', `setting(${key}) right after the write read ${JSON.stringify(back)}`);
+    try {
+      await this.waitFor('settingsSynced()', 'return window.carwash.settingsSynced() === true', 20000);
+    } catch (e) {
+      return this.fail('settings', e.message);
+    }
+    await this.collect('the page');
+    await this.exec('window.__cwBeforeReload = true');
+    const started = Date.now();
+    await this.guard(() => this.wd.refresh());
+    if (await this.exec('return window.__cwBeforeReload === true')) {
+      return this.fail('settings', 'the page did not reload');
+    }
+    const { ms } = await this.firstFrame(null, 'the reloaded page');
+    const after = await this.exec('return window.carwash.setting(arguments[0])', [key]);
+    if (after !== value) this.fail('settings', `wrote ${JSON.stringify(value)} to ${key}, read ${JSON.stringify(after)} after the reload`);
+    else this.line(`settings: ${key} kept across a reload (first frame again after ${ms.toFixed(0)} ms, reload took ${Date.now() - started} ms)`);
+    await this.collect('the reloaded page');
+  }
+
+  async grab(name, scene) {
+    try {
+      const bytes = await this.guard(() => this.wd.screenshot());
+      writeFileSync(join(this.shots, name), bytes);
+      return bytes;
+    } catch (e) {
+      this.fail('screenshots', `${name} (${scene}): ${e.message}`);
+      return null;
+    }
+  }
+
+  judge(name, scene, bytes) {
+    const file = join(this.shots, name);
+    const { stats, problem } = checkPicture(bytes);
+    if (problem) this.fail('screenshots', `${file} (${scene}) is not a real picture: ${problem}`);
+    else this.line(`shot: ${file} ${stats.width}x${stats.height}, ${stats.distinct} colours, commonest ${(stats.topShare * 100).toFixed(1)} %`);
+  }
+
+  async checkAutoplay() {
+    this.shots = join(this.opts.dir, 'shots');
+    mkdirSync(this.shots, { recursive: true });
+    for (const f of ['menu.png', 'washing.png', 'finish.png']) rmSync(join(this.shots, f), { force: true });
+    const started = Date.now();
+    await this.guard(() => this.wd.navigate(`${this.server.url}?autoplay`));
+    const limit = this.opts.timeout * 1000;
+    const entered = new Map(); // scene -> ms since the navigation, first time seen
+    // Each screen is shot once it has settled (past a fade-in), and on first sight as well in case
+    // the autoplay leaves it sooner.
+    const shots = SHOTS.map((s) => ({ ...s, bytes: null, done: false }));
+    let state = null, lastError = null;
+    while (Date.now() - started < limit) {
+      try {
+        state = await this.exec('const c = window.carwash; return c ? { scene: c.scene, exitCode: c.exitCode, frames: c.frames } : null');
+        lastError = null;
+      } catch (e) {
+        lastError = e.message;
+        if (this.hung) break;
+        await sleep(POLL_MS);
+        continue;
+      }
+      if (state) {
+        const now = Date.now() - started;
+        if (state.scene != null && !entered.has(state.scene)) entered.set(state.scene, now); // null: not started
+        if (state.exitCode !== null && state.exitCode !== undefined) break;
+        for (const shot of shots) {
+          if (shot.done || state.scene !== shot.scene) continue;
+          const settled = now - entered.get(shot.scene) >= shot.settleMs;
+          if (!settled && shot.bytes) continue;
+          const bytes = await this.grab(shot.name, shot.scene);
+          shot.bytes = bytes ?? shot.bytes;
+          shot.done = settled || !bytes;
+        }
+      }
+      await sleep(POLL_MS);
+    }
+    const total = (Date.now() - started) / 1000;
+    this.line(`autoplay: scenes ${[...entered].map(([s, t]) => `${s} @${(t / 1000).toFixed(1)} s`).join(', ') || 'none seen'}`);
+    const code = state?.exitCode;
+    if (this.hung) {
+      this.fail('autoplay', `the page stopped answering ${total.toFixed(1)} s in (last scene ${JSON.stringify(state?.scene)}; ${this.hung}: stuck in a loop?)`);
+    } else if (code === null || code === undefined) {
+      this.fail('autoplay', `no exit code within ${this.opts.timeout} s (${state ? `last scene ${JSON.stringify(state.scene)}` : 'no window.carwash'}${lastError ? `, last error: ${lastError}` : ''})`);
+    } else if (code !== 0) {
+      this.fail('autoplay', `ended with exit code ${JSON.stringify(code)} after ${total.toFixed(1)} s`);
+    } else {
+      this.line(`autoplay: exit code 0 after ${total.toFixed(1)} s`);
+    }
+    for (const shot of shots) {
+      if (shot.bytes) {
+        this.judge(shot.name, shot.scene, shot.bytes);
+        if (!shot.done) this.notes.push(`${shot.name} was shot on first sight: ${shot.scene} ended before ${shot.settleMs / 1000} s`);
+      } else if (!shot.done) {
+        const why = !entered.has(shot.scene) ? `the scene ${shot.scene} never showed`
+          : `${shot.scene} was left before ${shot.settleMs / 1000} s into it`;
+        this.fail('screenshots', `no ${shot.name}: ${why}`);
+      }
+    }
+    await this.frameRate();
+    await this.collect('the autoplay page');
+  }
+
+  async frameRate() {
+    let stats;
+    try {
+      stats = await this.exec('return window.carwash.stats()');
+    } catch (e) {
+      return this.notes.push(`no frame stats: ${e.message}`);
+    }
+    const w = stats?.Washing;
+    if (!w || !(w.medianMs > 0)) return this.notes.push(`no frame stats for Washing (stats() gave ${JSON.stringify(stats)?.slice(0, 200)})`);
+    this.line(`frame rate: Washing ${(1000 / w.medianMs).toFixed(1)} fps (median ${w.medianMs.toFixed(2)} ms, p99 ${Number(w.p99Ms).toFixed(2)} ms over ${w.frames} frames)`);
+    // The game's own share of each frame (the rest is the browser's: compositing, sound, idle).
+    const work = Object.entries(stats).filter(([, v]) => v?.workMedianMs > 0);
+    if (work.length) this.line(`frame work: ${work.map(([s, v]) => `${s} median ${v.workMedianMs.toFixed(1)} ms, p99 ${Number(v.workP99Ms).toFixed(1)} ms`).join('; ')}`);
+    const others = Object.entries(stats).filter(([s, v]) => s !== 'Washing' && v?.medianMs > 0)
+      .map(([s, v]) => `${s} ${(1000 / v.medianMs).toFixed(1)}`);
+    if (others.length) this.line(`frame rate: ${others.join(', ')} fps`);
+  }
+
+  async run() {
+    const dir = this.opts.dir;
+    if (!existsSync(join(dir, 'index.html'))) throw new Usage(`${join(dir, 'index.html')} is missing: build the web version first`);
+    console.log(`carwash web test: ${dir}`);
+    await this.sizes();
+    this.server = await startServer({ dir, port: 0 });
+    await this.startDriver();
+    await this.openBrowser();
+    const checks = [['first frame', () => this.checkLoad()], ['settings', () => this.checkSettings()], ['autoplay', () => this.checkAutoplay()]];
+    for (const [name, check] of checks) {
+      try {
+        await check();
+      } catch (e) {
+        this.fail(name, e.message);
+        await this.collect('the page');
+      }
+    }
+    for (const f of this.server.failures) {
+      if (f.url === '/favicon.ico' && f.status === 404) continue; // the browser asks on its own
+      this.errorsSeen.push(`request failed: ${f.status} ${f.method} ${f.url}`);
+    }
+    // The same fault on each of the three page loads is one line with a count.
+    const counts = new Map();
+    for (const e of this.errorsSeen) counts.set(e, (counts.get(e) ?? 0) + 1);
+    for (const [e, n] of counts) this.fail('errors', n > 1 ? `${e} (${n} times)` : e);
+    if (this.warnings.length) {
+      console.log(`  warnings logged by the page: ${this.warnings.length}`);
+      for (const w of this.warnings.slice(0, 20)) console.log(`    ${w}`);
+      if (this.warnings.length > 20) console.log(`    ... ${this.warnings.length - 20} more`);
+    }
+    for (const n of this.notes) console.log(`  note: ${n}`);
+  }
+
+  // The end of chromedriver's own log (it goes with the temporary folder): why a session failed.
+  showDriverLog() {
+    let text = '';
+    try { text = readFileSync(join(this.temp, 'chromedriver.log'), 'utf8'); } catch { return; }
+    const lines = text.trimEnd().split('\n').slice(-15);
+    console.log('  chromedriver log (last lines):');
+    for (const l of lines) console.log(`    ${l.slice(0, 300)}`);
+  }
+
+  // Idempotent: ends the session, chromedriver's process group, any Chromium left on our profile,
+  // the server, and removes the temporary profile.
+  stop() {
+    this.stopping ??= (async () => {
+      if (this.wd?.session && !this.hung) {
+        try { await this.wd.deleteSession(); } catch { /* chromedriver may be gone */ }
+      }
+      const pid = this.driver?.pid;
+      if (pid && this.driver.exitCode === null && this.driver.signalCode === null) {
+        try { process.kill(-pid, 'SIGTERM'); } catch { /* gone */ }
+        for (let i = 0; i < 30 && alive(pid); i++) await sleep(100);
+        try { process.kill(-pid, 'SIGKILL'); } catch { /* gone */ }
+      }
+      for (let round = 0; round < 20; round++) {
+        const left = pidsWith(this.profile);
+        if (!left.length) break;
+        for (const p of left) { try { process.kill(p, round < 5 ? 'SIGTERM' : 'SIGKILL'); } catch { /* gone */ } }
+        await sleep(100);
+      }
+      if (this.server) await this.server.close();
+      rmSync(this.temp, { recursive: true, force: true });
+    })();
+    return this.stopping;
+  }
+}
+
+async function main() {
+  let opts;
+  try {
+    opts = parseArgs(process.argv.slice(2));
+  } catch (e) {
+    console.error(`browser_test: ${e.message}`);
+    process.exit(2);
+  }
+  const run = new Run(opts);
+  let code = 1;
+  const bail = (why, exitCode) => {
+    console.log(`  FAIL ${why}`);
+    run.stop().finally(() => process.exit(exitCode));
+  };
+  process.once('SIGINT', () => bail('interrupted', 130));
+  process.once('SIGTERM', () => bail('terminated', 143));
+  // A last guard beyond the autoplay limit: a hung browser call must not keep the run alive.
+  const guard = setTimeout(() => bail(`the whole run took longer than ${opts.timeout + 240} s`, 1), (opts.timeout + 240) * 1000);
+  try {
+    await run.run();
+    code = run.failures.length ? 1 : 0;
+  } catch (e) {
+    if (e instanceof Usage) {
+      console.error(`browser_test: ${e.message}`);
+      code = 2;
+    } else {
+      run.fail('setup', e.message);
+      run.showDriverLog();
+    }
+  } finally {
+    clearTimeout(guard);
+    await run.stop();
+  }
+  if (code !== 2) {
+    console.log(run.failures.length ? `carwash web test: FAILED (${run.failures.length}):` : 'carwash web test: passed');
+    for (const f of run.failures) console.log(`  - ${f}`);
+  }
+  process.exit(code);
+}
+
+main();
