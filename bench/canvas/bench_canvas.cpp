@@ -130,22 +130,24 @@ void BM_Stamp(benchmark::State& state, bool erase) {
 // --------------------------------------------------------------------------------------
 
 // A picture's check points: n points on a 0.4-unit grid, about 1.56 times as wide as high (10,000:
-// 125 x 80, 50 x 32 units), row after row, the last row cut short.
+// 125 x 80, 50 x 32 units), row after row, the last row cut short. They are the stored check data
+// both ways start from (made once, as a scene's data is loaded once), so the timings hold the
+// coverage and the copy of the stored list a reset makes, not the making of the points.
 struct PointSet {
   int n, cols, rows;
+  std::vector<cw::Vec2> stored;
 };
+std::vector<cw::Vec2> CheckPoints(int n, int cols) {
+  std::vector<cw::Vec2> p;
+  for (int i = 0; i < n; ++i) p.push_back({(i % cols) * 0.4f, (i / cols) * 0.4f});
+  return p;
+}
 PointSet SetOf(int n) {
   const int cols = static_cast<int>(std::lround(std::sqrt(n * 125.0 / 80.0)));
-  return {n, cols, (n + cols - 1) / cols};
+  return {n, cols, (n + cols - 1) / cols, CheckPoints(n, cols)};
 }
 // The washing layers hold 11 to 214 points; the rest shows how it scales.
 constexpr int kCoverSizes[] = {30, 100, 300, 1000, 3000, 10000};
-
-std::vector<cw::Vec2> CheckPoints(const PointSet& s) {
-  std::vector<cw::Vec2> p;
-  for (int i = 0; i < s.n; ++i) p.push_back({(i % s.cols) * 0.4f, (i / s.cols) * 0.4f});
-  return p;
-}
 
 // Stroke points (one per frame) over the picture: passes 0.8 apart (two rows each), 0.5 units a
 // frame; 10,000 points: 40 passes of 50 units, 2,000 units.
@@ -165,20 +167,19 @@ std::vector<cw::Vec3> ZigZag(const PointSet& set) {
 
 constexpr cw::Vec2 kLerp{0.32f, 0.32f};  // a 64-pixel pen at brush scale 1
 
-std::vector<cw::Vec2> CoverOurs(const PointSet& set, const std::vector<cw::Vec3>& stroke,
+std::vector<cw::Vec2> CoverOurs(PointSet& set, const std::vector<cw::Vec3>& stroke,
                                 CoveragePoints::Method method = CoveragePoints::Method::kBySize) {
   CoverageTracker t;
   t.SetMethod(method);
   t.SetLerpSize(kLerp);
-  std::vector<cw::Vec2> stored = CheckPoints(set);
-  t.Reset(&stored, true);
+  t.Reset(&set.stored, true);  // a copy: the stored list stays as it is
   for (const auto& p : stroke) t.Stroke(p);
   return t.checkPoints();
 }
 
 // The plain walk: every remaining point tested at every pen centre.
 std::vector<cw::Vec2> CoverLiteral(const PointSet& set, const std::vector<cw::Vec3>& stroke) {
-  std::vector<cw::Vec2> pts = CheckPoints(set);
+  std::vector<cw::Vec2> pts = set.stored;
   const float step = std::min(kLerp.x, kLerp.y), r = 0.75f * step;
   cw::Vec2 prev = stroke.front().xy();
   for (const auto& p : stroke) {
@@ -191,7 +192,7 @@ std::vector<cw::Vec2> CoverLiteral(const PointSet& set, const std::vector<cw::Ve
 }
 
 void BM_Cover(benchmark::State& state, bool literal) {
-  const PointSet set = SetOf(static_cast<int>(state.range(0)));
+  PointSet set = SetOf(static_cast<int>(state.range(0)));
   const auto stroke = ZigZag(set);
   for (auto _ : state)
     benchmark::DoNotOptimize(literal ? CoverLiteral(set, stroke) : CoverOurs(set, stroke));
@@ -377,7 +378,7 @@ int main(int argc, char** argv) {
     ok = ok && ratio <= 1.0;
   }
   for (int n : kCoverSizes) {
-    const PointSet set = SetOf(n);
+    PointSet set = SetOf(n);
     const auto stroke = ZigZag(set);
     const auto a = CoverOurs(set, stroke), b = CoverLiteral(set, stroke);
     const bool same = a == b;

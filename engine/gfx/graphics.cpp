@@ -1096,8 +1096,9 @@ void DrawIndexedAs(const char* what, std::span<const GfxVertex> v,
   ProjectionScale(*t, sx, sy);
   std::shared_ptr<Texture> keep[4];
   const Shade shade = TriangleShade(material, t, keep);
+  // Every pixel write goes through mutableRow / mutableRawData, which bump the version: a draw
+  // that covers no pixel leaves it, so the renderer does not send the whole texture again.
   DrawIndexed(*t, shade, v, indices.first(n), sx, sy);
-  t->Touch();
 }
 
 void SetSpanFill(bool on) { Ctx().spanFill = on; }

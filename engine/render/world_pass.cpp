@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "engine/core/engine.h"
@@ -189,29 +191,56 @@ void AddSprite(DrawList& list, GameObject& o, const SpriteRenderer& r) {
   list.AddQuad(tex, o.transform().LocalToWorld(), local, uv, tint,
                SortingLayers::ValueOf(r.sortingLayerName), r.sortingOrder);
 }
-void AddRenderers(DrawList& list, GameObject& o) {
+// Which renderer a component is, by its dynamic type: the casts are made once per type, not for
+// every component of every object every frame (a failed cast compares type names).
+enum class RendererKind : uint8_t { kNone, kSprite, kMesh };
+struct RendererKinds {
+  std::vector<std::pair<const std::type_info*, RendererKind>> seen;
+  RendererKind Of(Component& c) {
+    const std::type_info* type = &typeid(c);
+    for (const auto& [t, kind] : seen)
+      if (t == type) return kind;
+    const RendererKind kind = dynamic_cast<SpriteRenderer*>(&c) ? RendererKind::kSprite
+                              : dynamic_cast<MeshRenderer*>(&c) ? RendererKind::kMesh
+                                                                : RendererKind::kNone;
+    seen.push_back({type, kind});
+    return kind;
+  }
+};
+RendererKinds& Kinds() { return ProcessState::Get<RendererKinds>("World pass renderer kinds"); }
+
+void AddRenderers(DrawList& list, GameObject& o, RendererKinds& kinds) {
   for (const auto& c : o.components()) {
     if (!c->alive() || !c->enabled()) continue;
-    if (auto* sr = dynamic_cast<SpriteRenderer*>(c.get()))
-      AddSprite(list, o, *sr);
-    else if (auto* mr = dynamic_cast<MeshRenderer*>(c.get()))
-      AddMesh(list, o, *mr);
+    switch (kinds.Of(*c)) {
+      case RendererKind::kSprite:
+        AddSprite(list, o, static_cast<SpriteRenderer&>(*c));
+        break;
+      case RendererKind::kMesh:
+        AddMesh(list, o, static_cast<MeshRenderer&>(*c));
+        break;
+      case RendererKind::kNone:
+        break;
+    }
   }
+}
+
+void CollectSubtree(DrawList& list, GameObject& root, RendererKinds& kinds) {
+  AddRenderers(list, root, kinds);
+  for (int i = 0; i < root.childCount(); ++i)
+    if (GameObject* c = root.child(i); c && c->activeSelf()) CollectSubtree(list, *c, kinds);
 }
 }  // namespace
 
 void CollectWorld(DrawList& list) {
   if (!Engine::TryGet()) return;
+  RendererKinds& kinds = Kinds();
   detail::VisitActiveObjects([&](GameObject& o) {
-    AddRenderers(list, o);
+    AddRenderers(list, o, kinds);
     return false;
   });
 }
 
-void CollectSubtree(DrawList& list, GameObject& root) {
-  AddRenderers(list, root);
-  for (int i = 0; i < root.childCount(); ++i)
-    if (GameObject* c = root.child(i); c && c->activeSelf()) CollectSubtree(list, *c);
-}
+void CollectSubtree(DrawList& list, GameObject& root) { CollectSubtree(list, root, Kinds()); }
 
 }  // namespace cw

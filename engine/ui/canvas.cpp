@@ -37,9 +37,15 @@ Vec2 Canvas::canvasSize() const {
 }
 
 namespace {
-void LayoutTree(GameObject& o) {
-  if (auto* rt = o.GetComponent<RectTransform>()) rt->Layout();
-  for (const auto& c : o.children()) LayoutTree(*c);
+// Below a root canvas no object is a root canvas: each is placed in its parent's rect, which is
+// handed down (an object without a RectTransform gives its children the empty rect).
+void LayoutTree(GameObject& o, const Rect& parentRect) {
+  Rect mine{};
+  if (auto* rt = o.GetComponent<RectTransform>()) {
+    rt->LayoutIn(parentRect);
+    mine = rt->RectIn(parentRect);
+  }
+  for (const auto& c : o.children()) LayoutTree(*c, mine);
 }
 }  // namespace
 
@@ -50,8 +56,12 @@ void Canvas::UpdateLayout() {
   transform().SetLocalPosition({Screen::width() * 0.5f, Screen::height() * 0.5f, 0});
   transform().SetLocalEulerAngles({});
   transform().SetLocalScale({s, s, 1});
-  if (auto* rt = gameObject().GetComponent<RectTransform>()) rt->pivot = {0.5f, 0.5f};
-  for (const auto& c : gameObject().children()) LayoutTree(*c);
+  Rect mine{};
+  if (auto* rt = gameObject().GetComponent<RectTransform>()) {
+    rt->pivot = {0.5f, 0.5f};
+    mine = rt->rect();
+  }
+  for (const auto& c : gameObject().children()) LayoutTree(*c, mine);
 }
 
 }  // namespace cw

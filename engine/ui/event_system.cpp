@@ -62,8 +62,13 @@ EventSystem::EventSystem(Engine& engine, Renderer* renderer) : engine_(engine), 
   });
   if (renderer_)
     overlayPass_ = renderer_->AddOverlayPass([this](DrawList& list) {
-      LayoutCanvases();
-      for (Graphic* g : GraphicsInOrder()) g->Populate(list, g->stateTint);
+      // One search for the root canvases serves both: laying out moves objects, it neither adds,
+      // removes, switches nor reorders canvases.
+      const std::vector<Canvas*> roots = RootCanvases();
+      for (Canvas* c : roots) c->UpdateLayout();
+      std::vector<Graphic*> graphics;
+      for (Canvas* c : roots) Collect(c->gameObject(), graphics);
+      for (Graphic* g : graphics) g->Populate(list, g->stateTint);
     });
 }
 

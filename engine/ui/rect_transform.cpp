@@ -13,28 +13,29 @@ Rect RectTransform::ParentRect() const {
 }
 
 Rect RectTransform::rect() const {
-  Vec2 s;
   if (auto* canvas = gameObject().GetComponent<Canvas>(); canvas && canvas->isRootCanvas()) {
-    s = canvas->canvasSize();
-  } else {
-    const Rect pr = ParentRect();
-    s = {pr.width * (anchorMax.x - anchorMin.x) + sizeDelta.x,
-         pr.height * (anchorMax.y - anchorMin.y) + sizeDelta.y};
+    const Vec2 s = canvas->canvasSize();
+    return {-pivot.x * s.x, -pivot.y * s.y, s.x, s.y};
   }
+  return RectIn(ParentRect());
+}
+
+Rect RectTransform::RectIn(const Rect& pr) const {
+  const Vec2 s{pr.width * (anchorMax.x - anchorMin.x) + sizeDelta.x,
+               pr.height * (anchorMax.y - anchorMin.y) + sizeDelta.y};
   return {-pivot.x * s.x, -pivot.y * s.y, s.x, s.y};
 }
 
-Vec2 RectTransform::ReferencePoint() const {
-  const Rect pr = ParentRect();
+Vec2 RectTransform::ReferencePoint(const Rect& pr) const {
   const float ax = anchorMin.x + (anchorMax.x - anchorMin.x) * pivot.x;
   const float ay = anchorMin.y + (anchorMax.y - anchorMin.y) * pivot.y;
   return {pr.x + pr.width * ax, pr.y + pr.height * ay};
 }
 
-void RectTransform::Adopt() const {
+void RectTransform::Adopt(const Rect& parentRect) const {
   const Vec2 local = transform().localPosition().xy();
   if (!synced_ || !(local == written_)) {
-    anchored_ = local - ReferencePoint();
+    anchored_ = local - ReferencePoint(parentRect);
     written_ = local;
     synced_ = true;
   }
@@ -52,10 +53,13 @@ void RectTransform::SetAnchoredPosition(Vec2 p) {
 }
 
 void RectTransform::Layout() {
-  if (gameObject().GetComponent<Canvas>() && gameObject().GetComponent<Canvas>()->isRootCanvas())
-    return;
-  Adopt();
-  const Vec2 want = ReferencePoint() + anchored_;
+  if (auto* canvas = gameObject().GetComponent<Canvas>(); canvas && canvas->isRootCanvas()) return;
+  LayoutIn(ParentRect());
+}
+
+void RectTransform::LayoutIn(const Rect& parentRect) {
+  Adopt(parentRect);
+  const Vec2 want = ReferencePoint(parentRect) + anchored_;
   Vec3 lp = transform().localPosition();
   if (!(lp.xy() == want)) transform().SetLocalPosition({want.x, want.y, lp.z});
   written_ = want;

@@ -42,11 +42,19 @@ class RectTransform : public Component {
 
   // Re-places the object from its anchored position (parent first; the canvas calls this).
   void Layout();
+  // The same for an object that is not a root canvas, given its parent's rect (as ParentRect
+  // would find it), and that object's own rect from it: a canvas lays out its tree top down
+  // with these, each rect found once instead of again from the root for every object.
+  void LayoutIn(const Rect& parentRect);
+  Rect RectIn(const Rect& parentRect) const;
 
  private:
   Rect ParentRect() const;
-  Vec2 ReferencePoint() const;
-  void Adopt() const;  // takes over a move of the transform made since the last layout
+  Vec2 ReferencePoint() const { return ReferencePoint(ParentRect()); }
+  Vec2 ReferencePoint(const Rect& parentRect) const;
+  // Takes over a move of the transform made since the last layout.
+  void Adopt() const { Adopt(ParentRect()); }
+  void Adopt(const Rect& parentRect) const;
 
   mutable Vec2 anchored_{};
   mutable Vec2 written_{};

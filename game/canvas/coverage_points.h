@@ -44,6 +44,7 @@ class CoveragePoints {
   // Below this many points the list is walked (bench_canvas: at 30 points the walk takes 0.9 of
   // the grid's time, at about 60 they are even, at 100 the grid takes 0.6 of the walk's).
   static constexpr int kWalkBelow = 64;
+  static constexpr int kLanes = 4;  // grid slots tested together
   enum class Method { kBySize, kWalk, kGrid };
 
   CoveragePoints() = default;
@@ -75,19 +76,30 @@ class CoveragePoints {
  private:
   // Makes the index current: compacts the list and picks the way (and builds the grid) by size.
   void Rebuild();
-  int CellX(float x) const;
-  int CellY(float y) const;
-  // Calls hit(storage index, slot) for every live point within r of centre, where slot is its
-  // place in the grid (-1 - k for entry k of the overflow list); hit returns true when it removed
-  // the point.
-  template <class Hit>
-  void ForEachWithin(cw::Vec2 centre, float r, Hit&& hit);
+  // The grid cell of a coordinate, clamped to the grid; never decreases as the coordinate grows
+  // (NaN is cell 0). A query computes the same four at once.
+  int CellX(float x) const { return Cell((x - minX_) * inv_, lastX_); }
+  int CellY(float y) const { return Cell((y - minY_) * inv_, lastY_); }
+  static int Cell(float f, float last) {
+    f = f > 0 ? f : 0.f;
+    return static_cast<int>(f < last ? f : last);
+  }
+  // Calls hit(storage index, slot) for every live point within the pen (squared-distance limit
+  // `limit`, radius r) of any of the K centres at c, where slot is its place in the grid (-1 - k
+  // for entry k of the overflow list); hit returns true when it removed the point. Grid only.
+  template <int K, class Hit>
+  void Query(const cw::Vec2* c, float r, float limit, Hit&& hit);
   // Takes the point out of the list and of its grid slot or overflow entry.
   void Kill(int32_t index, int32_t slot);
-  // PenTest for this centre, with the limit of the last radius kept (a stroke keeps its radius).
-  PenTest Pen(cw::Vec2 centre, float r) {
+  // The squared-distance limit of r, kept for the last radius (a stroke keeps its radius).
+  float LimitOf(float r) {
     if (r != limitR_) limitR_ = r, limit_ = PenTest::Limit(r);
-    return {centre, r, limit_};
+    return limit_;
+  }
+  // Drops the index once removed points cost more than the build.
+  void MaybeInvalidate() {
+    if (grid_ ? deadSlots_ > 1024 && deadSlots_ > live_ : dead_ > 32 && dead_ > live_)
+      indexValid_ = false;
   }
 
   std::vector<cw::Vec2> pos_;  // list order; removed entries (at infinity) stay until compaction
@@ -100,17 +112,18 @@ class CoveragePoints {
   bool indexValid_ = false;
   bool grid_ = false;  // the way in use while the index is valid
   // The grid: the points of each cell together, cells row after row (cell c holds slots
-  // [start_[c], start_[c + 1])), with their positions beside them, so the cells a pen reaches on
-  // one row are one run of memory. A removed point's slot is moved to infinity, where no pen
-  // reaches it, until the next build.
-  float inv_ = 1, minX_ = 0, minY_ = 0;
+  // [start_[c], start_[c + 1])), their coordinates beside them (x and y apart, so a run of slots
+  // is tested four at a time), so the cells a pen reaches on one row are one run of memory. A
+  // removed point's slot is moved to infinity, where no pen reaches it, until the next build.
+  float inv_ = 1, minX_ = 0, minY_ = 0, lastX_ = 0, lastY_ = 0;
   int nx_ = 0, ny_ = 0;
   int deadSlots_ = 0;
   std::vector<int32_t> start_;
-  std::vector<cw::Vec2> slotPos_;
+  std::vector<float> slotX_, slotY_;  // kLanes - 1 slots of padding at the end
   std::vector<int32_t> slotIndex_;  // storage index of the point in each slot
-  // Points appended since the build, or not placeable (not finite): walked at every query.
+  // Finite points appended since the build: walked at every query. A point that is not finite is
+  // in no cell and no overflow entry: no pen centre is ever within r of it.
   std::vector<int32_t> overflow_;
-  std::vector<int32_t> scratch_;
+  std::vector<int32_t> scratch_;  // the build's cell of each point
   float limitR_ = 0, limit_ = 0;
 };

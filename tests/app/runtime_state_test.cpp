@@ -143,7 +143,7 @@ const std::set<std::string> kUnreadable = {
     "Runtime",          "Engine",          "Renderer",       "Event systems",        "Graphics",
     "Graphics span fill", "Texture prefetcher", "Fonts",      "Scribble views",       "Particle seeds",
     "Paths",            "Back actions",    "MAX ad units",   "Brush particle hook",  "GenericSingletonClass",
-    "Open pictures",
+    "Open pictures",    "World pass renderer kinds",
 };
 
 TEST(RuntimeState, ASecondBootHasEveryPieceAsAFreshProcessHasIt) {

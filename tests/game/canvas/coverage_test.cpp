@@ -176,6 +176,64 @@ TEST(CoveragePoints, WalkAndGridAgreeWithThePlainListOnPicturesAndPointSets) {
   }
 }
 
+// The grid tests squared distances against a limit in place of the root: points whose squared
+// distance from a pen centre rounds to that limit itself must stay, those on the float just below
+// it must go, through strokes of two and of five pen centres and through clicks, walked or
+// gridded. (A "<=" for "<" shows only on such points.)
+TEST(CoveragePoints, PointsOnTheSquaredLimitOfThePen) {
+  const Vec2 lerp{0.08f, 0.08f};
+  const float r = 0.75f * 0.08f, limit = PenTest::Limit(r);
+  std::vector<Vec2> pts;
+  int onLimit = 0;
+  for (float dx = std::nextafter(0.6f * r, 0.f), i = 0; i < 64; ++i, dx = std::nextafter(dx, 1.f))
+    for (float dy = 0.8f * r, j = 0; j < 64; ++j, dy = std::nextafter(dy, 0.f)) {
+      const float d2 = dx * dx + dy * dy;
+      if (d2 != limit && d2 != std::nextafter(limit, 0.f)) continue;
+      onLimit += d2 == limit;
+      // Left of the origin, out of reach of the later centres of a stroke going right.
+      pts.push_back({-dx, dy});
+      pts.push_back({-dx, -dy});
+    }
+  ASSERT_GT(onLimit, 0);
+  ASSERT_LT(onLimit * 2, static_cast<int>(pts.size())) << "points just inside the limit too";
+  LiteralList plain{pts};
+  plain.Remove({0, 0}, r);
+  ASSERT_EQ(plain.pts.size(), static_cast<size_t>(onLimit * 2)) << "the plain test keeps exactly those on the limit";
+
+  const struct {
+    const char* what;
+    float strokeTo;  // 0: a click at the origin
+  } ways[] = {{"stroke of two centres", 0.1f}, {"stroke of five centres", 0.33f}, {"click", 0}};
+  for (const auto& way : ways)
+    for (auto method : {CoveragePoints::Method::kWalk, CoveragePoints::Method::kGrid}) {
+      std::vector<Vec2> stored = pts;
+      CoverageTracker t;
+      t.SetMethod(method);
+      t.SetLerpSize(lerp);
+      t.Reset(&stored, true);
+      if (way.strokeTo > 0) {
+        t.Stroke({0, 0, 0});
+        t.Stroke({way.strokeTo, 0, 0});
+      } else {
+        t.Click({0, 0, 0}, false);
+      }
+      EXPECT_TRUE(SameBits(t.checkPoints(), plain.pts))
+          << way.what << (method == CoveragePoints::Method::kWalk ? ", walk" : ", grid") << ": "
+          << t.remainingCount() << " left, the plain list " << plain.pts.size();
+    }
+  // Points appended after the grid was built are tested apart from its cells (while they are
+  // few beside the rest).
+  std::vector<Vec2> expected;
+  for (size_t i = 0; i < 4 * pts.size(); ++i) expected.push_back({5 + i * 0.01f, 5});
+  CoveragePoints late(expected);
+  late.SetMethod(CoveragePoints::Method::kGrid);
+  late.RemoveWithin({-5, -5}, r);  // builds the grid
+  for (Vec2 p : pts) late.Append(p);
+  late.RemoveWithinAny({{0, 0}, {0.08f, 0}}, r);
+  expected.insert(expected.end(), plain.pts.begin(), plain.pts.end());
+  EXPECT_TRUE(SameBits(late.points(), expected)) << late.count() << " left";
+}
+
 std::shared_ptr<std::vector<Vec2>> Stored(std::vector<Vec2> v) {
   return std::make_shared<std::vector<Vec2>>(std::move(v));
 }
