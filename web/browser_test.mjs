@@ -17,7 +17,7 @@ import { join } from 'node:path';
 import { gzipSync } from 'node:zlib';
 import { startServer } from './serve.mjs';
 import { WebDriver } from './webdriver.mjs';
-import { checkPicture } from './png.mjs';
+import { checkPicture, decodePng } from './png.mjs';
 
 const VIEW = { width: 1280, height: 720 };
 const POLL_MS = 200;
@@ -391,6 +391,77 @@ class Run {
     else this.line(`shot: ${file} ${stats.width}x${stats.height}, ${stats.distinct} colours, commonest ${(stats.topShare * 100).toFixed(1)} %`);
   }
 
+  // One finger and the mouse work as on a desktop: in the finger-paint showcase a tap opens it, and
+  // a touch drag and a mouse drag each leave paint along their own path, and none between them.
+  async checkInput() {
+    const page = (x, y) => ({ x: (x * VIEW.width) / 1920, y: (y * VIEW.height) / 1080 }); // screen px, top left
+    const cdp = (cmd, params) => this.guard(() => this.wd.cdp(cmd, params));
+    const frames = async (n) => {
+      const f0 = await this.exec('return window.carwash.frames');
+      await this.waitFor(`${n} more frames`, `return window.carwash.frames >= ${Number(f0) + n}`, 10000);
+    };
+    const touch = async (points) => {
+      await cdp('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [points[0]] });
+      for (const p of points.slice(1)) {
+        await frames(1);
+        await cdp('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [p] });
+      }
+      await frames(1);
+      await cdp('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+      await frames(2);
+    };
+    const mouse = async (points) => {
+      const at = (type, p, buttons) => cdp('Input.dispatchMouseEvent', { type, x: p.x, y: p.y, button: 'left', buttons, clickCount: 1 });
+      await at('mouseMoved', points[0], 0);
+      await at('mousePressed', points[0], 1);
+      for (const p of points.slice(1)) {
+        await frames(1);
+        await at('mouseMoved', p, 1);
+      }
+      await frames(1);
+      await at('mouseReleased', points[points.length - 1], 0);
+      await frames(2);
+    };
+    const shot = async () => decodePng(await this.guard(() => this.wd.screenshot()));
+    // Any pixel changed within a few rows of screen row y, at screen x from x0 to x1.
+    const changed = (a, b, x0, x1, y) => {
+      let n = 0;
+      const p = page(0, y).y | 0;
+      for (let yy = p - 4; yy <= p + 4; yy++) {
+        for (let x = page(x0, 0).x | 0; x <= (page(x1, 0).x | 0); x++) {
+          const i = (yy * a.width + x) * 4;
+          if (Math.abs(a.pixels[i] - b.pixels[i]) + Math.abs(a.pixels[i + 1] - b.pixels[i + 1]) + Math.abs(a.pixels[i + 2] - b.pixels[i + 2]) > 30) n++;
+        }
+      }
+      return n;
+    };
+    const line = (y) => Array.from({ length: 9 }, (_, k) => page(760 + k * 90, y));
+
+    await this.firstFrame(`${this.server.url}?scene=showcase`, 'the showcase page');
+    await this.waitFor('the showcase menu', 'return window.carwash.scene === "showcase"', 15000);
+    await frames(10);
+    await cdp('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 1 });
+    await touch([page(760, 240)]); // "Finger paint"
+    await this.waitFor('the finger-paint showcase after a tap on its button', 'return window.carwash.scene === "showcase-paint"', 10000);
+    await frames(20);
+    const before = await shot();
+    await touch(line(420));
+    await cdp('Emulation.setTouchEmulationEnabled', { enabled: false });
+    await mouse(line(700));
+    const after = await shot();
+    if (before.width !== after.width || before.height !== after.height) throw new Error('the screenshots changed size');
+    const byTouch = changed(before, after, 800, 1500, 420);
+    const byMouse = changed(before, after, 800, 1500, 700);
+    const between = changed(before, after, 800, 1500, 560);
+    if (!byTouch) this.fail('input', 'a touch drag across the finger-paint canvas left no paint');
+    if (!byMouse) this.fail('input', 'a mouse drag across the finger-paint canvas left no paint');
+    if (between) this.fail('input', `${between} pixels changed between the two strokes, where neither went`);
+    if (byTouch && byMouse && !between) this.line(`input: a tap opened the finger-paint showcase; a touch drag painted ${byTouch} pixels, a mouse drag ${byMouse}, none between them`);
+    mkdirSync(join(this.opts.dir, 'shots'), { recursive: true });
+    writeFileSync(join(this.opts.dir, 'shots', 'input.png'), await this.guard(() => this.wd.screenshot()));
+    await this.collect('the showcase page');
+  }
+
   async checkAutoplay() {
     this.shots = join(this.opts.dir, 'shots');
     mkdirSync(this.shots, { recursive: true });
@@ -480,7 +551,7 @@ class Run {
     this.server = await startServer({ dir, port: 0 });
     await this.startDriver();
     await this.openBrowser();
-    const checks = [['first frame', () => this.checkLoad()], ['settings', () => this.checkSettings()], ['autoplay', () => this.checkAutoplay()]];
+    const checks = [['first frame', () => this.checkLoad()], ['settings', () => this.checkSettings()], ['autoplay', () => this.checkAutoplay()], ['input', () => this.checkInput()]];
     for (const [name, check] of checks) {
       try {
         await check();
