@@ -457,9 +457,61 @@ class Run {
     if (!byMouse) this.fail('input', 'a mouse drag across the finger-paint canvas left no paint');
     if (between) this.fail('input', `${between} pixels changed between the two strokes, where neither went`);
     if (byTouch && byMouse && !between) this.line(`input: a tap opened the finger-paint showcase; a touch drag painted ${byTouch} pixels, a mouse drag ${byMouse}, none between them`);
+    await this.checkBars();
+    await this.checkSoundStart(touch, page);
     mkdirSync(join(this.opts.dir, 'shots'), { recursive: true });
     writeFileSync(join(this.opts.dir, 'shots', 'input.png'), await this.guard(() => this.wd.screenshot()));
     await this.collect('the showcase page');
+  }
+
+  // Browsers hold sound back until the player's first gesture: on the game's first screen (the
+  // consent question, or the menu once it was answered), whose music is playing, the first tap (on
+  // the sky, where it does nothing else) must start it.
+  async checkSoundStart(touch, page) {
+    await this.firstFrame(this.server.url, 'the menu page');
+    await this.waitFor('the first screen', 'return ["Start", "MainMenu"].includes(window.carwash.scene)', 30000);
+    const state = 'const a = window.Module && Module.SDL2 && Module.SDL2.audioContext; return a ? a.state : null';
+    const before = await this.waitFor('the menu\'s sound device', state, 15000).catch(() => null);
+    await touch([page(1300, 120)]);
+    let after = null;
+    try {
+      after = await this.waitFor('sound running after the first tap', state.replace('a.state :', 'a.state === "running" && a.state :'), 5000);
+    } catch {
+      after = await this.exec(state);
+    }
+    if (after !== 'running') this.fail('sound', `sound is ${JSON.stringify(after)} after the first tap (${JSON.stringify(before)} before it)`);
+    else this.line(`sound: ${before} before the first tap on the menu, ${after} after it`);
+    await this.collect('the menu page');
+  }
+
+  // A page of another shape keeps the game at 16:9, centred, with black bars: a tall page gets
+  // them above and below, a wide one left and right; the game draws at the new size.
+  async checkBars() {
+    const rect = 'const r = document.getElementById("canvas").getBoundingClientRect();' +
+      'return [innerWidth, innerHeight, r.left, r.top, r.width, r.height, window.carwash.frames]';
+    const base = await this.exec('return [outerWidth - innerWidth, outerHeight - innerHeight]');
+    for (const [w, h] of [[1000, 900], [1400, 600]]) {
+      await this.guard(() => this.wd.setWindowRect({ width: w + base[0], height: h + base[1] }));
+      await this.waitFor(`a ${w}x${h} page`, `return innerWidth === ${w} && innerHeight === ${h}`, 5000);
+      const f0 = await this.exec('return window.carwash.frames');
+      await this.waitFor('frames at the new size', `return window.carwash.frames > ${Number(f0) + 5}`, 10000);
+      const [iw, ih, left, top, cw, ch] = await this.exec(rect);
+      const ew = Math.floor(Math.min(iw, (ih * 16) / 9)), eh = Math.floor((ew * 9) / 16);
+      if (cw !== ew || ch !== eh || left !== Math.floor((iw - ew) / 2) || top !== Math.floor((ih - eh) / 2)) {
+        this.fail('layout', `on a ${iw}x${ih} page the game is ${cw}x${ch} at ${left},${top}, not ${ew}x${eh} centred`);
+        continue;
+      }
+      const png = decodePng(await this.guard(() => this.wd.screenshot()));
+      // Samples in the bars (black) and in the game (not one flat colour).
+      const at = (x, y) => { const i = (y * png.width + x) * 4; return png.pixels[i] + png.pixels[i + 1] + png.pixels[i + 2]; };
+      const barPoints = top > 0 ? [[iw >> 1, top >> 1], [iw >> 1, ih - 1 - (top >> 1)]] : [[left >> 1, ih >> 1], [iw - 1 - (left >> 1), ih >> 1]];
+      const lit = barPoints.filter(([x, y]) => at(x, y) > 30);
+      if (lit.length) this.fail('layout', `on a ${iw}x${ih} page the bars are not black at ${JSON.stringify(lit)}`);
+      const { problem } = checkPicture(await this.guard(() => this.wd.screenshot()), { minColours: 50, maxTopShare: 0.95 });
+      if (problem) this.fail('layout', `on a ${iw}x${ih} page the game shows no picture: ${problem}`);
+      if (!lit.length && !problem) this.line(`layout: a ${iw}x${ih} page shows the game at ${cw}x${ch}, ${top > 0 ? 'bars above and below' : 'bars left and right'}`);
+    }
+    await this.guard(() => this.wd.setWindowRect({ width: VIEW.width + base[0], height: VIEW.height + base[1] }));
   }
 
   async checkAutoplay() {
