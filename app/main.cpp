@@ -9,7 +9,13 @@
 #include "app/options.h"
 #include "engine/platform/entry.h"
 
-int main(int argc, char* argv[]) {
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+#endif
+
+namespace {
+
+int Start(int argc, char* argv[]) {
   std::vector<std::string> args(argv + 1, argv + argc);
   AppOptions options;
   std::string error;
@@ -22,4 +28,16 @@ int main(int argc, char* argv[]) {
     return 0;
   }
   return RunGame(options);
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  const int code = Start(argc, argv);
+#ifdef __EMSCRIPTEN__
+  // A page's main returns while its frames go on (code 0). One that failed before the first frame
+  // must still end the program, or the page would wait for that frame for ever.
+  if (code != 0) emscripten_force_exit(code);
+#endif
+  return code;
 }

@@ -484,6 +484,25 @@ class Run {
     await this.collect('the menu page');
   }
 
+  // A start the game refuses (a scene that does not exist) ends the page's program with its code
+  // and one error line naming the fault, instead of a page that waits for a first frame for ever.
+  async checkBadStart() {
+    await this.guard(() => this.wd.navigate(`${this.server.url}?scene=no-such-scene`));
+    const code = await this.waitFor('an exit code for a start with an unknown scene',
+      'const c = window.carwash; return c && c.exitCode !== null ? String(c.exitCode) : null', 30000);
+    const got = await this.exec('const e = window.__cwErrors || []; return e.splice(0).map((x) => x.text)');
+    const expected = got.filter((t) => t.includes('no scene "no-such-scene"'));
+    const others = got.filter((t) => !t.includes('no scene "no-such-scene"'));
+    if (code === '0') this.fail('bad start', 'an unknown scene in the address ended with code 0');
+    if (expected.length !== 1) this.fail('bad start', `expected one error line naming the unknown scene, got ${JSON.stringify(got)}`);
+    for (const t of others) this.errorsSeen.push(`the bad-start page: ${t}`);
+    const shown = await this.exec('return document.getElementById("status").textContent');
+    if (!/Reload the page/.test(shown)) this.fail('bad start', `the page says ${JSON.stringify(shown)}, not what to do`);
+    if (code !== '0' && expected.length === 1 && /Reload the page/.test(shown))
+      this.line(`bad start: an unknown scene ends with code ${code}, one error line, and the page says "${shown}"`);
+    await this.collect('the bad-start page');
+  }
+
   // A page of another shape keeps the game at 16:9, centred, with black bars: a tall page gets
   // them above and below, a wide one left and right; the game draws at the new size.
   async checkBars() {
@@ -603,7 +622,7 @@ class Run {
     this.server = await startServer({ dir, port: 0 });
     await this.startDriver();
     await this.openBrowser();
-    const checks = [['first frame', () => this.checkLoad()], ['settings', () => this.checkSettings()], ['autoplay', () => this.checkAutoplay()], ['input', () => this.checkInput()]];
+    const checks = [['first frame', () => this.checkLoad()], ['settings', () => this.checkSettings()], ['autoplay', () => this.checkAutoplay()], ['input', () => this.checkInput()], ['bad start', () => this.checkBadStart()]];
     for (const [name, check] of checks) {
       try {
         await check();
