@@ -1,6 +1,5 @@
 #include "app/game_app.h"
 
-#include <chrono>
 #include <memory>
 
 #include <charconv>
@@ -96,10 +95,9 @@ int RunGame(const AppOptions& options) {
   return cw::FrameLoop::Run({
       .frame =
           [run] {
-            const auto start = std::chrono::steady_clock::now();
+            WebPage::BeforeFrame();
             const bool more = run->presentation->Tick();
-            const std::chrono::duration<double, std::milli> work = std::chrono::steady_clock::now() - start;
-            if (run->runtime) WebPage::AfterFrame(run->runtime->engine(), work.count());
+            WebPage::AfterFrame(run->runtime->engine());
             return more;
           },
       .between = [run] { run->runtime->WaitWhileInBackground(kBackgroundWaitMs); },

@@ -3,6 +3,7 @@
 #ifdef __EMSCRIPTEN__
 #include <emscripten/emscripten.h>
 
+#include <chrono>
 #include <string>
 
 #include "engine/core/engine.h"
@@ -48,9 +49,16 @@ void Attach() {
   cw_page_attach();
 }
 
-void AfterFrame(cw::Engine& engine, double workMs) {
+namespace {
+std::chrono::steady_clock::time_point frameStart;
+}  // namespace
+
+void BeforeFrame() { frameStart = std::chrono::steady_clock::now(); }
+
+void AfterFrame(cw::Engine& engine) {
+  const std::chrono::duration<double, std::milli> work = std::chrono::steady_clock::now() - frameStart;
   const cw::Scene* scene = engine.scenes().activeScene();
-  cw_page_frame(scene ? scene->name().c_str() : "", workMs);
+  cw_page_frame(scene ? scene->name().c_str() : "", work.count());
 }
 
 void Ended(int code) { cw_page_ended(code); }
@@ -62,7 +70,8 @@ void Ended(int code) { cw_page_ended(code); }
 namespace WebPage {
 
 void Attach() {}
-void AfterFrame(cw::Engine&, double) {}
+void BeforeFrame() {}
+void AfterFrame(cw::Engine&) {}
 void Ended(int) {}
 
 }  // namespace WebPage

@@ -13,8 +13,10 @@ namespace WebPage {
 
 // Tells the page the game is running (its hooks into the settings store are live).
 void Attach();
-// After each frame: the scene now on screen and the milliseconds the frame's work took.
-void AfterFrame(cw::Engine& engine, double workMs);
+// Around each frame: the page hears the scene now on screen and the milliseconds the frame's work
+// took (timed only in a browser).
+void BeforeFrame();
+void AfterFrame(cw::Engine& engine);
 // The run is over with this exit code.
 void Ended(int code);
 
