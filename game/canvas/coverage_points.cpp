@@ -21,6 +21,32 @@ inline bool Finite(cw::Vec2 p) {
   constexpr float kMax = std::numeric_limits<float>::max();
   return (std::fabs(p.x) <= kMax) & (std::fabs(p.y) <= kMax);
 }
+// Four lanes at a time; the compiler makes them SSE on x86 and NEON on ARM (and plain code where
+// there is neither), with the same single-precision results as scalar code. Selections are bit
+// masks: every vector compiler takes them.
+typedef float F4 __attribute__((vector_size(16)));
+typedef int32_t I4 __attribute__((vector_size(16)));
+inline F4 Load4(const float* p) {
+  F4 v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+inline bool AnyLane(I4 m) {
+  uint64_t a, b;
+  std::memcpy(&a, &m, 8);
+  std::memcpy(&b, reinterpret_cast<const char*>(&m) + 8, 8);
+  return (a | b) != 0;
+}
+inline F4 Select(I4 m, F4 a, F4 b) { return (F4)(((I4)a & m) | ((I4)b & ~m)); }
+inline F4 Min(F4 a, F4 b) { return Select(a < b, a, b); }
+inline F4 Max(F4 a, F4 b) { return Select(a > b, a, b); }
+inline F4 Abs(F4 v) { return (F4)((I4)v & 0x7fffffff); }
+// Two points as {x0, y0, x1, y1}: a mask on both lanes of each point whose coordinates are both
+// finite (NaN compares false).
+inline I4 FinitePairs(F4 v) {
+  const I4 m = Abs(v) <= std::numeric_limits<float>::max();
+  return m & __builtin_shufflevector(m, m, 1, 0, 3, 2);
+}
 }  // namespace
 
 void CoveragePoints::Assign(std::vector<cw::Vec2> points) {
@@ -85,13 +111,29 @@ void CoveragePoints::Rebuild() {
   if (!grid_) return;
   const size_t n = pos_.size();
   const cw::Vec2* pos = pos_.data();
-  float minX = kInf, minY = kInf, maxX = -kInf, maxY = -kInf;
-  for (size_t i = 0; i < n; ++i) {
-    if (!Finite(pos[i])) continue;
-    minX = std::min(minX, pos[i].x);
-    maxX = std::max(maxX, pos[i].x);
-    minY = std::min(minY, pos[i].y);
-    maxY = std::max(maxY, pos[i].y);
+  // The bounds of the finite points, two points a vector, two vectors side by side (an odd
+  // last point alone).
+  const F4 inf = F4{} + kInf;
+  F4 lo = inf, hi = -inf, lo2 = inf, hi2 = -inf;
+  size_t i2 = 0;
+  for (; i2 + 4 <= n; i2 += 4) {
+    const F4 v = Load4(&pos[i2].x), w = Load4(&pos[i2 + 2].x);
+    const I4 fv = FinitePairs(v), fw = FinitePairs(w);
+    lo = Min(lo, Select(fv, v, inf)), hi = Max(hi, Select(fv, v, -inf));
+    lo2 = Min(lo2, Select(fw, w, inf)), hi2 = Max(hi2, Select(fw, w, -inf));
+  }
+  if (i2 + 2 <= n) {
+    const F4 v = Load4(&pos[i2].x);
+    const I4 fv = FinitePairs(v);
+    lo = Min(lo, Select(fv, v, inf)), hi = Max(hi, Select(fv, v, -inf));
+    i2 += 2;
+  }
+  lo = Min(lo, lo2), hi = Max(hi, hi2);
+  float minX = std::min(lo[0], lo[2]), minY = std::min(lo[1], lo[3]);
+  float maxX = std::max(hi[0], hi[2]), maxY = std::max(hi[1], hi[3]);
+  if (i2 < n && Finite(pos[i2])) {
+    minX = std::min(minX, pos[i2].x), maxX = std::max(maxX, pos[i2].x);
+    minY = std::min(minY, pos[i2].y), maxY = std::max(maxY, pos[i2].y);
   }
   const bool placed = minX <= maxX;
   if (!placed) minX = maxX = minY = maxY = 0;
@@ -113,34 +155,74 @@ void CoveragePoints::Rebuild() {
   const size_t cells = static_cast<size_t>(nx_) * ny_;
   // Counting sort by cell: count, sum each cell's count into its end, then fill the cells from
   // their ends (which leaves start_ at their starts). A point that is not finite counts in the
-  // last counter, past every cell, and gets no slot.
+  // last counter, past every cell, and gets no slot. Points next to each other in the list are
+  // often in one cell, and counting them in one counter would make each count wait for the one
+  // before: even and odd points count apart (start_ and half_), and a cell holds its even
+  // points, then its odd ones.
   scratch_.resize(n);
   start_.assign(cells + 1, 0);
+  half_.assign(cells + 1, 0);
   int32_t* cellOf = scratch_.data();
-  int32_t* start = start_.data();
-  for (size_t i = 0; i < n; ++i) {
-    const int32_t c = Finite(pos[i]) ? CellY(pos[i].y) * nx_ + CellX(pos[i].x)
-                                     : static_cast<int32_t>(cells);
-    cellOf[i] = c;
-    ++start[c];
+  int32_t* even = start_.data();
+  int32_t* odd = half_.data();
+  const int32_t none = static_cast<int32_t>(cells);
+  {
+    // CellX and CellY of four points at once, as the query computes them.
+    const F4 base{minX_, minX_, minX_, minX_}, baseY{minY_, minY_, minY_, minY_};
+    const F4 lastX = F4{} + lastX_, lastY = F4{} + lastY_;
+    const I4 noCell = I4{} + none;
+    size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+      const F4 v = Load4(&pos[i].x), w = Load4(&pos[i + 2].x);
+      const F4 x = __builtin_shufflevector(v, w, 0, 2, 4, 6);
+      const F4 y = __builtin_shufflevector(v, w, 1, 3, 5, 7);
+      const I4 fin = (Abs(x) <= std::numeric_limits<float>::max()) &
+                     (Abs(y) <= std::numeric_limits<float>::max());
+      F4 fx = (x - base) * inv_, fy = (y - baseY) * inv_;
+      fx = Min((F4)((I4)fx & (fx > 0)), lastX);
+      fy = Min((F4)((I4)fy & (fy > 0)), lastY);
+      const I4 cell = __builtin_convertvector(fy, I4) * nx_ + __builtin_convertvector(fx, I4);
+      const I4 c = (cell & fin) | (noCell & ~fin);
+      std::memcpy(cellOf + i, &c, sizeof c);
+      ++even[c[0]];
+      ++odd[c[1]];
+      ++even[c[2]];
+      ++odd[c[3]];
+    }
+    for (; i < n; ++i) {
+      const int32_t c = Finite(pos[i]) ? CellY(pos[i].y) * nx_ + CellX(pos[i].x) : none;
+      cellOf[i] = c;
+      ++(i % 2 ? odd : even)[c];
+    }
   }
   int32_t sum = 0;
-  for (size_t c = 0; c < cells; ++c) start[c] = sum += start[c];
-  start[cells] = sum;
-  slotX_.assign(sum + kLanes - 1, kInf);
-  slotY_.assign(sum + kLanes - 1, kInf);
-  slotIndex_.resize(sum);
+  for (size_t c = 0; c < cells; ++c) {
+    const int32_t a = even[c];
+    even[c] = sum + a;
+    sum += a + odd[c];
+    odd[c] = sum;
+  }
+  even[cells] = sum;
+  slotX_.assign(sum + kPad, kInf);
+  slotY_.assign(sum + kPad, kInf);
+  slotIndex_.assign(sum + kPad, 0);
   float* xs = slotX_.data();
   float* ys = slotY_.data();
   int32_t* index = slotIndex_.data();
-  for (size_t i = 0; i < n; ++i) {
+  auto place = [&](size_t i, int32_t* end) {
     const int32_t c = cellOf[i];
-    if (c == static_cast<int32_t>(cells)) continue;
-    const int32_t s = --start[c];
+    if (c == none) return;
+    const int32_t s = --end[c];
     xs[s] = pos[i].x;
     ys[s] = pos[i].y;
     index[s] = static_cast<int32_t>(i);
+  };
+  size_t i = 0;
+  for (; i + 2 <= n; i += 2) {
+    place(i, even);
+    place(i + 1, odd);
   }
+  if (i < n) place(i, even);
 }
 
 void CoveragePoints::Kill(int32_t i, int32_t slot) {
@@ -159,66 +241,52 @@ void CoveragePoints::Kill(int32_t i, int32_t slot) {
   }
 }
 
-namespace {
-// Four lanes of the grid test; the compiler makes them SSE on x86 and NEON on ARM (and plain
-// code where there is neither), with the same single-precision results as the scalar test.
-typedef float F4 __attribute__((vector_size(16)));
-typedef int32_t I4 __attribute__((vector_size(16)));
-inline F4 Load4(const float* p) {
-  F4 v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-inline bool AnyLane(I4 m) {
-  uint64_t a, b;
-  std::memcpy(&a, &m, 8);
-  std::memcpy(&b, reinterpret_cast<const char*>(&m) + 8, 8);
-  return (a | b) != 0;
-}
-}  // namespace
 
-template <int K, class Hit>
-void CoveragePoints::Query(const cw::Vec2* c, float r, float limit, Hit&& hit) {
-  float lx = c[0].x, hx = c[0].x, ly = c[0].y, hy = c[0].y, ax = 0, ay = 0;
-  for (int j = 0; j < K; ++j) {
-    lx = std::min(lx, c[j].x), hx = std::max(hx, c[j].x);
-    ly = std::min(ly, c[j].y), hy = std::max(hy, c[j].y);
-    ax = std::max(ax, std::fabs(c[j].x)), ay = std::max(ay, std::fabs(c[j].y));
+template <int K>
+inline CoveragePoints::CellBox CoveragePoints::CellsNear(const cw::Vec2* c, float r) const {
+  static_assert(K == 1 || K % 2 == 0, "centres are read two at a time");
+  // The centres' lowest and highest coordinates and largest magnitudes, as {x, y, x, y}. (Each
+  // centre is read on its own: they were just stored one by one, and a wider load would have to
+  // wait for those stores to land.)
+  const int k1 = K > 1 ? 1 : 0;
+  F4 lo = {c[0].x, c[0].y, c[k1].x, c[k1].y}, hi = lo, mag = Abs(lo);
+  for (int j = 2; j < K; j += 2) {
+    const F4 v = {c[j].x, c[j].y, c[j + 1].x, c[j + 1].y};
+    lo = Min(lo, v), hi = Max(hi, v), mag = Max(mag, Abs(v));
+  }
+  if (K > 1) {
+    lo = Min(lo, __builtin_shufflevector(lo, lo, 2, 3, 0, 1));
+    hi = Max(hi, __builtin_shufflevector(hi, hi, 2, 3, 0, 1));
+    mag = Max(mag, __builtin_shufflevector(mag, mag, 2, 3, 0, 1));
   }
   // A point within r differs from a centre by less than 1.001 r on each axis, and a float
   // rounds the bounds below outwards by less than the absolute slack; the cell of a coordinate
   // never decreases with it, so the cells of the bounds hold every candidate.
-  const float mx = r * 1.001f + ax * 1e-6f, my = r * 1.001f + ay * 1e-6f;
-  // CellX and CellY of the bounds, all four at once.
-  F4 f = (F4{lx - mx, hx + mx, ly - my, hy + my} - F4{minX_, minX_, minY_, minY_}) * inv_;
-  // f > 0 ? f : 0, then f < last ? f : last, lane by lane (as bit masks: every vector compiler
-  // takes them).
+  const F4 margin = (F4{} + r * 1.001f) + mag * 1e-6f;
+  const F4 low = lo - margin, high = hi + margin;
+  // CellX and CellY of the bounds, all four at once: {x0, x1, y0, y1}.
+  F4 f = (__builtin_shufflevector(low, high, 0, 4, 1, 5) - F4{minX_, minX_, minY_, minY_}) * inv_;
   f = (F4)((I4)f & (f > 0));
-  const F4 last{lastX_, lastX_, lastY_, lastY_};
-  const I4 below = f < last;
-  f = (F4)(((I4)f & below) | ((I4)last & ~below));
+  f = Min(f, F4{lastX_, lastX_, lastY_, lastY_});
   const I4 cell = __builtin_convertvector(f, I4);
-  const int x0 = cell[0], x1 = cell[1], y0 = cell[2], y1 = cell[3];
-  const int32_t* start = start_.data();
-  const float* xs = slotX_.data();
-  const float* ys = slotY_.data();
-  // Each row's run of slots four at a time; lanes past the run's end are masked off (the
-  // padding keeps the last loads inside the arrays).
-  for (int cy = y0; cy <= y1; ++cy) {
-    const int32_t s1 = start[cy * nx_ + x1 + 1];
-    for (int32_t s = start[cy * nx_ + x0]; s < s1; s += kLanes) {
-      const F4 px = Load4(xs + s), py = Load4(ys + s);
-      I4 in = {};
-      for (int j = 0; j < K; ++j) {
-        const F4 dx = px - c[j].x, dy = py - c[j].y;
-        in |= dx * dx + dy * dy < limit;
-      }
-      in &= (I4{0, 1, 2, 3} + (s - s1)) < 0;
-      if (!AnyLane(in)) continue;
-      for (int l = 0; l < kLanes; ++l)
-        if (in[l]) hit(slotIndex_[s + l], s + l);
-    }
+  return {cell[0], cell[1], cell[2], cell[3]};
+}
+
+namespace {
+// The lanes of four points within the pen of any of the K centres.
+template <int K>
+I4 HitLanes(F4 px, F4 py, const cw::Vec2* c, float limit) {
+  I4 in = {};
+  for (int j = 0; j < K; ++j) {
+    const F4 dx = px - c[j].x, dy = py - c[j].y;
+    in |= dx * dx + dy * dy < limit;
   }
+  return in;
+}
+}  // namespace
+
+template <int K, class Hit>
+void CoveragePoints::QueryOverflow(const cw::Vec2* c, float limit, Hit&& hit) {
   for (size_t k = 0; k < overflow_.size();) {
     const cw::Vec2 p = pos_[overflow_[k]];
     bool within = false;
@@ -228,6 +296,73 @@ void CoveragePoints::Query(const cw::Vec2* c, float r, float limit, Hit&& hit) {
     }
     if (!within || !hit(overflow_[k], -1 - static_cast<int32_t>(k))) ++k;
   }
+}
+
+template <int K, class Hit>
+void CoveragePoints::Query(const cw::Vec2* c, float r, float limit, Hit&& hit) {
+  const CellBox b = CellsNear<K>(c, r);
+  const int32_t* start = start_.data();
+  // Each row's run of slots four at a time; lanes past the run's end are masked off (the
+  // padding keeps the last loads inside the arrays).
+  for (int cy = b.y0; cy <= b.y1; ++cy) {
+    const int32_t s1 = start[cy * nx_ + b.x1 + 1];
+    for (int32_t s = start[cy * nx_ + b.x0]; s < s1; s += kLanes) {
+      I4 in = HitLanes<K>(Load4(slotX_.data() + s), Load4(slotY_.data() + s), c, limit);
+      in &= (I4{0, 1, 2, 3} + (s - s1)) < 0;
+      if (!AnyLane(in)) continue;
+      for (int l = 0; l < kLanes; ++l)
+        if (in[l]) hit(slotIndex_[s + l], s + l);
+    }
+  }
+  QueryOverflow<K>(c, limit, hit);
+}
+
+template <int K>
+inline int CoveragePoints::RemoveIn(const CellBox& b, const cw::Vec2* c, float limit) {
+  // The centres and the limit in every lane, held in registers for the whole query.
+  F4 cx[K], cy[K];
+  for (int j = 0; j < K; ++j) cx[j] = F4{} + c[j].x, cy[j] = F4{} + c[j].y;
+  const F4 lim = F4{} + limit;
+  const int32_t* start = start_.data();
+  float* xs = slotX_.data();
+  float* ys = slotY_.data();
+  const int32_t* index = slotIndex_.data();
+  uint8_t* alive = alive_.data();
+  int removed = 0;
+  // As Query, with the hits taken out where they are found (a removed point's place in the
+  // list keeps its coordinates: in the grid, alive_ alone tells).
+  for (int cy0 = b.y0; cy0 <= b.y1; ++cy0) {
+    const int32_t* row = start + cy0 * nx_;
+    const int32_t end = row[b.x1 + 1];
+    for (int32_t s = row[b.x0]; s < end; s += kLanes) {
+      const F4 px = Load4(xs + s), py = Load4(ys + s);
+      I4 in = {};
+      for (int j = 0; j < K; ++j) {
+        const F4 dx = px - cx[j], dy = py - cy[j];
+        in |= dx * dx + dy * dy < lim;
+      }
+      in &= (I4{0, 1, 2, 3} + (s - end)) < 0;
+      if (!AnyLane(in)) continue;
+      for (int l = 0; l < kLanes; ++l)
+        if (in[l]) {
+          const int32_t slot = s + l;
+          const int32_t i = index[slot];
+          xs[slot] = ys[slot] = kInf;
+          alive[i] = 0;
+          ++removed;
+        }
+    }
+  }
+  live_ -= removed;
+  dead_ += removed;
+  deadSlots_ += removed;
+  if (!overflow_.empty())
+    QueryOverflow<K>(c, limit, [&](int32_t i, int32_t slot) {
+      Kill(i, slot);
+      ++removed;
+      return true;
+    });
+  return removed;
 }
 
 int CoveragePoints::RemoveWithin(cw::Vec2 centre, float r) {
@@ -248,11 +383,7 @@ int CoveragePoints::RemoveWithin(cw::Vec2 centre, float r) {
         ++removed;
       }
   } else {
-    Query<1>(&centre, r, limit, [&](int32_t i, int32_t slot) {
-      Kill(i, slot);
-      ++removed;
-      return true;
-    });
+    removed = RemoveIn<1>(CellsNear<1>(&centre, r), &centre, limit);
   }
   MaybeInvalidate();
   return removed;
@@ -268,11 +399,6 @@ int CoveragePoints::RemoveWithinAny(const std::vector<cw::Vec2>& centres, float 
   }
   const float limit = LimitOf(r);
   int removed = 0;
-  auto kill = [&](int32_t i, int32_t slot) {
-    Kill(i, slot);
-    ++removed;
-    return true;
-  };
   // Up to four neighbouring centres at a time: a box around many would take in points far from
   // a long diagonal segment. A short group repeats its last centre (a point within r of it
   // twice is still one hit), so every group is tested with a fixed count.
@@ -281,15 +407,50 @@ int CoveragePoints::RemoveWithinAny(const std::vector<cw::Vec2>& centres, float 
     const size_t k = std::min(kGroup, centres.size() - g);
     const cw::Vec2* c = centres.data() + g;
     if (k == 4) {
-      Query<4>(c, r, limit, kill);
+      removed += RemoveIn<4>(CellsNear<4>(c, r), c, limit);
     } else if (k == 2) {
-      Query<2>(c, r, limit, kill);
+      removed += RemoveIn<2>(CellsNear<2>(c, r), c, limit);
     } else if (k == 1) {
-      Query<1>(c, r, limit, kill);
+      removed += RemoveIn<1>(CellsNear<1>(c, r), c, limit);
     } else {
       const cw::Vec2 four[4] = {c[0], c[1], c[2], c[2]};
-      Query<4>(four, r, limit, kill);
+      removed += RemoveIn<4>(CellsNear<4>(four, r), four, limit);
     }
+  }
+  MaybeInvalidate();
+  return removed;
+}
+
+int CoveragePoints::RemoveAlong(cw::Vec2 from, cw::Vec2 to, const std::vector<cw::Vec2>& centres,
+                                float r) {
+  const size_t k = centres.size();
+  if (live_ == 0 || !(r > 0) || k == 0) return 0;
+  if (!indexValid_) Rebuild();
+  if (!grid_ || k > 4) return RemoveWithinAny(centres, r);
+  // The cells come from the segment's ends, which are known long before the centres (a square
+  // root and a division each): the cells' slots load while the centres are being worked out.
+  // That holds only while every centre is within the ends' bounds, as a sweep's are (a float
+  // that rounds one out, or a NaN, goes the way of RemoveWithinAny).
+  const float lx = std::min(from.x, to.x), hx = std::max(from.x, to.x);
+  const float ly = std::min(from.y, to.y), hy = std::max(from.y, to.y);
+  bool inside = true;
+  for (const cw::Vec2& c : centres)
+    inside &= (c.x >= lx) & (c.x <= hx) & (c.y >= ly) & (c.y <= hy);
+  if (!inside) return RemoveWithinAny(centres, r);
+  const cw::Vec2 ends[2] = {from, to};
+  const CellBox box = CellsNear<2>(ends, r);
+  const float limit = LimitOf(r);
+  const cw::Vec2* c = centres.data();
+  int removed;
+  if (k == 1) {
+    removed = RemoveIn<1>(box, c, limit);
+  } else if (k == 2) {
+    removed = RemoveIn<2>(box, c, limit);
+  } else if (k == 4) {
+    removed = RemoveIn<4>(box, c, limit);
+  } else {
+    const cw::Vec2 four[4] = {c[0], c[1], c[2], c[2]};
+    removed = RemoveIn<4>(box, four, limit);
   }
   MaybeInvalidate();
   return removed;

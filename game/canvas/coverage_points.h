@@ -45,6 +45,7 @@ class CoveragePoints {
   // the grid's time, at about 60 they are even, at 100 the grid takes 0.6 of the walk's).
   static constexpr int kWalkBelow = 64;
   static constexpr int kLanes = 4;  // grid slots tested together
+  static constexpr int kPad = 2 * kLanes - 1;  // slots past the last one a test may read
   enum class Method { kBySize, kWalk, kGrid };
 
   CoveragePoints() = default;
@@ -70,10 +71,16 @@ class CoveragePoints {
   // when it is within r of any, as one call per centre would take it. Neighbouring centres are
   // looked up together, which saves most of the work of finding their cells.
   int RemoveWithinAny(const std::vector<cw::Vec2>& centres, float r);
+  // RemoveWithinAny for centres that lie on the segment from `from` to `to`, as the centres of a
+  // sweep along it do: the same points go, sooner.
+  int RemoveAlong(cw::Vec2 from, cw::Vec2 to, const std::vector<cw::Vec2>& centres, float r);
   // Moves every point within r of `centre`, in list order, to the end of `other`.
   int MoveWithinTo(cw::Vec2 centre, float r, CoveragePoints& other);
 
  private:
+  struct CellBox {  // cells [x0, x1] x [y0, y1]
+    int x0, x1, y0, y1;
+  };
   // Makes the index current: compacts the list and picks the way (and builds the grid) by size.
   void Rebuild();
   // The grid cell of a coordinate, clamped to the grid; never decreases as the coordinate grows
@@ -89,6 +96,16 @@ class CoveragePoints {
   // for entry k of the overflow list); hit returns true when it removed the point. Grid only.
   template <int K, class Hit>
   void Query(const cw::Vec2* c, float r, float limit, Hit&& hit);
+  // Removes every point within the pen of any of the K centres that is in the cells of `box`
+  // (which must hold all such points); returns how many.
+  template <int K>
+  int RemoveIn(const CellBox& box, const cw::Vec2* c, float limit);
+  // The cells that can hold a point within r of any of the K centres.
+  template <int K>
+  CellBox CellsNear(const cw::Vec2* c, float r) const;
+  // The overflow part of Query.
+  template <int K, class Hit>
+  void QueryOverflow(const cw::Vec2* c, float limit, Hit&& hit);
   // Takes the point out of the list and of its grid slot or overflow entry.
   void Kill(int32_t index, int32_t slot);
   // The squared-distance limit of r, kept for the last radius (a stroke keeps its radius).
@@ -102,7 +119,8 @@ class CoveragePoints {
       indexValid_ = false;
   }
 
-  std::vector<cw::Vec2> pos_;  // list order; removed entries (at infinity) stay until compaction
+  std::vector<cw::Vec2> pos_;  // list order; removed entries stay until compaction (alive_ tells;
+                               // the walk also moves them to infinity)
   std::vector<uint8_t> alive_;
   int live_ = 0;
   int dead_ = 0;
@@ -119,7 +137,8 @@ class CoveragePoints {
   int nx_ = 0, ny_ = 0;
   int deadSlots_ = 0;
   std::vector<int32_t> start_;
-  std::vector<float> slotX_, slotY_;  // kLanes - 1 slots of padding at the end
+  std::vector<int32_t> half_;  // the build's second counters (see Rebuild)
+  std::vector<float> slotX_, slotY_;  // kPad slots of padding at the end
   std::vector<int32_t> slotIndex_;  // storage index of the point in each slot
   // Finite points appended since the build: walked at every query. A point that is not finite is
   // in no cell and no overflow entry: no pen centre is ever within r of it.

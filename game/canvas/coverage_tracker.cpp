@@ -35,7 +35,7 @@ bool CoverageTracker::Stroke(cw::Vec3 local) {
   centres_.clear();
   const bool ok =
       ForEachSweepCentre(prev_.xy(), local.xy(), step, [&](cw::Vec2 q) { centres_.push_back(q); });
-  const int removed = check_.RemoveWithinAny(centres_, r);
+  const int removed = check_.RemoveAlong(prev_.xy(), local.xy(), centres_, r);
   prev_ = local;
   if (removed > 0) WriteBack();
   return ok;

@@ -234,6 +234,51 @@ TEST(CoveragePoints, PointsOnTheSquaredLimitOfThePen) {
   EXPECT_TRUE(SameBits(late.points(), expected)) << late.count() << " left";
 }
 
+// Removal along a segment finds the cells from the segment's ends: it must take exactly what
+// removal around each centre takes, for every count of centres a group can hold, and must not
+// trust ends that do not bound the centres (a caller's mistake, a NaN).
+TEST(CoveragePoints, RemovalAlongASegmentTakesWhatEachCentreTakes) {
+  const float nan = std::nanf("");
+  std::mt19937 rng(5);
+  std::uniform_real_distribution<float> coord(-2, 2);
+  std::vector<Vec2> pts;
+  for (int i = 0; i < 4000; ++i) pts.push_back({coord(rng), coord(rng)});
+  const float r = 0.09f, step = 0.12f;
+  auto sweep = [&](Vec2 from, Vec2 to) {
+    std::vector<Vec2> c;
+    ForEachSweepCentre(from, to, step, [&](Vec2 q) { c.push_back(q); });
+    return c;
+  };
+  const struct {
+    const char* what;
+    Vec2 from, to;
+    std::vector<Vec2> centres;
+  } cases[] = {
+      {"one centre", {0.1f, 0.2f}, {0.15f, 0.25f}, sweep({0.1f, 0.2f}, {0.15f, 0.25f})},
+      {"two centres", {-1, 0.5f}, {-0.8f, 0.4f}, sweep({-1, 0.5f}, {-0.8f, 0.4f})},
+      {"three centres", {0.5f, -1}, {0.5f, -0.7f}, sweep({0.5f, -1}, {0.5f, -0.7f})},
+      {"four centres", {1.2f, 1.2f}, {0.9f, 0.9f}, sweep({1.2f, 1.2f}, {0.9f, 0.9f})},
+      {"seven centres", {-1.5f, -1.5f}, {-0.7f, -1.2f}, sweep({-1.5f, -1.5f}, {-0.7f, -1.2f})},
+      {"centres away from the ends", {0, 0}, {0.01f, 0}, {{1.5f, -1.5f}, {1.6f, -1.5f}}},
+      {"a NaN end", {nan, 0}, {0.3f, 0}, {{0.3f, 0.1f}, {0.3f, 0.2f}}},
+  };
+  for (const auto& c : cases) {
+    ASSERT_FALSE(c.centres.empty()) << c.what;
+    LiteralList plain{pts};
+    for (Vec2 q : c.centres) plain.Remove(q, r);
+    ASSERT_LT(plain.pts.size(), pts.size()) << c.what << ": the centres must reach some points";
+    for (auto method : {CoveragePoints::Method::kWalk, CoveragePoints::Method::kGrid}) {
+      CoveragePoints a(pts);
+      a.SetMethod(method);
+      a.SetCellSize(r);
+      const int removed = a.RemoveAlong(c.from, c.to, c.centres, r);
+      EXPECT_EQ(removed, static_cast<int>(pts.size() - plain.pts.size())) << c.what;
+      EXPECT_TRUE(SameBits(a.points(), plain.pts))
+          << c.what << (method == CoveragePoints::Method::kWalk ? ", walk" : ", grid");
+    }
+  }
+}
+
 std::shared_ptr<std::vector<Vec2>> Stored(std::vector<Vec2> v) {
   return std::make_shared<std::vector<Vec2>>(std::move(v));
 }
