@@ -249,11 +249,17 @@ inline CoveragePoints::CellBox CoveragePoints::CellsNear(const cw::Vec2* c, floa
   // centre is read on its own: they were just stored one by one, and a wider load would have to
   // wait for those stores to land.)
   const int k1 = K > 1 ? 1 : 0;
+  constexpr float kMax = std::numeric_limits<float>::max();
   F4 lo = {c[0].x, c[0].y, c[k1].x, c[k1].y}, hi = lo, mag = Abs(lo);
+  I4 finite = mag <= kMax;
   for (int j = 2; j < K; j += 2) {
     const F4 v = {c[j].x, c[j].y, c[j + 1].x, c[j + 1].y};
     lo = Min(lo, v), hi = Max(hi, v), mag = Max(mag, Abs(v));
+    finite &= Abs(v) <= kMax;
   }
+  // A centre that is not finite reaches no point, but would spoil the bounds of the others:
+  // then every cell is a candidate.
+  if (AnyLane(~finite)) return {0, nx_ - 1, 0, ny_ - 1};
   if (K > 1) {
     lo = Min(lo, __builtin_shufflevector(lo, lo, 2, 3, 0, 1));
     hi = Max(hi, __builtin_shufflevector(hi, hi, 2, 3, 0, 1));

@@ -12,14 +12,16 @@
 
 // Calls visit(Q) for every pen centre of a sweep from p towards c: Q = p + (t / d)(c - p) for
 // t = 0, step, 2 step, ... while t < d (single precision, d the 2D distance). The far end is left
-// to the next sweep. Returns false (drawing nothing) when step is not above 0, which would never
-// end.
+// to the next sweep. Returns false (visiting nothing) when the sweep would never end: a step
+// that is not above 0, a distance that is not finite, or one more than kMaxSweepSteps steps
+// long (far enough that t + step would round back to t, from a broken transform or bad data).
+constexpr float kMaxSweepSteps = 1 << 20;
 template <class Visit>
 bool ForEachSweepCentre(cw::Vec2 p, cw::Vec2 c, float step, Visit&& visit) {
   const cw::Vec2 delta = c - p;
   const float d = std::sqrt(delta.x * delta.x + delta.y * delta.y);
   if (!(d > 0)) return true;
-  if (!(step > 0)) return false;
+  if (!(step > 0) || !(d <= step * kMaxSweepSteps)) return false;
   for (float t = 0; t < d; t += step) visit(p + delta * (t / d));
   return true;
 }
@@ -37,9 +39,12 @@ class CoverageTracker {
     removed_.SetMethod(m);
   }
   cw::Vec2 lerpSize() const { return lerpSize_; }
+  // No pen footprint: no stroke can sweep anything.
+  bool footprintZero() const { return !(std::min(lerpSize_.x, lerpSize_.y) > 0); }
 
-  // Continues the stroke to `local` (the first call of a stroke only starts it). False when the pen
-  // footprint is 0 and nothing could be swept (the caller reports it).
+  // Continues the stroke to `local` (the first call of a stroke only starts it). False when
+  // nothing could be swept: the pen footprint is 0, or the move is not finite or too long for
+  // the pen (see ForEachSweepCentre; the caller reports it).
   bool Stroke(cw::Vec3 local);
   void EndStroke() { isDown_ = false; }
   // One click: covers (or with reverse gives back) the points within the pen radius of `local`.

@@ -48,7 +48,9 @@ void PaintCompleteChecker::Drawing(cw::Vec3 screenPos, cw::Camera* camera) {
   tracker_.SetDown(m_isDown);
   if (!tracker_.Stroke(local)) {
     cw::Log::Error("PaintCompleteChecker \"" + gameObject().name() +
-                   "\": pen footprint is 0 (no pen texture or brush scale 0); nothing covered");
+                   (tracker_.footprintZero()
+                        ? "\": pen footprint is 0 (no pen texture or brush scale 0); nothing covered"
+                        : "\": a move that is not finite or too long for the pen; nothing covered"));
   }
   m_isDown = tracker_.isDown();
 }

@@ -261,6 +261,10 @@ TEST(CoveragePoints, RemovalAlongASegmentTakesWhatEachCentreTakes) {
       {"seven centres", {-1.5f, -1.5f}, {-0.7f, -1.2f}, sweep({-1.5f, -1.5f}, {-0.7f, -1.2f})},
       {"centres away from the ends", {0, 0}, {0.01f, 0}, {{1.5f, -1.5f}, {1.6f, -1.5f}}},
       {"a NaN end", {nan, 0}, {0.3f, 0}, {{0.3f, 0.1f}, {0.3f, 0.2f}}},
+      {"a NaN centre first", {nan, nan}, {0.3f, 0.5f}, {{nan, 0.5f}, {0.2f, 0.5f}, {0.3f, 0.5f}}},
+      {"a NaN centre last", {nan, nan}, {0.3f, 0.5f}, {{-0.4f, 0.5f}, {-0.3f, 0.5f}, {0.5f, nan}}},
+      {"a NaN centre between", {nan, nan}, {0.3f, 0.5f},
+       {{-0.4f, 0.5f}, {0.5f, 0.5f}, {nan, 0.5f}, {0.6f, 0.5f}}},
   };
   for (const auto& c : cases) {
     ASSERT_FALSE(c.centres.empty()) << c.what;
@@ -376,6 +380,24 @@ TEST(CoverageTracker, SweepCentresAndAZeroFootprint) {
   t.Stroke({0, 0, 0});
   EXPECT_FALSE(t.Stroke({1, 0, 0}));
   EXPECT_EQ(t.remainingCount(), 1);
+  // Moves no sweep could finish (past some 8e6 units a 0.3 step no longer adds to t): nothing
+  // is swept, and the next sane move sweeps again.
+  const float inf = std::numeric_limits<float>::infinity();
+  for (Vec2 far : {Vec2{1e8f, 0}, Vec2{inf, 0}, Vec2{0, -inf}, Vec2{3e38f, 3e38f}}) {
+    int visits = 0;
+    EXPECT_FALSE(ForEachSweepCentre({0, 0}, far, 0.3f, [&](Vec2) { ++visits; })) << far.x;
+    EXPECT_EQ(visits, 0) << far.x;
+  }
+  CoverageTracker u;
+  u.SetLerpSize({0.3f, 0.3f});
+  u.Reset(one.get(), true);
+  u.Stroke({0, 0, 0});
+  EXPECT_FALSE(u.Stroke({1e8f, 0, 0}));
+  EXPECT_EQ(u.remainingCount(), 1);
+  u.EndStroke();
+  u.Stroke({0.3f, 0, 0});
+  EXPECT_TRUE(u.Stroke({0.6f, 0, 0}));
+  EXPECT_EQ(u.remainingCount(), 0);
 }
 
 TEST(CheckPoints, FourByFourPictureOnASpriteAndOnAUiCanvas) {
