@@ -5,6 +5,14 @@
 #include <cstring>
 #include <limits>
 
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#elif defined(__ARM_NEON)
+#include <arm_neon.h>
+#elif defined(__wasm_simd128__)
+#include <wasm_simd128.h>
+#endif
+
 float PenTest::Limit(float r) {
   if (!(r > 0)) return 0;  // nothing is nearer than 0 (nor than NaN)
   constexpr float kInf = std::numeric_limits<float>::infinity();
@@ -38,8 +46,30 @@ inline bool AnyLane(I4 m) {
   return (a | b) != 0;
 }
 inline F4 Select(I4 m, F4 a, F4 b) { return (F4)(((I4)a & m) | ((I4)b & ~m)); }
-inline F4 Min(F4 a, F4 b) { return Select(a < b, a, b); }
-inline F4 Max(F4 a, F4 b) { return Select(a > b, a, b); }
+// Lane minimum and maximum, one instruction where there is one. Where a lane is NaN the choice
+// differs between them: the callers keep NaN out or look for it themselves.
+inline F4 Min(F4 a, F4 b) {
+#if defined(__SSE__)
+  return reinterpret_cast<F4>(_mm_min_ps(reinterpret_cast<__m128>(a), reinterpret_cast<__m128>(b)));
+#elif defined(__ARM_NEON)
+  return reinterpret_cast<F4>(vminq_f32(reinterpret_cast<float32x4_t>(a), reinterpret_cast<float32x4_t>(b)));
+#elif defined(__wasm_simd128__)
+  return reinterpret_cast<F4>(wasm_f32x4_pmin(reinterpret_cast<v128_t>(a), reinterpret_cast<v128_t>(b)));
+#else
+  return Select(a < b, a, b);
+#endif
+}
+inline F4 Max(F4 a, F4 b) {
+#if defined(__SSE__)
+  return reinterpret_cast<F4>(_mm_max_ps(reinterpret_cast<__m128>(a), reinterpret_cast<__m128>(b)));
+#elif defined(__ARM_NEON)
+  return reinterpret_cast<F4>(vmaxq_f32(reinterpret_cast<float32x4_t>(a), reinterpret_cast<float32x4_t>(b)));
+#elif defined(__wasm_simd128__)
+  return reinterpret_cast<F4>(wasm_f32x4_pmax(reinterpret_cast<v128_t>(a), reinterpret_cast<v128_t>(b)));
+#else
+  return Select(a > b, a, b);
+#endif
+}
 inline F4 Abs(F4 v) { return (F4)((I4)v & 0x7fffffff); }
 // Two points as {x0, y0, x1, y1}: a mask on both lanes of each point whose coordinates are both
 // finite (NaN compares false).
@@ -347,7 +377,8 @@ inline int CoveragePoints::RemoveIn(const CellBox& b, const cw::Vec2* c, float l
         const F4 dx = px - cx[j], dy = py - cy[j];
         in |= dx * dx + dy * dy < lim;
       }
-      in &= (I4{0, 1, 2, 3} + (s - end)) < 0;
+      // No mask for the lanes past the run's end: a point there that the pen reaches goes now
+      // rather than later (the padding and removed slots are out of reach).
       if (!AnyLane(in)) continue;
       for (int l = 0; l < kLanes; ++l)
         if (in[l]) {
@@ -371,63 +402,71 @@ inline int CoveragePoints::RemoveIn(const CellBox& b, const cw::Vec2* c, float l
   return removed;
 }
 
+template <int K>
+int CoveragePoints::WalkRemove(const cw::Vec2* c, float limit) {
+  // One pass that only counts (it vectorises), and only with hits a second one that takes them
+  // out. Removed points stay in place, at infinity, out of reach, until the next compaction.
+  auto within = [&](cw::Vec2 p) {
+    bool in = false;
+    for (int j = 0; j < K; ++j) {
+      const float dx = p.x - c[j].x, dy = p.y - c[j].y;
+      in |= dx * dx + dy * dy < limit;
+    }
+    return in;
+  };
+  int hits = 0;
+  for (const cw::Vec2& p : pos_) hits += within(p);
+  int removed = 0;
+  for (size_t i = 0; hits > 0; ++i)
+    if (within(pos_[i])) {
+      Kill(static_cast<int32_t>(i), 0);
+      --hits;
+      ++removed;
+    }
+  return removed;
+}
+
 int CoveragePoints::RemoveWithin(cw::Vec2 centre, float r) {
   if (live_ == 0 || !(r > 0)) return 0;
   if (!indexValid_) Rebuild();
-  int removed = 0;
   const float limit = LimitOf(r);
-  if (!grid_) {
-    // Walk: one pass that only counts (it vectorises), and only with hits a second one that
-    // takes them out. Removed points stay in place, out of reach, until the next compaction.
-    const PenTest pen(centre, r, limit);
-    int hits = 0;
-    for (const cw::Vec2& p : pos_) hits += pen.Hit(p);
-    for (size_t i = 0; hits > 0; ++i)
-      if (pen.Hit(pos_[i])) {
-        Kill(static_cast<int32_t>(i), 0);
-        --hits;
-        ++removed;
-      }
-  } else {
-    removed = RemoveIn<1>(CellsNear<1>(&centre, r), &centre, limit);
-  }
+  const int removed =
+      grid_ ? RemoveIn<1>(CellsNear<1>(&centre, r), &centre, limit) : WalkRemove<1>(&centre, limit);
   MaybeInvalidate();
   return removed;
 }
 
-int CoveragePoints::RemoveWithinAny(const std::vector<cw::Vec2>& centres, float r) {
+int CoveragePoints::RemoveWithinAny(std::span<const cw::Vec2> centres, float r) {
   if (live_ == 0 || !(r > 0) || centres.empty()) return 0;
   if (!indexValid_) Rebuild();
-  if (!grid_ || centres.size() == 1) {
-    int removed = 0;
-    for (const cw::Vec2& c : centres) removed += RemoveWithin(c, r);
-    return removed;
-  }
   const float limit = LimitOf(r);
   int removed = 0;
-  // Up to four neighbouring centres at a time: a box around many would take in points far from
-  // a long diagonal segment. A short group repeats its last centre (a point within r of it
-  // twice is still one hit), so every group is tested with a fixed count.
+  // Up to four neighbouring centres at a time (in the grid, a box around many would take in
+  // points far from a long diagonal segment). A group of three repeats its last centre (a point
+  // within r of it twice is still one hit), so every group is tested with a fixed count.
+  auto group = [&]<int K>(const cw::Vec2* c) {
+    removed += grid_ ? RemoveIn<K>(CellsNear<K>(c, r), c, limit) : WalkRemove<K>(c, limit);
+  };
   constexpr size_t kGroup = 4;
   for (size_t g = 0; g < centres.size(); g += kGroup) {
     const size_t k = std::min(kGroup, centres.size() - g);
     const cw::Vec2* c = centres.data() + g;
     if (k == 4) {
-      removed += RemoveIn<4>(CellsNear<4>(c, r), c, limit);
+      group.template operator()<4>(c);
     } else if (k == 2) {
-      removed += RemoveIn<2>(CellsNear<2>(c, r), c, limit);
+      group.template operator()<2>(c);
     } else if (k == 1) {
-      removed += RemoveIn<1>(CellsNear<1>(c, r), c, limit);
+      group.template operator()<1>(c);
     } else {
       const cw::Vec2 four[4] = {c[0], c[1], c[2], c[2]};
-      removed += RemoveIn<4>(CellsNear<4>(four, r), four, limit);
+      group.template operator()<4>(four);
     }
   }
   MaybeInvalidate();
   return removed;
 }
 
-int CoveragePoints::RemoveAlong(cw::Vec2 from, cw::Vec2 to, const std::vector<cw::Vec2>& centres,
+int CoveragePoints::RemoveAlong(cw::Vec2 from, cw::Vec2 to, std::span<const cw::Vec2> centres,
                                 float r) {
   const size_t k = centres.size();
   if (live_ == 0 || !(r > 0) || k == 0) return 0;
@@ -437,16 +476,18 @@ int CoveragePoints::RemoveAlong(cw::Vec2 from, cw::Vec2 to, const std::vector<cw
   // root and a division each): the cells' slots load while the centres are being worked out.
   // That holds only while every centre is within the ends' bounds, as a sweep's are (a float
   // that rounds one out, or a NaN, goes the way of RemoveWithinAny).
-  const float lx = std::min(from.x, to.x), hx = std::max(from.x, to.x);
-  const float ly = std::min(from.y, to.y), hy = std::max(from.y, to.y);
-  bool inside = true;
-  for (const cw::Vec2& c : centres)
-    inside &= (c.x >= lx) & (c.x <= hx) & (c.y >= ly) & (c.y <= hy);
-  if (!inside) return RemoveWithinAny(centres, r);
+  const F4 lo{std::min(from.x, to.x), std::min(from.y, to.y), 0, 0};
+  const F4 hi{std::max(from.x, to.x), std::max(from.y, to.y), 0, 0};
+  const cw::Vec2* c = centres.data();
+  I4 outside = {};
+  for (size_t j = 0; j < k; ++j) {
+    const F4 q{c[j].x, c[j].y, 0, 0};
+    outside |= ~((q >= lo) & (q <= hi));
+  }
+  if (AnyLane(outside)) return RemoveWithinAny(centres, r);
   const cw::Vec2 ends[2] = {from, to};
   const CellBox box = CellsNear<2>(ends, r);
   const float limit = LimitOf(r);
-  const cw::Vec2* c = centres.data();
   int removed;
   if (k == 1) {
     removed = RemoveIn<1>(box, c, limit);

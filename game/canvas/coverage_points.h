@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -41,9 +42,9 @@ class PenTest {
 
 class CoveragePoints {
  public:
-  // Below this many points the list is walked (bench_canvas: at 30 points the walk takes 0.9 of
-  // the grid's time, at about 60 they are even, at 100 the grid takes 0.6 of the walk's).
-  static constexpr int kWalkBelow = 64;
+  // Below this many points the list is walked (a zig-zag stroke over a grid of points, one
+  // core: at 24 points the grid takes 1.18 of the walk's time, at 28 1.06, at 32 0.85, at 40 0.7).
+  static constexpr int kWalkBelow = 30;
   static constexpr int kLanes = 4;  // grid slots tested together
   static constexpr int kPad = 2 * kLanes - 1;  // slots past the last one a test may read
   enum class Method { kBySize, kWalk, kGrid };
@@ -70,10 +71,10 @@ class CoveragePoints {
   // The same for each of the centres (a stroke segment's pen centres, in order): a point goes
   // when it is within r of any, as one call per centre would take it. Neighbouring centres are
   // looked up together, which saves most of the work of finding their cells.
-  int RemoveWithinAny(const std::vector<cw::Vec2>& centres, float r);
+  int RemoveWithinAny(std::span<const cw::Vec2> centres, float r);
   // RemoveWithinAny for centres that lie on the segment from `from` to `to`, as the centres of a
   // sweep along it do: the same points go, sooner.
-  int RemoveAlong(cw::Vec2 from, cw::Vec2 to, const std::vector<cw::Vec2>& centres, float r);
+  int RemoveAlong(cw::Vec2 from, cw::Vec2 to, std::span<const cw::Vec2> centres, float r);
   // Moves every point within r of `centre`, in list order, to the end of `other`.
   int MoveWithinTo(cw::Vec2 centre, float r, CoveragePoints& other);
 
@@ -103,6 +104,9 @@ class CoveragePoints {
   // The cells that can hold a point within r of any of the K centres.
   template <int K>
   CellBox CellsNear(const cw::Vec2* c, float r) const;
+  // Removes every point within the pen of any of the K centres by walking the list.
+  template <int K>
+  int WalkRemove(const cw::Vec2* c, float limit);
   // The overflow part of Query.
   template <int K, class Hit>
   void QueryOverflow(const cw::Vec2* c, float limit, Hit&& hit);

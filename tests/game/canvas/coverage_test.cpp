@@ -229,7 +229,7 @@ TEST(CoveragePoints, PointsOnTheSquaredLimitOfThePen) {
   late.SetMethod(CoveragePoints::Method::kGrid);
   late.RemoveWithin({-5, -5}, r);  // builds the grid
   for (Vec2 p : pts) late.Append(p);
-  late.RemoveWithinAny({{0, 0}, {0.08f, 0}}, r);
+  late.RemoveWithinAny(std::vector<Vec2>{{0, 0}, {0.08f, 0}}, r);
   expected.insert(expected.end(), plain.pts.begin(), plain.pts.end());
   EXPECT_TRUE(SameBits(late.points(), expected)) << late.count() << " left";
 }
@@ -261,6 +261,7 @@ TEST(CoveragePoints, RemovalAlongASegmentTakesWhatEachCentreTakes) {
       {"seven centres", {-1.5f, -1.5f}, {-0.7f, -1.2f}, sweep({-1.5f, -1.5f}, {-0.7f, -1.2f})},
       {"centres away from the ends", {0, 0}, {0.01f, 0}, {{1.5f, -1.5f}, {1.6f, -1.5f}}},
       {"a NaN end", {nan, 0}, {0.3f, 0}, {{0.3f, 0.1f}, {0.3f, 0.2f}}},
+      {"a NaN far end", {0.3f, 0}, {nan, 0}, {{0.3f, 0}, {0.3f, 0.2f}}},
       {"a NaN centre first", {nan, nan}, {0.3f, 0.5f}, {{nan, 0.5f}, {0.2f, 0.5f}, {0.3f, 0.5f}}},
       {"a NaN centre last", {nan, nan}, {0.3f, 0.5f}, {{-0.4f, 0.5f}, {-0.3f, 0.5f}, {0.5f, nan}}},
       {"a NaN centre between", {nan, nan}, {0.3f, 0.5f},
