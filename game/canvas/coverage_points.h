@@ -46,7 +46,7 @@ class CoveragePoints {
   // core: at 24 points the grid takes 1.18 of the walk's time, at 28 1.06, at 32 0.85, at 40 0.7).
   static constexpr int kWalkBelow = 30;
   static constexpr int kLanes = 4;  // grid slots tested together
-  static constexpr int kPad = 2 * kLanes - 1;  // slots past the last one a test may read
+  static constexpr int kPad = kLanes - 1;  // slots past the last one a test of four may read
   enum class Method { kBySize, kWalk, kGrid };
 
   CoveragePoints() = default;
