@@ -473,6 +473,7 @@ void Engine::FlushDestroys() {
       GameObject& owner = c->gameObject();
       GameObject::DestroyComponent(*c);
       auto& list = owner.components_;
+      owner.ForgetLookups();
       list.erase(std::remove_if(list.begin(), list.end(), [&](auto& p) { return p.get() == c; }), list.end());
     }
     for (auto& h : objects) {

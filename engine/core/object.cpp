@@ -14,6 +14,7 @@ GameObject::GameObject(std::string name, Scene* scene) : name_(std::move(name)),
 GameObject::~GameObject() {
   // Children and components go first, while this object is still whole.
   children_.clear();
+  ForgetLookups();
   components_.clear();
 }
 
@@ -95,6 +96,7 @@ void GameObject::AttachComponent(std::unique_ptr<Component> component) {
   Component* c = component.get();
   c->owner_ = this;
   components_.push_back(std::move(component));
+  ForgetLookups();
   if (auto* b = dynamic_cast<Behaviour*>(c))
     if (Engine* e = Engine::TryGet()) e->RegisterBehaviour(b);
   if (Woken(*this) && activeInHierarchy()) WakeComponent(*c);

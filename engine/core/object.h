@@ -64,11 +64,27 @@ class GameObject : public Entity {
     AttachComponent(std::move(owned));
     return raw;
   }
+  // The answer is remembered per type: UI code asks the same few questions of the same objects
+  // many times a frame, and each uncached ask is a dynamic_cast per component.
   template <class T>
   T* GetComponent() const {
+    const void* key = &kLookupKey<std::remove_cv_t<T>>;
+    for (const Lookup& l : lookups_)
+      if (l.key == key) {
+        // Components are only appended, so a miss stays a miss until one is attached (which
+        // forgets the answers), and a hit stays the first alive match until it dies.
+        if (!l.life || l.life->alive()) return static_cast<T*>(l.found);
+        ForgetLookups();
+        break;
+      }
+    T* found = nullptr;
     for (const auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && t->alive()) return t;
-    return nullptr;
+      if (auto* t = dynamic_cast<T*>(c.get()); t && t->alive()) {
+        found = t;
+        break;
+      }
+    lookups_.push_back({key, found, found});
+    return found;
   }
   template <class T>
   std::vector<T*> GetComponents() const {
@@ -128,6 +144,17 @@ class GameObject : public Entity {
   Transform transform_{*this};
   std::vector<std::unique_ptr<GameObject>> children_;
   std::vector<std::unique_ptr<Component>> components_;
+
+  // GetComponent's remembered answers; forgotten whenever components_ changes.
+  template <class T>
+  static constexpr char kLookupKey = 0;
+  struct Lookup {
+    const void* key;
+    void* found;        // the T*
+    const Entity* life;  // the same component, for its alive()
+  };
+  mutable std::vector<Lookup> lookups_;
+  void ForgetLookups() const { lookups_.clear(); }
 };
 
 }  // namespace cw

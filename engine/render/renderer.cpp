@@ -285,6 +285,7 @@ void Renderer::ClearSpans(Color32 background) {
 }
 
 bool Renderer::FirstQuadCoversScreen(CachedTexture* texture) {
+  opaqueCover_ = {};
   if (spanItems_.size() < 2) return false;
   const RasterItem& a = spanItems_[0];
   const RasterItem& b = spanItems_[1];
@@ -328,6 +329,15 @@ bool Renderer::FirstQuadCoversScreen(CachedTexture* texture) {
     missing[k] = __builtin_ctz(~seen & 15);
   }
   if ((missing[0] ^ missing[1]) != 3) return false;  // not opposite corners
+  // Pixels whose centres lie a pixel or more inside: clear of the 1/16 pixel snapping of the
+  // corners and of the fill rule on the edges.
+  auto inner = [](float lo, float hi) {
+    return std::array<int, 2>{static_cast<int>(std::clamp(std::ceil(lo), -1e6f, 1e6f)) + 1,
+                              static_cast<int>(std::clamp(std::floor(hi), -1e6f, 1e6f)) - 1};
+  };
+  const auto [cx0, cx1] = inner(x0, x1);
+  const auto [cy0, cy1] = inner(y0, y1);
+  if (cx0 < cx1 && cy0 < cy1) opaqueCover_ = {cx0, cy0, cx1, cy1};
   const Letterbox box = LetterboxOf(surface_);
   return x0 <= box.clip.x && y0 <= box.clip.y && x1 >= box.clip.x + box.clip.w &&
          y1 >= box.clip.y + box.clip.h;
@@ -599,10 +609,26 @@ void Renderer::DrawSpans(Color32 background) {
   }
   const Uint32 fill = SDL_MapRGBA(surface_->format, background.r, background.g, background.b, 255);
   std::vector<RasterArea> rects;
+  // Under an opaque first quad only what it leaves out needs the background colour: the strips
+  // of each area above, below, left and right of it.
+  const Area cover = opaqueCover_;
+  auto clear = [&](int x0, int y0, int x1, int y1) {
+    if (x0 >= x1 || y0 >= y1) return;
+    SDL_Rect r{x0, y0, x1 - x0, y1 - y0};
+    SDL_FillRect(surface_, &r, fill);
+  };
   for (const Area& a : areas) {
     if (partial && !stats_.clearSkipped) {
-      SDL_Rect r{a[0], a[1], a[2] - a[0], a[3] - a[1]};
-      SDL_FillRect(surface_, &r, fill);
+      const int mx0 = std::clamp(cover[0], a[0], a[2]), mx1 = std::clamp(cover[2], mx0, a[2]);
+      const int my0 = std::clamp(cover[1], a[1], a[3]), my1 = std::clamp(cover[3], my0, a[3]);
+      if (mx0 >= mx1 || my0 >= my1) {
+        clear(a[0], a[1], a[2], a[3]);
+      } else {
+        clear(a[0], a[1], a[2], my0);
+        clear(a[0], my1, a[2], a[3]);
+        clear(a[0], my0, mx0, my1);
+        clear(mx1, my0, a[2], my1);
+      }
     }
     rects.push_back({a[0], a[1], a[2], a[3]});
     stats_.redrawnPixels += int64_t{a[2] - a[0]} * (a[3] - a[1]);
@@ -669,6 +695,7 @@ void Renderer::PresentWindowFrame() {
 void Renderer::Render() {
   ++frame_;
   stats_ = {};
+  opaqueCover_ = {};
   // Without a frame surface the window falls back to SDL's own triangles.
   if (windowSpans_ && !PrepareWindowFrame()) windowSpans_ = false;
   const Camera* camera = Engine::TryGet() ? Camera::main() : nullptr;

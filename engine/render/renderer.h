@@ -141,7 +141,9 @@ class Renderer {
                   const Camera* camera);
   void ClearSpans(Color32 background);
   // True when the frame's first two triangles are an opaque quad over the whole screen, so the
-  // clear under them would be overwritten anyway.
+  // clear under them would be overwritten anyway. Either way, the output pixels such a quad
+  // surely covers (an opaque backdrop a little off the screen still covers most of it) go to
+  // opaqueCover_ (x0, y0, x1, y1, half open; empty when the first quad is no such thing).
   bool FirstQuadCoversScreen(CachedTexture* texture);
   void DrawSpans(Color32 background);
   // The output rectangles (x0, y0, x1, y1) where this frame's triangles differ from the last
@@ -209,6 +211,7 @@ class Renderer {
   std::vector<RasterItem> lastItems_;
   std::vector<SpanKey> lastKeys_;
   Color32 lastBackground_{};
+  std::array<int, 4> opaqueCover_{};  // see FirstQuadCoversScreen
   int lastW_ = 0, lastH_ = 0;
   uint64_t releasedAtLoad_ = 0;  // the scene load after which unused pictures were last dropped
   std::unique_ptr<RasterPool> pool_;   // the span rasteriser's band threads

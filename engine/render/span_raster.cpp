@@ -548,6 +548,39 @@ struct Plane {
   double f0 = 0, dx = 0, dy = 0;
 };
 
+// Spans are short where only small damaged areas are redrawn, so each row would wait on its
+// first cache lines of frame and picture (a full-screen picture is far bigger than the caches).
+// The rows a little below are asked for ahead; this only moves memory in, it draws nothing.
+constexpr int64_t kPrefetchRows = 2;
+constexpr int64_t kLineWords = 16;  // 64-byte cache lines of 32-bit pixels
+
+inline void PrefetchWords(const uint32_t* first, const uint32_t* last, int write) {
+  for (const uint32_t* p = first; p <= last; p += kLineWords)
+    write ? __builtin_prefetch(p, 1) : __builtin_prefetch(p, 0);
+  write ? __builtin_prefetch(last, 1) : __builtin_prefetch(last, 0);
+}
+
+// The frame pixels [lo, hi] of row y + kPrefetchRows and, for a picture whose rows run along the
+// screen's (no rotation), the texels that row will read. `st` holds this row's texel steps.
+void Prefetch(const RasterTarget& target, const SpanState* st, const Plane& s, const Plane& t,
+              double ox, double oy, int64_t y, int64_t lo, int64_t hi) {
+  const uint32_t* row = target.pixels + (y + kPrefetchRows) * target.stride;
+  PrefetchWords(row + lo, row + hi, 1);
+  if (!st || st->dt != 0) return;
+  const double sy = static_cast<double>(y + kPrefetchRows) + 0.5;
+  auto at = [&](const Plane& p, double x) { return p.f0 + p.dx * (x - ox) + p.dy * (sy - oy); };
+  const double tv = at(t, 0.5), s0 = at(s, lo + 0.5), s1 = at(s, hi + 0.5);
+  if (!std::isfinite(tv) || !std::isfinite(s0) || !std::isfinite(s1)) return;
+  const int64_t ty = std::clamp<int64_t>(static_cast<int64_t>(std::clamp(tv, -1.0, 1e9)), 0,
+                                         st->texH - 1);
+  const int64_t a = std::clamp<int64_t>(static_cast<int64_t>(std::clamp(std::min(s0, s1), -1.0, 1e9)),
+                                        0, st->texW - 1);
+  const int64_t b = std::clamp<int64_t>(static_cast<int64_t>(std::clamp(std::max(s0, s1), -1.0, 1e9)),
+                                        0, st->texW - 1);
+  const uint32_t* texRow = st->texels + ty * st->texW;
+  PrefetchWords(texRow + a, texRow + b, 0);
+}
+
 }  // namespace
 
 uint32_t BlendOver(uint32_t dst, uint32_t src) { return Blend(dst, src); }
@@ -685,6 +718,7 @@ void RasterTriangle(const RasterTarget& target, const RasterTexture* texture,
       for (int k = 0; k < 4; ++k)
         st.col[k] = static_cast<int32_t>(FloorToFix(at(col[k], 0.5, sy)) + st.dcol[k] * lo);
     const int x0 = static_cast<int>(lo), x1 = static_cast<int>(hi) + 1;
+    if (y + kPrefetchRows <= rowLast) Prefetch(target, texture ? &st : nullptr, s, t, px[0], py[0], y, lo, hi);
     switch (shade) {
       case Shade::kTexture:
         DrawSpan<Shade::kTexture>(level, runs, row, x0, x1, st);

@@ -217,6 +217,37 @@ TEST_F(EngineTest, DestroyingAComponentAloneKeepsTheObject) {
   EXPECT_EQ(o->GetComponent<Recorder>(), nullptr);
 }
 
+// GetComponent remembers its answers; they must follow components added and destroyed, for the
+// type asked and for a base type asked separately.
+TEST_F(EngineTest, GetComponentFollowsComponentsAddedAndDestroyed) {
+  GameObject* o = nullptr;
+  h.BuildScene([&](Scene& s) { o = s.CreateObject("O"); });
+  EXPECT_EQ(o->GetComponent<Recorder>(), nullptr);
+  EXPECT_EQ(o->GetComponent<Behaviour>(), nullptr);
+  auto* a = o->AddComponent<Recorder>();
+  a->tag = "A";
+  EXPECT_EQ(o->GetComponent<Recorder>(), a);
+  auto* counter = o->AddComponent<Counter>();
+  auto* b = o->AddComponent<Recorder>();
+  b->tag = "B";
+  EXPECT_EQ(o->GetComponent<Recorder>(), a);  // the first one still
+  EXPECT_EQ(o->GetComponent<Behaviour>(), a);
+  EXPECT_EQ(o->GetComponent<Counter>(), counter);
+
+  GameObject::Destroy(a);
+  h.Step();
+  EXPECT_EQ(o->GetComponent<Recorder>(), b);
+  EXPECT_EQ(o->GetComponent<Behaviour>(), counter);
+  GameObject::Destroy(counter);
+  GameObject::Destroy(b);
+  h.Step();
+  EXPECT_EQ(o->GetComponent<Recorder>(), nullptr);
+  EXPECT_EQ(o->GetComponent<Behaviour>(), nullptr);
+  EXPECT_EQ(o->GetComponent<Counter>(), nullptr);
+  auto* c = o->AddComponent<Recorder>();
+  EXPECT_EQ(o->GetComponent<Behaviour>(), c);
+}
+
 TEST_F(EngineTest, FindSkipsInactiveObjectsAndChildOutOfRangeIsNone) {
   h.BuildScene([](Scene& s) {
     GameObject* parent = s.CreateObject("Parent");

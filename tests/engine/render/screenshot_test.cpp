@@ -330,3 +330,68 @@ TEST(Screenshot, PartialRedrawsMatchWholeFrames) {
 
 }  // namespace
 }  // namespace cw
+
+namespace cw {
+namespace {
+
+// Under an opaque backdrop only what it leaves out is cleared on a partial frame. Translucent
+// sprites cross its edges, with the backdrop moved off each side, inset, and over everything:
+// every frame must equal one drawn whole.
+TEST(Screenshot, PartialRedrawsUnderAnOffsetBackdropMatchWholeFrames) {
+  constexpr Color32 kBackdrop{90, 160, 60, 255};
+  struct Case {
+    const char* what;
+    Vec2 position;  // world units; the screen is 19.2 x 10.8 about the origin
+    float scale;
+  };
+  const Case cases[] = {{"raised: a strip below", {0, 0.5f}, 1},
+                        {"lowered: a strip above", {0, -0.5f}, 1},
+                        {"moved right: a strip left", {0.7f, 0}, 1},
+                        {"moved left: a strip right", {-0.7f, 0}, 1},
+                        {"inset on every side", {0.1f, -0.1f}, 0.9f},
+                        {"over the whole screen", {0, 0}, 1}};
+  for (const Case& c : cases) {
+    Harness h;
+    auto partial = Renderer::CreateHeadless(480, 270);
+    partial->Attach(h.engine());
+    auto whole = Renderer::CreateHeadless(480, 270);
+    whole->SetPartialRedraw(false);
+    auto backdropTexture = Solid(kBackdrop, 192, 108);
+    auto backdrop = std::make_shared<Sprite>("bg", backdropTexture.get(), Rect{0, 0, 192, 108},
+                                             Vec2{0.5f, 0.5f}, 10.f);
+    auto dotTexture = Solid({240, 200, 30, 200});
+    auto dot = std::make_shared<Sprite>("dot", dotTexture.get(), Rect{0, 0, 16, 16});
+    std::vector<GameObject*> movers;
+    h.BuildScene([&](Scene& s) {
+      GameObject* cam = s.CreateObject("Main Camera");
+      cam->transform().SetPosition({0, 0, -10});
+      cam->AddComponent<Camera>()->backgroundColor = ToColor(kBackground);
+      GameObject* bg = s.CreateObject("Backdrop");
+      bg->transform().SetPosition({c.position.x, c.position.y, 0});
+      bg->transform().SetLocalScale({c.scale, c.scale, 1});
+      auto* r = bg->AddComponent<SpriteRenderer>();
+      r->sprite = backdrop.get();
+      r->sortingOrder = -10;
+      for (int i = 0; i < 4; ++i) {
+        GameObject* o = s.CreateObject("Mover" + std::to_string(i));
+        o->transform().SetLocalScale({3, 3, 1});
+        o->AddComponent<SpriteRenderer>()->sprite = dot.get();
+        movers.push_back(o);
+      }
+    });
+    for (int frame = 0; frame < 10; ++frame) {
+      const float f = static_cast<float>(frame);
+      // Along each screen edge, drifting across the backdrop's edge there.
+      movers[0]->transform().SetPosition({-8.f + 1.6f * f, -5.6f + 0.15f * f, 0});
+      movers[1]->transform().SetPosition({8.f - 1.6f * f, 5.6f - 0.15f * f, 0});
+      movers[2]->transform().SetPosition({-9.8f + 0.15f * f, -4.f + 0.8f * f, 0});
+      movers[3]->transform().SetPosition({9.8f - 0.15f * f, 4.f - 0.8f * f, 0});
+      h.Step();
+      whole->Render();
+      ASSERT_EQ(Pixels(*partial), Pixels(*whole)) << c.what << ", frame " << frame;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace cw
