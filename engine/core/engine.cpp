@@ -473,8 +473,10 @@ void Engine::FlushDestroys() {
       GameObject& owner = c->gameObject();
       GameObject::DestroyComponent(*c);
       auto& list = owner.components_;
-      owner.ForgetLookups();
       list.erase(std::remove_if(list.begin(), list.end(), [&](auto& p) { return p.get() == c; }), list.end());
+      // After the erase: the component's destructor runs inside it, and an answer found then,
+      // with the list half moved, must not outlive it.
+      owner.ForgetLookups();
     }
     for (auto& h : objects) {
       GameObject* o = h.get();
