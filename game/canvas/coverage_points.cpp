@@ -319,18 +319,24 @@ I4 HitLanes(F4 px, F4 py, const cw::Vec2* c, float limit) {
   }
   return in;
 }
+// The same for one point.
+template <int K>
+bool WithinAny(cw::Vec2 p, const cw::Vec2* c, float limit) {
+  bool in = false;
+  for (int j = 0; j < K; ++j) {
+    const float dx = p.x - c[j].x, dy = p.y - c[j].y;
+    in |= dx * dx + dy * dy < limit;
+  }
+  return in;
+}
 }  // namespace
 
 template <int K, class Hit>
 void CoveragePoints::QueryOverflow(const cw::Vec2* c, float limit, Hit&& hit) {
   for (size_t k = 0; k < overflow_.size();) {
-    const cw::Vec2 p = pos_[overflow_[k]];
-    bool within = false;
-    for (int j = 0; j < K; ++j) {
-      const float dx = p.x - c[j].x, dy = p.y - c[j].y;
-      within |= dx * dx + dy * dy < limit;
-    }
-    if (!within || !hit(overflow_[k], -1 - static_cast<int32_t>(k))) ++k;
+    if (!WithinAny<K>(pos_[overflow_[k]], c, limit) ||
+        !hit(overflow_[k], -1 - static_cast<int32_t>(k)))
+      ++k;
   }
 }
 
@@ -406,19 +412,11 @@ template <int K>
 int CoveragePoints::WalkRemove(const cw::Vec2* c, float limit) {
   // One pass that only counts (it vectorises), and only with hits a second one that takes them
   // out. Removed points stay in place, at infinity, out of reach, until the next compaction.
-  auto within = [&](cw::Vec2 p) {
-    bool in = false;
-    for (int j = 0; j < K; ++j) {
-      const float dx = p.x - c[j].x, dy = p.y - c[j].y;
-      in |= dx * dx + dy * dy < limit;
-    }
-    return in;
-  };
   int hits = 0;
-  for (const cw::Vec2& p : pos_) hits += within(p);
+  for (const cw::Vec2& p : pos_) hits += WithinAny<K>(p, c, limit);
   int removed = 0;
   for (size_t i = 0; hits > 0; ++i)
-    if (within(pos_[i])) {
+    if (WithinAny<K>(pos_[i], c, limit)) {
       Kill(static_cast<int32_t>(i), 0);
       --hits;
       ++removed;
