@@ -58,6 +58,7 @@ void RenderTexture::Release() {
   dirty_ = {};
   content_ = {};
   uniform_.reset();
+  journalSize_ = 0;  // what changed since any earlier version is not known any more
   Touch();
 }
 
@@ -74,6 +75,31 @@ void RenderTexture::MarkDirty(PixelRect r) {
   const PixelRect clipped{x0, y0, x1 - x0, y1 - y0};
   dirty_ = Union(dirty_, clipped);
   content_ = Union(content_, clipped);
+  Note(clipped);
+}
+
+void RenderTexture::Note(PixelRect clipped) {
+  if (journalSize_ > 0 && journal_[journalSize_ - 1].version == version_) {
+    journal_[journalSize_ - 1].rect = Union(journal_[journalSize_ - 1].rect, clipped);
+    return;
+  }
+  if (journalSize_ == kJournal) {  // entry 0 stays: often a clear or resize of it all
+    journal_[2].rect = Union(journal_[1].rect, journal_[2].rect);
+    std::move(journal_.begin() + 2, journal_.end(), journal_.begin() + 1);
+    --journalSize_;
+  }
+  journal_[journalSize_++] = {version_, clipped};
+}
+
+std::optional<PixelRect> RenderTexture::ChangedSince(uint64_t since) const {
+  if (since == version_) return PixelRect{};
+  if (since > version_ || journalSize_ == 0) return std::nullopt;
+  // A draw may mark before it writes (the mark then has the version the reader saw), so marks
+  // made at `since` count too: at worst a rectangle already seen is looked at again.
+  PixelRect r;
+  for (int i = journalSize_ - 1; i >= 0 && journal_[i].version >= since; --i)
+    r = Union(r, journal_[i].rect);
+  return r;
 }
 
 void RenderTexture::Clear(Color32 c, bool whole) {
@@ -88,6 +114,7 @@ void RenderTexture::Clear(Color32 c, bool whole) {
     }
     Touch();
     dirty_ = Union(dirty_, content_);
+    Note(content_);
   }
   content_ = {};
   uniform_ = c;

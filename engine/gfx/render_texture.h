@@ -3,6 +3,7 @@
 // rasteriser draws into. It keeps a dirty rectangle of what changed since the renderer last
 // uploaded it, so only that part has to be mirrored to the GPU.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -49,6 +50,12 @@ class RenderTexture : public Texture {
   PixelRect TakeDirtyRect();
   void MarkDirty(PixelRect r);
   void MarkAllDirty() { MarkDirty({0, 0, width_, height_}); }
+  // What was marked changed since the texture had version `since` (an earlier version()), for
+  // readers other than the renderer that keep something made from the pixels: an empty rectangle
+  // when nothing changed; nothing when that is not known (a release since, a version it never
+  // had). Like the dirty rectangle it holds only what was marked (raw writers mark what they
+  // write, before or after writing), and taking the dirty rectangle does not affect it.
+  std::optional<PixelRect> ChangedSince(uint64_t since) const;
 
   // Outside contentRect() every pixel is uniformColor() (the colour of the last clear, when it is
   // known): the rectangle is the union of what was written since. A stroke canvas cleared every
@@ -70,8 +77,21 @@ class RenderTexture : public Texture {
   int depthBits_ = 0;
   bool mipmaps_ = false;
   bool released_ = false;
+  // Marks the changes of the current version in the journal too.
+  void Note(PixelRect clipped);
+
   PixelRect dirty_{};
   PixelRect content_{};
+  // The journal: a few of the latest versions' changes, oldest first. When it is full the
+  // second and third oldest are merged, so it stays right for every earlier version, only
+  // coarser; entry 0 covers everything since the texture was made.
+  struct Change {
+    uint64_t version;
+    PixelRect rect;
+  };
+  static constexpr int kJournal = 8;
+  std::array<Change, kJournal> journal_{};
+  int journalSize_ = 0;
   std::optional<Color32> uniform_;
 };
 

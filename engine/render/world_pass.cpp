@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <typeinfo>
 #include <utility>
 #include <vector>
@@ -46,6 +47,7 @@ struct ScribbleView {
   std::unique_ptr<RenderTexture> shown;
   std::vector<uint8_t> paintCopy;            // the paint as last composed
   uint64_t source = 0, paint = 0, mask = 0;  // serial * 2^20 + version of what was composed
+  uint64_t paintSerial = 0, paintVersion = 0;  // the paint's serial() and version() then
 };
 
 uint64_t Stamp(const Texture* t) { return t ? (t->serial() << 20) ^ t->version() : 0; }
@@ -61,18 +63,21 @@ struct ScribbleViews {
   std::vector<ScribbleView> list;
 };
 
-// The part of `paint` (w x h) that differs from `copy`, rows from the bottom; empty when equal.
-PixelRect PaintChanged(const Texture& paint, const std::vector<uint8_t>& copy, int w, int h) {
+// The part of `paint` (w x h) inside `within` that differs from `copy`, rows from the bottom;
+// empty when equal.
+PixelRect PaintChanged(const Texture& paint, const std::vector<uint8_t>& copy, int w,
+                       PixelRect within) {
   const uint8_t* now = paint.rawData().data();
   const size_t pitch = static_cast<size_t>(w) * 4;
-  int y0 = -1, y1 = -1, x0 = w, x1 = 0;
-  for (int y = 0; y < h; ++y) {
+  const int wx0 = within.x, wx1 = within.x + within.width;
+  int y0 = -1, y1 = -1, x0 = wx1, x1 = wx0;
+  for (int y = within.y; y < within.y + within.height; ++y) {
     const uint8_t* a = now + y * pitch;
     const uint8_t* b = copy.data() + y * pitch;
-    if (std::memcmp(a, b, pitch) == 0) continue;
+    if (std::memcmp(a + 4 * wx0, b + 4 * wx0, 4 * static_cast<size_t>(within.width)) == 0) continue;
     if (y0 < 0) y0 = y;
     y1 = y + 1;
-    int l = 0, r = w;
+    int l = wx0, r = wx1;
     while (l < x0 && std::memcmp(a + 4 * l, b + 4 * l, 4) == 0) ++l;
     while (r > std::max(x1, l) && std::memcmp(a + 4 * (r - 1), b + 4 * (r - 1), 4) == 0) --r;
     x0 = std::min(x0, l);
@@ -104,9 +109,16 @@ const Texture* ScribbleShown(const Material& mat) {
   }
   if (it->source == Stamp(source) && it->paint == Stamp(paint) && it->mask == Stamp(mask)) return it->shown.get();
   PixelRect area{0, 0, w, h};
-  if (it->source == Stamp(source) && it->mask == Stamp(mask) && it->paintCopy.size() == bytes)
-    area = PaintChanged(*paint, it->paintCopy, w, h);
+  if (it->source == Stamp(source) && it->mask == Stamp(mask) && it->paintCopy.size() == bytes &&
+      it->paintSerial == paint->serial()) {
+    // A render texture tells where it was written since; other textures are compared whole.
+    std::optional<PixelRect> written;
+    if (const auto* rt = dynamic_cast<const RenderTexture*>(paint))
+      written = rt->ChangedSince(it->paintVersion);
+    area = PaintChanged(*paint, it->paintCopy, w, written.value_or(PixelRect{0, 0, w, h}));
+  }
   it->source = Stamp(source), it->paint = Stamp(paint), it->mask = Stamp(mask);
+  it->paintSerial = paint->serial(), it->paintVersion = paint->version();
   if (area.empty()) return it->shown.get();  // rewritten with the same pixels: nothing to show
   it->paintCopy.resize(bytes);
   const uint8_t* in = paint->rawData().data();

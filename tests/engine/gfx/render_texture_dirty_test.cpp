@@ -22,6 +22,35 @@ TEST(RenderTextureDirtyTest, SetPixelAndFillMarkWhatTheyChanged) {
   EXPECT_GT(rt->version(), v);
 }
 
+// Readers besides the renderer ask what changed since the version they last saw: the union of
+// what was marked at that version or later (a draw may mark before it writes, so a mark made at
+// the version seen counts too), coarser but never smaller once more changes happened than the
+// journal keeps, and unknown after a release.
+TEST(RenderTextureDirtyTest, ChangedSinceCoversEveryMarkedWriteAfterAVersion) {
+  auto rt = RenderTexture::Create({32, 16});
+  EXPECT_EQ(rt->ChangedSince(rt->version()), PixelRect{});
+  const uint64_t first = rt->version();
+  rt->SetPixel(3, 4, {1, 2, 3, 4});
+  const uint64_t second = rt->version();
+  rt->TakeDirtyRect();  // the renderer's upload does not change the answer
+  rt->SetPixel(10, 12, {1, 2, 3, 4});
+  EXPECT_EQ(rt->ChangedSince(first), (PixelRect{0, 0, 32, 16})) << "made at that version";
+  EXPECT_EQ(rt->ChangedSince(second), (PixelRect{3, 4, 8, 9}));
+  const uint64_t third = rt->version();
+  rt->MarkDirty({20, 2, 1, 1});  // marked first, then written
+  rt->mutableRawData()[(2 * 32 + 20) * 4] = 7;
+  EXPECT_EQ(rt->ChangedSince(third), (PixelRect{10, 2, 11, 11}));
+  for (int x = 0; x < 21; ++x) rt->SetPixel(x, 0, {9, 9, 9, 9});
+  EXPECT_EQ(rt->ChangedSince(second), (PixelRect{0, 0, 21, 13})) << "older than the journal";
+  const uint64_t beforeClear = rt->version();
+  rt->Clear({0, 0, 0, 0});  // only what was written since the last clear is cleared
+  EXPECT_EQ(rt->ChangedSince(beforeClear), (PixelRect{0, 0, 21, 13}));
+  EXPECT_FALSE(rt->ChangedSince(rt->version() + 5).has_value()) << "a version it never had";
+  const uint64_t beforeRelease = rt->version();
+  rt->Release();
+  EXPECT_FALSE(rt->ChangedSince(beforeRelease).has_value());
+}
+
 // A triangle draw is a change only where it covers pixels: one that covers none (off the texture,
 // or of no area) leaves the version and the dirty rectangle, so the renderer sends nothing again;
 // one that covers some bumps the version and marks them.

@@ -2,6 +2,7 @@
 // and follows the paint as it changes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -103,6 +104,13 @@ TEST(ScribbleView, PictureComposedInPartsEqualsOneComposedWhole) {
       {"strokes far apart", [&] { square(50, 30, 6, half), square(20, 0, 4, ink); }},
       {"paint wiped out where it was", [&] { square(3, 4, 9, none); }},
       {"the same pixels written again", [&] { square(50, 30, 6, half); }},
+      {"raw writes marked before and after", [&] {
+         paint->MarkDirty({1, 38, 1, 1});
+         auto raw = paint->mutableRawData();
+         std::fill_n(raw.begin() + (38 * 64 + 1) * 4, 4, 255);  // (1, 38)
+         std::fill_n(paint->mutableRawData().begin() + (2 * 64 + 60) * 4, 8, 255);  // (60..61, 2)
+         paint->MarkDirty({60, 2, 2, 1});
+       }},
       {"a new mask", [&] { mask->SetPixel(4, 8, {0, 0, 0, 255}), square(0, 20, 30, ink); }},
       {"a new source", [&] { source->Fill({10, 240, 30, 255}); }},
   };
