@@ -171,11 +171,27 @@ Renderer::CachedTexture* Renderer::Upload(const Texture* constTexture) {
   // A change the dirty rectangle does not describe (a plain texture, a clear): send it all.
   if (fresh || dirty.empty()) dirty = {0, 0, w, h};
   if (spans()) {
+    if (c.rowSpans.size() != static_cast<size_t>(h) * 2) dirty = {0, 0, w, h};
+    const bool whole = dirty == PixelRect{0, 0, w, h};
+    if (whole) c.rowSpans.assign(static_cast<size_t>(h) * 2, 0);
+    const int a = dirty.x, b = dirty.x + dirty.width;
     for (int y = dirty.y; y < dirty.y + dirty.height; ++y) {
       const uint8_t* in = pixels + static_cast<size_t>(y) * pitch + dirty.x * 4;
       uint32_t* out = c.spans.data() + static_cast<size_t>(y) * w + dirty.x;
       for (int x = 0; x < dirty.width; ++x, in += 4)
         out[x] = PackArgb({in[0], in[1], in[2], in[3]});
+      // The row's visible columns: those found among the sent ones, and of the old span what
+      // lies outside them (unchanged there; where it was wider than the texels, it stays so).
+      int first = 0, last = dirty.width - 1;
+      while (first <= last && out[first] >> 24 == 0) ++first;
+      while (last >= first && out[last] >> 24 == 0) --last;
+      int32_t* span = c.rowSpans.data() + 2 * static_cast<size_t>(y);
+      int lo = first <= last ? a + first : w, hi = first <= last ? a + last : -1;
+      if (!whole && span[0] <= span[1]) {
+        if (span[0] < a) lo = std::min(lo, span[0]), hi = std::max(hi, std::min(span[1], a - 1));
+        if (span[1] >= b) lo = std::min(lo, std::max(span[0], b)), hi = std::max(hi, span[1]);
+      }
+      span[0] = lo, span[1] = hi;
     }
   } else {
     const SDL_Rect r{dirty.x, dirty.y, dirty.width, dirty.height};
@@ -375,7 +391,8 @@ void Renderer::FlushSpans(const DrawList& list, const std::vector<const DrawItem
       batch = item.texture;
       source = {};
       cached = batch ? Upload(batch) : nullptr;
-      if (cached) source = {cached->spans.data(), cached->width, cached->height};
+      if (cached)
+        source = {cached->spans.data(), cached->width, cached->height, cached->rowSpans.data()};
       if (!batch || source.pixels) ++stats_.drawCalls;
     }
     if (batch && !source.pixels) continue;  // a texture that cannot be shown draws nothing

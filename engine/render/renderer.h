@@ -177,6 +177,9 @@ class Renderer {
     // `visibleVersion` (worked out when first asked).
     PixelRect visible;
     uint64_t visibleVersion = ~uint64_t{0};
+    // Per row of `spans`, the first and last column that may hold a texel that is not fully
+    // transparent (RasterTexture::rowSpans), kept at every upload.
+    std::vector<int32_t> rowSpans;
   };
   // What a span triangle showed: its texture's content, to tell a redrawn canvas from a still one.
   struct SpanKey {

@@ -581,6 +581,33 @@ void Prefetch(const RasterTarget& target, const SpanState* st, const Plane& s, c
   PrefetchWords(texRow + a, texRow + b, 0);
 }
 
+// For a row of pixels that reads one texel row (t0), texel column (s0 + ds * x) >> 16 clamped to
+// the texture: narrows [lo, hi] to the pixels whose column is within the row's visible columns.
+// False when none is.
+bool VisibleRun(const RasterTexture& tex, int64_t s0, int64_t t0, int64_t ds, int64_t& lo,
+                int64_t& hi) {
+  const int64_t ty = std::clamp<int64_t>(t0 >> 16, 0, tex.height - 1);
+  const int64_t first = tex.rowSpans[2 * ty], last = tex.rowSpans[2 * ty + 1];
+  if (first > last) return false;
+  // Column bounds as fixed-point positions: s >= f is at or right of the first column, s < l
+  // left of the one past the last. A bound at the texture's edge clamps nothing away.
+  const bool clipFirst = first > 0, clipLast = last < tex.width - 1;
+  const int64_t f = first << 16, l = (last + 1) << 16;
+  auto floorDiv = [](int64_t a, int64_t b) {  // b > 0
+    return a >= 0 ? a / b : -((-a + b - 1) / b);
+  };
+  auto ceilDiv = [&](int64_t a, int64_t b) { return -floorDiv(-a, b); };
+  if (ds == 0) return !(clipFirst && s0 < f) && !(clipLast && s0 >= l);
+  if (ds > 0) {  // s0 + ds * x >= f from x = ceil((f - s0) / ds); < l up to ceil((l - s0) / ds) - 1
+    if (clipFirst) lo = std::max(lo, ceilDiv(f - s0, ds));
+    if (clipLast) hi = std::min(hi, ceilDiv(l - s0, ds) - 1);
+  } else {  // falling: < l from x = floor((s0 - l) / -ds) + 1; >= f up to floor((s0 - f) / -ds)
+    if (clipLast) lo = std::max(lo, floorDiv(s0 - l, -ds) + 1);
+    if (clipFirst) hi = std::min(hi, floorDiv(s0 - f, -ds));
+  }
+  return lo <= hi;
+}
+
 }  // namespace
 
 uint32_t BlendOver(uint32_t dst, uint32_t src) { return Blend(dst, src); }
@@ -711,8 +738,11 @@ void RasterTriangle(const RasterTarget& target, const RasterTexture* texture,
     const double sy = static_cast<double>(y) + 0.5;
     uint32_t* row = target.pixels + y * target.stride;
     if (texture) {
-      st.s = FloorToFix(at(s, 0.5, sy)) + st.ds * lo;
-      st.t = FloorToFix(at(t, 0.5, sy)) + st.dt * lo;
+      const int64_t s0 = FloorToFix(at(s, 0.5, sy)), t0 = FloorToFix(at(t, 0.5, sy));
+      if (texture->rowSpans && st.dt == 0 && !VisibleRun(*texture, s0, t0, st.ds, lo, hi))
+        continue;
+      st.s = s0 + st.ds * lo;
+      st.t = t0 + st.dt * lo;
     }
     if (!uniform)
       for (int k = 0; k < 4; ++k)

@@ -39,6 +39,10 @@ struct RasterTarget {
 struct RasterTexture {
   const uint32_t* pixels = nullptr;
   int width = 0, height = 0;
+  // Optional: for each row, the first and last column that may hold a texel that is not fully
+  // transparent (first > last: none), two words a row. Pixels that would read only columns
+  // outside are left alone without reading them (a transparent texel changes nothing).
+  const int32_t* rowSpans = nullptr;
 };
 
 // x, y in target pixels (y down; a pixel's centre is at +0.5); u, v over 0..1 of the texture.

@@ -3,6 +3,9 @@
 #include "engine/core/assets.h"
 
 #include <filesystem>
+#include <functional>
+#include <utility>
+#include <vector>
 
 #include "engine/core/camera.h"
 #include "engine/gfx/render_texture.h"
@@ -325,6 +328,52 @@ TEST(Screenshot, PartialRedrawsMatchWholeFrames) {
     if (frame > 0 && frame != 9)
       EXPECT_LT(partial->stats().redrawnPixels, 480 * 270 / 2) << "frame " << frame;
     ASSERT_EQ(Pixels(*partial), Pixels(*whole)) << "frame " << frame;
+  }
+}
+
+// A transparent canvas, drawn enlarged and mirrored, whose rows gain and lose texels at their
+// ends and in between: the renderer keeps each row's visible columns from the parts it is sent
+// (wider than the texels at worst), and every frame equals one drawn by a renderer that is sent
+// the whole canvas every time.
+TEST(Screenshot, CanvasRowsGainingAndLosingTexelsAtTheirEndsMatchWholeFrames) {
+  Harness h;
+  auto partial = Renderer::CreateHeadless(480, 270);
+  partial->Attach(h.engine());
+  auto whole = Renderer::CreateHeadless(480, 270);
+  whole->SetPartialRedraw(false);
+  auto canvas = RenderTexture::Create({.width = 64, .height = 32});
+  auto sprite = std::make_shared<Sprite>("canvas", canvas.get(), Rect{0, 0, 64, 32}, Vec2{0.5f, 0.5f}, 16);
+  h.BuildScene([&](Scene& s) {
+    GameObject* c = s.CreateObject("Main Camera");
+    c->transform().SetPosition({0, 0, -10});
+    c->AddComponent<Camera>()->backgroundColor = ToColor(kBackground);
+    for (float sx : {1.f, -1.f}) {  // one as drawn, one mirrored
+      GameObject* o = s.CreateObject("Canvas");
+      o->transform().SetPosition({sx * 4.5f, 0, 0});
+      o->transform().SetLocalScale({sx * 1.7f, 2.3f, 1});
+      o->AddComponent<SpriteRenderer>()->sprite = sprite.get();
+    }
+  });
+  const Color32 ink{250, 240, 20, 230}, none{0, 0, 0, 0};
+  auto put = [&](int x0, int x1, int y, Color32 c) {
+    for (int x = x0; x <= x1; ++x) canvas->SetPixel(x, y, c);
+  };
+  const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+      {"a stroke in the middle", [&] { for (int y = 10; y < 20; ++y) put(25, 38, y, ink); }},
+      {"a dot inside a row's texels", [&] { put(30, 30, 12, {10, 200, 250, 255}); }},
+      {"a row's left end wiped", [&] { put(25, 27, 13, none); }},
+      {"a row grows left and right", [&] { put(3, 6, 12, ink), put(55, 62, 12, ink); }},
+      {"its ends wiped", [&] { put(3, 6, 12, none), put(55, 62, 12, none); }},
+      {"the middle wiped, ends kept", [&] { put(20, 40, 15, none), put(0, 1, 15, ink), put(63, 63, 15, ink); }},
+      {"texels past both ends at once", [&] { put(0, 63, 5, ink), put(10, 50, 5, none); }},
+      {"everything wiped", [&] { for (int y = 0; y < 32; ++y) put(0, 63, y, none); }},
+      {"a new dot", [&] { put(44, 44, 30, ink); }},
+  };
+  for (const auto& [what, change] : changes) {
+    change();
+    h.Step();
+    whole->Render();
+    ASSERT_EQ(Pixels(*partial), Pixels(*whole)) << what;
   }
 }
 

@@ -284,6 +284,79 @@ TEST(SpanRaster, BandsAndClipsChangeNothingInside) {
   }
 }
 
+// Rows whose ends are transparent: with the rows' visible columns given, the pixels that would
+// read only columns outside them are not drawn at all, and the picture is the one drawn without
+// them: quads scaled up and down, mirrored, one column stretched, hanging off the texture
+// (clamped edge texels), tinted per corner, under clips. Columns given wider than the texels
+// change nothing either; texels outside the given columns are never read.
+TEST(SpanRaster, RowsVisibleColumnsSkipOnlyTransparentTexels) {
+  std::mt19937 rng(23);
+  constexpr int kTw = 40, kTh = 12;
+  std::vector<uint32_t> texels(kTw * kTh, 0);
+  std::vector<int32_t> exact(2 * kTh), wide(2 * kTh);
+  for (int y = 0; y < kTh; ++y) {
+    // Empty rows, rows reaching either edge, and rows with a gap inside.
+    int first = static_cast<int>(rng() % kTw), last = static_cast<int>(rng() % kTw);
+    if (y % 4 == 0) first = 0;
+    if (y % 5 == 1) last = kTw - 1;
+    if (y == 3) first = 1, last = 0;
+    for (int x = first; x <= last; ++x)
+      if (x == first || x == last || (x + y) % 7)
+        texels[y * kTw + x] = (100u + 20u * (x % 8)) << 24 | (rng() & 0xffffff);
+    exact[2 * y] = first, exact[2 * y + 1] = last;
+    wide[2 * y] = first > last ? kTw : std::max(0, first - 3);
+    wide[2 * y + 1] = first > last ? -1 : std::min(kTw - 1, last + 2);
+  }
+  std::vector<RasterItem> items;
+  const float scales[] = {0.37f, 1.f, 2.6f, -1.8f};  // negative: mirrored along the row
+  for (int i = 0; i < 48; ++i) {
+    const float sx = scales[i % 4], sy = 1.f + (i % 3) * 1.3f;
+    const float x = static_cast<float>(rng() % 200) - 20, y = static_cast<float>(rng() % 90) - 10;
+    float u0 = (i % 5 == 0) ? -0.2f : 0.f, u1 = (i % 7 == 0) ? 1.3f : 1.f;
+    if (i % 6 == 5) u0 = u1 = 0.1f + 0.2f * (i % 5);  // one column stretched along the row
+    const float w = kTw * sx, h = kTh * sy;
+    const RasterVertex quad[4] = {{x, y, u0, 0, {255, 255, 255, 255}},
+                                  {x + w, y, u1, 0, {200, 255, 90, 255}},
+                                  {x + w, y + h, u1, 1, {255, 255, 255, 180}},
+                                  {x, y + h, u0, 1, {255, 120, 255, 255}}};
+    const bool tinted = i % 2;
+    for (int half = 0; half < 2; ++half) {
+      RasterItem item;
+      item.texture = {texels.data(), kTw, kTh};
+      const int k[2][3] = {{0, 1, 2}, {0, 2, 3}};
+      for (int c = 0; c < 3; ++c) {
+        item.corners[c] = quad[k[half][c]];
+        if (!tinted) item.corners[c].color = {255, 255, 255, 255};
+      }
+      items.push_back(item);
+    }
+  }
+  auto draw = [&](const int32_t* spans, const std::vector<uint32_t>& tex) {
+    Frame f(220, 130, 0xff405060);
+    for (size_t i = 0; i < items.size(); ++i) {
+      RasterItem it = items[i];
+      it.texture.pixels = tex.data();
+      it.texture.rowSpans = spans;
+      RasterTriangle(i % 3 ? f.Target() : f.Target(7, 5, 201, 117), &it.texture, it.corners[0],
+                     it.corners[1], it.corners[2]);
+    }
+    return f.pixels;
+  };
+  const std::vector<uint32_t> plain = draw(nullptr, texels);
+  int drawn = 0;
+  for (uint32_t p : plain) drawn += p != 0xff405060u;
+  EXPECT_GT(drawn, 220 * 130 / 4);
+  EXPECT_EQ(draw(exact.data(), texels), plain);
+  EXPECT_EQ(draw(wide.data(), texels), plain);
+  // Every texel outside the given columns made opaque: none of them shows.
+  std::vector<uint32_t> poisoned = texels;
+  for (int y = 0; y < kTh; ++y)
+    for (int x = 0; x < kTw; ++x)
+      if (x < exact[2 * y] || x > exact[2 * y + 1]) poisoned[y * kTw + x] = 0xffff00ffu;
+  EXPECT_EQ(draw(exact.data(), poisoned), plain);
+  EXPECT_NE(draw(nullptr, poisoned), plain) << "the poisoned texels show when read";
+}
+
 // The paired-channel blend against SDL's formula written out one channel at a time.
 TEST(SpanRaster, BlendIsSdlsIntegerOver) {
   std::mt19937 rng(3);
