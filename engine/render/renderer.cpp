@@ -480,13 +480,19 @@ Area Renderer::Reach(const RasterItem& t, const SpanKey& key) {
       h != t.texture.height)
     return whole;
   if (c.visibleVersion != c.version) {
+    // From the rows' visible columns (wider than the texels at worst, as a reach may be).
     int x0 = w, x1 = 0, y0 = h, y1 = 0;
+    const bool rows = c.rowSpans.size() == static_cast<size_t>(h) * 2;
     for (int y = 0; y < h; ++y) {
-      const uint32_t* row = c.spans.data() + static_cast<size_t>(y) * w;
       int l = 0, r = w;
-      while (l < r && row[l] >> 24 == 0) ++l;
-      if (l == r) continue;
-      while (row[r - 1] >> 24 == 0) --r;
+      if (rows) {
+        l = c.rowSpans[2 * y], r = c.rowSpans[2 * y + 1] + 1;
+      } else {
+        const uint32_t* row = c.spans.data() + static_cast<size_t>(y) * w;
+        while (l < r && row[l] >> 24 == 0) ++l;
+        while (r > l && row[r - 1] >> 24 == 0) --r;
+      }
+      if (l >= r) continue;
       x0 = std::min(x0, l), x1 = std::max(x1, r), y0 = std::min(y0, y), y1 = y + 1;
     }
     c.visible = x0 < x1 ? PixelRect{x0, y0, x1 - x0, y1 - y0} : PixelRect{};
