@@ -280,15 +280,25 @@ std::vector<Color32> Pixels(const Renderer& r) {
   return out;
 }
 
+// Two renderers on one scene: one redraws only what changed (the engine's), the other draws every
+// frame whole when asked (Render()) and is the reference.
+struct PartialAndWhole {
+  Harness h;
+  std::unique_ptr<Renderer> partial = Renderer::CreateHeadless(480, 270);
+  std::unique_ptr<Renderer> whole = Renderer::CreateHeadless(480, 270);
+  PartialAndWhole() {
+    partial->Attach(h.engine());
+    whole->SetPartialRedraw(false);
+  }
+};
+
 // Frames that redraw only where something changed against a second renderer that draws every
 // frame whole: a sprite that moves, a canvas with a few texels written per frame, a row of
 // sprites losing and regaining one in the middle, and a change of the clear colour.
 TEST(Screenshot, PartialRedrawsMatchWholeFrames) {
-  Harness h;
-  auto partial = Renderer::CreateHeadless(480, 270);
-  partial->Attach(h.engine());
-  auto whole = Renderer::CreateHeadless(480, 270);
-  whole->SetPartialRedraw(false);
+  PartialAndWhole f;
+  Harness& h = f.h;
+  Renderer *partial = f.partial.get(), *whole = f.whole.get();
   auto dotTexture = Solid({240, 200, 30, 200});
   auto dot = std::make_shared<Sprite>("dot", dotTexture.get(), Rect{0, 0, 16, 16});
   auto canvas = RenderTexture::Create({.width = 256, .height = 256});
@@ -336,11 +346,9 @@ TEST(Screenshot, PartialRedrawsMatchWholeFrames) {
 // (wider than the texels at worst), and every frame equals one drawn by a renderer that is sent
 // the whole canvas every time.
 TEST(Screenshot, CanvasRowsGainingAndLosingTexelsAtTheirEndsMatchWholeFrames) {
-  Harness h;
-  auto partial = Renderer::CreateHeadless(480, 270);
-  partial->Attach(h.engine());
-  auto whole = Renderer::CreateHeadless(480, 270);
-  whole->SetPartialRedraw(false);
+  PartialAndWhole f;
+  Harness& h = f.h;
+  Renderer *partial = f.partial.get(), *whole = f.whole.get();
   auto canvas = RenderTexture::Create({.width = 64, .height = 32});
   auto sprite = std::make_shared<Sprite>("canvas", canvas.get(), Rect{0, 0, 64, 32}, Vec2{0.5f, 0.5f}, 16);
   h.BuildScene([&](Scene& s) {
@@ -400,11 +408,9 @@ TEST(Screenshot, PartialRedrawsUnderAnOffsetBackdropMatchWholeFrames) {
                         {"inset on every side", {0.1f, -0.1f}, 0.9f},
                         {"over the whole screen", {0, 0}, 1}};
   for (const Case& c : cases) {
-    Harness h;
-    auto partial = Renderer::CreateHeadless(480, 270);
-    partial->Attach(h.engine());
-    auto whole = Renderer::CreateHeadless(480, 270);
-    whole->SetPartialRedraw(false);
+    PartialAndWhole f;
+    Harness& h = f.h;
+    Renderer *partial = f.partial.get(), *whole = f.whole.get();
     auto backdropTexture = Solid(kBackdrop, 192, 108);
     auto backdrop = std::make_shared<Sprite>("bg", backdropTexture.get(), Rect{0, 0, 192, 108},
                                              Vec2{0.5f, 0.5f}, 10.f);
