@@ -233,12 +233,14 @@ void CoveragePoints::Rebuild() {
     odd[c] = sum;
   }
   even[cells] = sum;
-  slotX_.assign(sum + kPad, kInf);
-  slotY_.assign(sum + kPad, kInf);
-  slotIndex_.assign(sum + kPad, 0);
+  // The slots are all placed below; only the padding is set here.
+  slotX_.resize(sum + kPad);
+  slotY_.resize(sum + kPad);
+  slotIndex_.resize(sum + kPad);
   float* xs = slotX_.data();
   float* ys = slotY_.data();
   int32_t* index = slotIndex_.data();
+  for (int32_t s = sum; s < sum + kPad; ++s) xs[s] = ys[s] = kInf, index[s] = 0;
   auto place = [&](size_t i, int32_t* end) {
     const int32_t c = cellOf[i];
     if (c == none) return;

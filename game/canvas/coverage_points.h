@@ -11,7 +11,10 @@
 
 #include <cmath>
 #include <cstdint>
+#include <memory>
+#include <new>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -39,6 +42,22 @@ class PenTest {
   cw::Vec2 c_;
   float limit_;
 };
+
+// The allocator of arrays whose every element is written before it is read: growing one sets
+// nothing (a std::vector would first fill it with zeros).
+template <class T>
+struct UnfilledAllocator : std::allocator<T> {
+  template <class U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <class U, class... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+};
+template <class T>
+using UnfilledVector = std::vector<T, UnfilledAllocator<T>>;
 
 class CoveragePoints {
  public:
@@ -142,11 +161,12 @@ class CoveragePoints {
   int deadSlots_ = 0;
   std::vector<int32_t> start_;
   std::vector<int32_t> half_;  // the build's second counters (see Rebuild)
-  std::vector<float> slotX_, slotY_;  // kPad slots of padding at the end
-  std::vector<int32_t> slotIndex_;  // storage index of the point in each slot
+  // Every slot is written by the build (its padding too), so none is filled first.
+  UnfilledVector<float> slotX_, slotY_;  // kPad slots of padding at the end
+  UnfilledVector<int32_t> slotIndex_;  // storage index of the point in each slot
   // Finite points appended since the build: walked at every query. A point that is not finite is
   // in no cell and no overflow entry: no pen centre is ever within r of it.
   std::vector<int32_t> overflow_;
-  std::vector<int32_t> scratch_;  // the build's cell of each point
+  UnfilledVector<int32_t> scratch_;  // the build's cell of each point
   float limitR_ = 0, limit_ = 0;
 };

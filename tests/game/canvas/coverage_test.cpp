@@ -71,6 +71,28 @@ TEST(CoveragePoints, MatchesTheLiteralListUnderRandomRemovalsAndMoves) {
   EXPECT_EQ(aside.points(), laside.pts);
 }
 
+// A build lays its slots over the last build's: nothing of the old one may stay in reach. Each
+// case removes a first group, then makes the list rebuild (a new cell size) over fewer points,
+// so the old slots past the new ones hold points that are still alive; a pen over the last
+// cell then reads the slots past the end of its run.
+TEST(CoveragePoints, ARebuildAfterRemovalsLeavesNothingOfTheOldBuild) {
+  const struct {
+    int gone, kept;  // points at (0, 0), removed first; points at (5, 5), kept for the pen
+  } cases[] = {{100, 201}, {100, 202}, {100, 203}, {7, 1001}, {1, 30}};
+  for (const auto& c : cases) {
+    std::vector<Vec2> pts(c.gone, Vec2{0, 0});
+    pts.insert(pts.end(), c.kept, Vec2{5, 5});
+    CoveragePoints a(pts);
+    a.SetMethod(CoveragePoints::Method::kGrid);
+    a.SetCellSize(0.5f);
+    EXPECT_EQ(a.RemoveWithin({0, 0}, 0.1f), c.gone) << c.gone << " " << c.kept;
+    a.SetCellSize(0.25f);
+    EXPECT_EQ(a.RemoveWithin({5, 5}, 0.1f), c.kept) << c.gone << " " << c.kept;
+    EXPECT_EQ(a.count(), 0) << c.gone << " " << c.kept;
+    EXPECT_TRUE(a.points().empty()) << c.gone << " " << c.kept;
+  }
+}
+
 // Same points, same order, bit for bit (NaN points included).
 bool SameBits(const std::vector<Vec2>& a, const std::vector<Vec2>& b) {
   return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(Vec2)) == 0);
