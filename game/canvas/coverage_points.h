@@ -47,6 +47,15 @@ class PenTest {
 // nothing (a std::vector would first fill it with zeros).
 template <class T>
 struct UnfilledAllocator : std::allocator<T> {
+  // Spelt out: a library whose std::allocator still has rebind would hand the vector a plain
+  // std::allocator through it.
+  template <class U>
+  struct rebind {
+    using other = UnfilledAllocator<U>;
+  };
+  UnfilledAllocator() = default;
+  template <class U>
+  UnfilledAllocator(const UnfilledAllocator<U>&) noexcept {}
   template <class U>
   void construct(U* p) noexcept {
     ::new (static_cast<void*>(p)) U;
