@@ -468,6 +468,11 @@ int CoveragePoints::RemoveWithinAny(std::span<const cw::Vec2> centres, float r) 
 
 int CoveragePoints::RemoveAlong(cw::Vec2 from, cw::Vec2 to, std::span<const cw::Vec2> centres,
                                 float r) {
+  return Along(from, to, centres, r);
+}
+
+inline int CoveragePoints::Along(cw::Vec2 from, cw::Vec2 to, std::span<const cw::Vec2> centres,
+                                 float r) {
   const size_t k = centres.size();
   if (live_ == 0 || !(r > 0) || k == 0) return 0;
   if (!indexValid_) Rebuild();
@@ -501,6 +506,25 @@ int CoveragePoints::RemoveAlong(cw::Vec2 from, cw::Vec2 to, std::span<const cw::
   }
   MaybeInvalidate();
   return removed;
+}
+
+CoveragePoints::Swept CoveragePoints::RemoveSweep(cw::Vec2 from, cw::Vec2 to, float step,
+                                                  float r) {
+  // A frame's move is mostly a few pen steps: those centres stay on the stack.
+  cw::Vec2 few[4];
+  size_t count = 0;
+  const bool ok = ForEachSweepCentre(from, to, step, [&](cw::Vec2 q) {
+    if (count < 4) {
+      few[count] = q;
+    } else {
+      if (count == 4) sweep_.assign(few, few + 4);
+      sweep_.push_back(q);
+    }
+    ++count;
+  });
+  const std::span<const cw::Vec2> centres =
+      count <= 4 ? std::span<const cw::Vec2>(few, count) : std::span<const cw::Vec2>(sweep_);
+  return {Along(from, to, centres, r), ok};
 }
 
 int CoveragePoints::MoveWithinTo(cw::Vec2 centre, float r, CoveragePoints& other) {

@@ -25,6 +25,22 @@ inline bool WithinPen(cw::Vec2 point, cw::Vec2 centre, float r) {
   return std::sqrt(dx * dx + dy * dy) < r;
 }
 
+// Calls visit(Q) for every pen centre of a sweep from p towards c: Q = p + (t / d)(c - p) for
+// t = 0, step, 2 step, ... while t < d (single precision, d the 2D distance). The far end is left
+// to the next sweep. Returns false (visiting nothing) when the sweep would never end: a step
+// that is not above 0, a distance that is not finite, or one more than kMaxSweepSteps steps
+// long (far enough that t + step would round back to t, from a broken transform or bad data).
+constexpr float kMaxSweepSteps = 1 << 20;
+template <class Visit>
+bool ForEachSweepCentre(cw::Vec2 p, cw::Vec2 c, float step, Visit&& visit) {
+  const cw::Vec2 delta = c - p;
+  const float d = std::sqrt(delta.x * delta.x + delta.y * delta.y);
+  if (!(d > 0)) return true;
+  if (!(step > 0) || !(d <= step * kMaxSweepSteps)) return false;
+  for (float t = 0; t < d; t += step) visit(p + delta * (t / d));
+  return true;
+}
+
 // WithinPen without the square root: sqrt is monotonic, so sqrt(d2) < r exactly when d2 is below
 // the smallest float whose root reaches r.
 class PenTest {
@@ -103,6 +119,15 @@ class CoveragePoints {
   // RemoveWithinAny for centres that lie on the segment from `from` to `to`, as the centres of a
   // sweep along it do: the same points go, sooner.
   int RemoveAlong(cw::Vec2 from, cw::Vec2 to, std::span<const cw::Vec2> centres, float r);
+  // A pen sweep from `from` towards `to`: RemoveAlong with the centres of ForEachSweepCentre (of
+  // `step`), worked out here so that the removal is compiled together with them (a frame's few
+  // centres stay on the stack, and the removal needs no call of its own). `ok` is
+  // ForEachSweepCentre's answer: false when nothing could be swept.
+  struct Swept {
+    int removed;
+    bool ok;
+  };
+  Swept RemoveSweep(cw::Vec2 from, cw::Vec2 to, float step, float r);
   // Moves every point within r of `centre`, in list order, to the end of `other`.
   int MoveWithinTo(cw::Vec2 centre, float r, CoveragePoints& other);
 
@@ -138,6 +163,8 @@ class CoveragePoints {
   // The overflow part of Query.
   template <int K, class Hit>
   void QueryOverflow(const cw::Vec2* c, float limit, Hit&& hit);
+  // RemoveAlong itself, inlined into RemoveAlong and RemoveSweep.
+  int Along(cw::Vec2 from, cw::Vec2 to, std::span<const cw::Vec2> centres, float r);
   // Takes the point out of the list and of its grid slot or overflow entry.
   void Kill(int32_t index, int32_t slot);
   // The squared-distance limit of r, kept for the last radius (a stroke keeps its radius).
@@ -177,5 +204,6 @@ class CoveragePoints {
   // in no cell and no overflow entry: no pen centre is ever within r of it.
   std::vector<int32_t> overflow_;
   UnfilledVector<int32_t> scratch_;  // the build's cell of each point
+  std::vector<cw::Vec2> sweep_;  // a long sweep's pen centres
   float limitR_ = 0, limit_ = 0;
 };
