@@ -37,7 +37,9 @@ bool ForEachSweepCentre(cw::Vec2 p, cw::Vec2 c, float step, Visit&& visit) {
   const float d = std::sqrt(delta.x * delta.x + delta.y * delta.y);
   if (!(d > 0)) return true;
   if (!(step > 0) || !(d <= step * kMaxSweepSteps)) return false;
-  for (float t = 0; t < d; t += step) visit(p + delta * (t / d));
+  // The first centre is p + delta * (0 / d), and 0 / d is 0 here: it needs no division.
+  visit(p + delta * 0.f);
+  for (float t = step; t < d; t += step) visit(p + delta * (t / d));
   return true;
 }
 

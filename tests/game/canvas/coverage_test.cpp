@@ -392,6 +392,31 @@ TEST(CoverageTracker, PenEdgeCases) {
   }
 }
 
+// The sweep's centres are p + delta * (t / d) to the bit, the first one (t = 0) too, with
+// t added up one step at a time: the plain list's strokes are defined by them.
+TEST(CoverageTracker, SweepCentresAreThePlainFormulaBitForBit) {
+  const float nz = -0.f;
+  const struct {
+    Vec2 from, to;
+    float step;
+  } cases[] = {
+      {{0, 0}, {1, 0}, 0.3f},         {{nz, nz}, {-1, 2}, 0.25f},   {{nz, 0}, {3, nz}, 0.32f},
+      {{5, -7}, {5, -7.1f}, 0.32f},   {{1e6f, 3}, {1e6f + 40, -9}, 0.7f},
+      {{0.1f, 0.2f}, {0.7f, 0.2f}, 0.3f},  // d a whole number of steps, give or take rounding
+      {{-2, 1}, {-2.00001f, 1}, 0.5f},       // far shorter than a step: the first centre only
+  };
+  for (const auto& c : cases) {
+    std::vector<Vec2> got, want;
+    ASSERT_TRUE(ForEachSweepCentre(c.from, c.to, c.step, [&](Vec2 q) { got.push_back(q); }));
+    const Vec2 delta = c.to - c.from;
+    const float d = std::sqrt(delta.x * delta.x + delta.y * delta.y);
+    for (float t = 0; t < d; t += c.step) want.push_back(c.from + delta * (t / d));
+    EXPECT_TRUE(SameBits(got, want)) << c.from.x << "," << c.from.y << " to " << c.to.x << ","
+                                     << c.to.y << ": " << got.size() << " centres, " << want.size()
+                                     << " wanted";
+  }
+}
+
 TEST(CoverageTracker, SweepCentresAndAZeroFootprint) {
   std::vector<float> ts;
   ForEachSweepCentre({0, 0}, {1, 0}, 0.3f, [&](Vec2 q) { ts.push_back(q.x); });
