@@ -233,12 +233,14 @@ void CoveragePoints::Rebuild() {
     odd[c] = sum;
   }
   even[cells] = sum;
-  slotX_.assign(sum + kPad, kInf);
-  slotY_.assign(sum + kPad, kInf);
-  slotIndex_.assign(sum + kPad, 0);
+  // The slots are all placed below; only the padding is set here.
+  slotX_.resize(sum + kPad);
+  slotY_.resize(sum + kPad);
+  slotIndex_.resize(sum + kPad);
   float* xs = slotX_.data();
   float* ys = slotY_.data();
   int32_t* index = slotIndex_.data();
+  for (int32_t s = sum; s < sum + kPad; ++s) xs[s] = ys[s] = kInf, index[s] = 0;
   auto place = [&](size_t i, int32_t* end) {
     const int32_t c = cellOf[i];
     if (c == none) return;
@@ -466,6 +468,11 @@ int CoveragePoints::RemoveWithinAny(std::span<const cw::Vec2> centres, float r) 
 
 int CoveragePoints::RemoveAlong(cw::Vec2 from, cw::Vec2 to, std::span<const cw::Vec2> centres,
                                 float r) {
+  return Along(from, to, centres, r);
+}
+
+inline int CoveragePoints::Along(cw::Vec2 from, cw::Vec2 to, std::span<const cw::Vec2> centres,
+                                 float r) {
   const size_t k = centres.size();
   if (live_ == 0 || !(r > 0) || k == 0) return 0;
   if (!indexValid_) Rebuild();
@@ -499,6 +506,25 @@ int CoveragePoints::RemoveAlong(cw::Vec2 from, cw::Vec2 to, std::span<const cw::
   }
   MaybeInvalidate();
   return removed;
+}
+
+CoveragePoints::Swept CoveragePoints::RemoveSweep(cw::Vec2 from, cw::Vec2 to, float step,
+                                                  float r) {
+  // A frame's move is mostly a few pen steps: those centres stay on the stack.
+  cw::Vec2 few[4];
+  size_t count = 0;
+  const bool ok = ForEachSweepCentre(from, to, step, [&](cw::Vec2 q) {
+    if (count < 4) {
+      few[count] = q;
+    } else {
+      if (count == 4) sweep_.assign(few, few + 4);
+      sweep_.push_back(q);
+    }
+    ++count;
+  });
+  const std::span<const cw::Vec2> centres =
+      count <= 4 ? std::span<const cw::Vec2>(few, count) : std::span<const cw::Vec2>(sweep_);
+  return {Along(from, to, centres, r), ok};
 }
 
 int CoveragePoints::MoveWithinTo(cw::Vec2 centre, float r, CoveragePoints& other) {

@@ -11,7 +11,10 @@
 
 #include <cmath>
 #include <cstdint>
+#include <memory>
+#include <new>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -20,6 +23,24 @@
 inline bool WithinPen(cw::Vec2 point, cw::Vec2 centre, float r) {
   const float dx = point.x - centre.x, dy = point.y - centre.y;
   return std::sqrt(dx * dx + dy * dy) < r;
+}
+
+// Calls visit(Q) for every pen centre of a sweep from p towards c: Q = p + (t / d)(c - p) for
+// t = 0, step, 2 step, ... while t < d (single precision, d the 2D distance). The far end is left
+// to the next sweep. Returns false (visiting nothing) when the sweep would never end: a step
+// that is not above 0, a distance that is not finite, or one more than kMaxSweepSteps steps
+// long (far enough that t + step would round back to t, from a broken transform or bad data).
+constexpr float kMaxSweepSteps = 1 << 20;
+template <class Visit>
+bool ForEachSweepCentre(cw::Vec2 p, cw::Vec2 c, float step, Visit&& visit) {
+  const cw::Vec2 delta = c - p;
+  const float d = std::sqrt(delta.x * delta.x + delta.y * delta.y);
+  if (!(d > 0)) return true;
+  if (!(step > 0) || !(d <= step * kMaxSweepSteps)) return false;
+  // The first centre is p + delta * (0 / d), and 0 / d is 0 here: it needs no division.
+  visit(p + delta * 0.f);
+  for (float t = step; t < d; t += step) visit(p + delta * (t / d));
+  return true;
 }
 
 // WithinPen without the square root: sqrt is monotonic, so sqrt(d2) < r exactly when d2 is below
@@ -39,6 +60,31 @@ class PenTest {
   cw::Vec2 c_;
   float limit_;
 };
+
+// The allocator of arrays whose every element is written before it is read: growing one sets
+// nothing (a std::vector would first fill it with zeros).
+template <class T>
+struct UnfilledAllocator : std::allocator<T> {
+  // Spelt out: a library whose std::allocator still has rebind would hand the vector a plain
+  // std::allocator through it.
+  template <class U>
+  struct rebind {
+    using other = UnfilledAllocator<U>;
+  };
+  UnfilledAllocator() = default;
+  template <class U>
+  UnfilledAllocator(const UnfilledAllocator<U>&) noexcept {}
+  template <class U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <class U, class... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+};
+template <class T>
+using UnfilledVector = std::vector<T, UnfilledAllocator<T>>;
 
 class CoveragePoints {
  public:
@@ -75,6 +121,15 @@ class CoveragePoints {
   // RemoveWithinAny for centres that lie on the segment from `from` to `to`, as the centres of a
   // sweep along it do: the same points go, sooner.
   int RemoveAlong(cw::Vec2 from, cw::Vec2 to, std::span<const cw::Vec2> centres, float r);
+  // A pen sweep from `from` towards `to`: RemoveAlong with the centres of ForEachSweepCentre (of
+  // `step`), worked out here so that the removal is compiled together with them (a frame's few
+  // centres stay on the stack, and the removal needs no call of its own). `ok` is
+  // ForEachSweepCentre's answer: false when nothing could be swept.
+  struct Swept {
+    int removed;
+    bool ok;
+  };
+  Swept RemoveSweep(cw::Vec2 from, cw::Vec2 to, float step, float r);
   // Moves every point within r of `centre`, in list order, to the end of `other`.
   int MoveWithinTo(cw::Vec2 centre, float r, CoveragePoints& other);
 
@@ -110,6 +165,8 @@ class CoveragePoints {
   // The overflow part of Query.
   template <int K, class Hit>
   void QueryOverflow(const cw::Vec2* c, float limit, Hit&& hit);
+  // RemoveAlong itself, inlined into RemoveAlong and RemoveSweep.
+  int Along(cw::Vec2 from, cw::Vec2 to, std::span<const cw::Vec2> centres, float r);
   // Takes the point out of the list and of its grid slot or overflow entry.
   void Kill(int32_t index, int32_t slot);
   // The squared-distance limit of r, kept for the last radius (a stroke keeps its radius).
@@ -142,11 +199,13 @@ class CoveragePoints {
   int deadSlots_ = 0;
   std::vector<int32_t> start_;
   std::vector<int32_t> half_;  // the build's second counters (see Rebuild)
-  std::vector<float> slotX_, slotY_;  // kPad slots of padding at the end
-  std::vector<int32_t> slotIndex_;  // storage index of the point in each slot
+  // Every slot is written by the build (its padding too), so none is filled first.
+  UnfilledVector<float> slotX_, slotY_;  // kPad slots of padding at the end
+  UnfilledVector<int32_t> slotIndex_;  // storage index of the point in each slot
   // Finite points appended since the build: walked at every query. A point that is not finite is
   // in no cell and no overflow entry: no pen centre is ever within r of it.
   std::vector<int32_t> overflow_;
-  std::vector<int32_t> scratch_;  // the build's cell of each point
+  UnfilledVector<int32_t> scratch_;  // the build's cell of each point
+  std::vector<cw::Vec2> sweep_;  // a long sweep's pen centres
   float limitR_ = 0, limit_ = 0;
 };

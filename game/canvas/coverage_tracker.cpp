@@ -32,21 +32,7 @@ bool CoverageTracker::Stroke(cw::Vec3 local) {
   }
   const float step = std::min(lerpSize_.x, lerpSize_.y);
   const float r = 0.75f * step;
-  // A frame's move is mostly a few pen steps: those centres stay on the stack.
-  cw::Vec2 few[4];
-  size_t count = 0;
-  const bool ok = ForEachSweepCentre(prev_.xy(), local.xy(), step, [&](cw::Vec2 q) {
-    if (count < 4) {
-      few[count] = q;
-    } else {
-      if (count == 4) centres_.assign(few, few + 4);
-      centres_.push_back(q);
-    }
-    ++count;
-  });
-  const std::span<const cw::Vec2> centres =
-      count <= 4 ? std::span<const cw::Vec2>(few, count) : std::span<const cw::Vec2>(centres_);
-  const int removed = check_.RemoveAlong(prev_.xy(), local.xy(), centres, r);
+  const auto [removed, ok] = check_.RemoveSweep(prev_.xy(), local.xy(), step, r);
   prev_ = local;
   if (removed > 0) WriteBack();
   return ok;

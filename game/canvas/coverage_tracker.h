@@ -10,22 +10,6 @@
 #include "engine/core/math.h"
 #include "game/canvas/coverage_points.h"
 
-// Calls visit(Q) for every pen centre of a sweep from p towards c: Q = p + (t / d)(c - p) for
-// t = 0, step, 2 step, ... while t < d (single precision, d the 2D distance). The far end is left
-// to the next sweep. Returns false (visiting nothing) when the sweep would never end: a step
-// that is not above 0, a distance that is not finite, or one more than kMaxSweepSteps steps
-// long (far enough that t + step would round back to t, from a broken transform or bad data).
-constexpr float kMaxSweepSteps = 1 << 20;
-template <class Visit>
-bool ForEachSweepCentre(cw::Vec2 p, cw::Vec2 c, float step, Visit&& visit) {
-  const cw::Vec2 delta = c - p;
-  const float d = std::sqrt(delta.x * delta.x + delta.y * delta.y);
-  if (!(d > 0)) return true;
-  if (!(step > 0) || !(d <= step * kMaxSweepSteps)) return false;
-  for (float t = 0; t < d; t += step) visit(p + delta * (t / d));
-  return true;
-}
-
 class CoverageTracker {
  public:
   // Restores the points from the stored list: a copy when `copy`, else the checker works on the
@@ -68,7 +52,6 @@ class CoverageTracker {
 
   CoveragePoints check_;
   CoveragePoints removed_;
-  std::vector<cw::Vec2> centres_;  // scratch: one segment's pen centres
   std::vector<cw::Vec2>* stored_ = nullptr;  // set while working on the stored list itself
   cw::Handle<cw::Entity> owner_;
   bool ownerGiven_ = false;

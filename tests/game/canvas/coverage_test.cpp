@@ -71,6 +71,28 @@ TEST(CoveragePoints, MatchesTheLiteralListUnderRandomRemovalsAndMoves) {
   EXPECT_EQ(aside.points(), laside.pts);
 }
 
+// A build lays its slots over the last build's: nothing of the old one may stay in reach. Each
+// case removes a first group, then makes the list rebuild (a new cell size) over fewer points,
+// so the old slots past the new ones hold points that are still alive; a pen over the last
+// cell then reads the slots past the end of its run.
+TEST(CoveragePoints, ARebuildAfterRemovalsLeavesNothingOfTheOldBuild) {
+  const struct {
+    int gone, kept;  // points at (0, 0), removed first; points at (5, 5), kept for the pen
+  } cases[] = {{100, 201}, {100, 202}, {100, 203}, {7, 1001}, {1, 30}};
+  for (const auto& c : cases) {
+    std::vector<Vec2> pts(c.gone, Vec2{0, 0});
+    pts.insert(pts.end(), c.kept, Vec2{5, 5});
+    CoveragePoints a(pts);
+    a.SetMethod(CoveragePoints::Method::kGrid);
+    a.SetCellSize(0.5f);
+    EXPECT_EQ(a.RemoveWithin({0, 0}, 0.1f), c.gone) << c.gone << " " << c.kept;
+    a.SetCellSize(0.25f);
+    EXPECT_EQ(a.RemoveWithin({5, 5}, 0.1f), c.kept) << c.gone << " " << c.kept;
+    EXPECT_EQ(a.count(), 0) << c.gone << " " << c.kept;
+    EXPECT_TRUE(a.points().empty()) << c.gone << " " << c.kept;
+  }
+}
+
 // Same points, same order, bit for bit (NaN points included).
 bool SameBits(const std::vector<Vec2>& a, const std::vector<Vec2>& b) {
   return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(Vec2)) == 0);
@@ -367,6 +389,31 @@ TEST(CoverageTracker, PenEdgeCases) {
     t.Reset(one.get(), true);
     t.Click({0, 0, 0}, false);
     EXPECT_EQ(t.remainingCount() == 0, c.covered) << c.what;
+  }
+}
+
+// The sweep's centres are p + delta * (t / d) to the bit, the first one (t = 0) too, with
+// t added up one step at a time: the plain list's strokes are defined by them.
+TEST(CoverageTracker, SweepCentresAreThePlainFormulaBitForBit) {
+  const float nz = -0.f;
+  const struct {
+    Vec2 from, to;
+    float step;
+  } cases[] = {
+      {{0, 0}, {1, 0}, 0.3f},         {{nz, nz}, {-1, 2}, 0.25f},   {{nz, 0}, {3, nz}, 0.32f},
+      {{5, -7}, {5, -7.1f}, 0.32f},   {{1e6f, 3}, {1e6f + 40, -9}, 0.7f},
+      {{0.1f, 0.2f}, {0.7f, 0.2f}, 0.3f},  // d a whole number of steps, give or take rounding
+      {{-2, 1}, {-2.00001f, 1}, 0.5f},       // far shorter than a step: the first centre only
+  };
+  for (const auto& c : cases) {
+    std::vector<Vec2> got, want;
+    ASSERT_TRUE(ForEachSweepCentre(c.from, c.to, c.step, [&](Vec2 q) { got.push_back(q); }));
+    const Vec2 delta = c.to - c.from;
+    const float d = std::sqrt(delta.x * delta.x + delta.y * delta.y);
+    for (float t = 0; t < d; t += c.step) want.push_back(c.from + delta * (t / d));
+    EXPECT_TRUE(SameBits(got, want)) << c.from.x << "," << c.from.y << " to " << c.to.x << ","
+                                     << c.to.y << ": " << got.size() << " centres, " << want.size()
+                                     << " wanted";
   }
 }
 
