@@ -57,7 +57,7 @@ void Presentation::LogFrame(std::chrono::steady_clock::time_point start, std::st
 
 void Presentation::Start(const AppOptions& options) {
   options_ = options;
-  autoplaying_ = options.autoplay && !options.frames;
+  autoplaying_ = options.autoplay;
   frameLimit_ = options.frames.value_or(-1);
   frames_ = 0;
   exitCode_ = 0;
@@ -75,6 +75,8 @@ bool Presentation::Tick() {
   if (autoplaying_) {
     // One whole wash at a fixed step, from the start scene back to the menu; in a window it is
     // shown as it goes, at the same fixed steps, so it plays the same.
+    // With --frames the play stops there (a screenshot of that moment, say).
+    if (frameLimit_ >= 0 && frames_ >= frameLimit_) return false;
     if (frames_ >= 60L * 60 * 10) {
       cw::Log::Error("autoplay: no end after ten minutes of game time, in \"" + autoplay_->phase() + "\"");
       exitCode_ = 1;

@@ -55,6 +55,31 @@ TEST(FrameLog, OneLinePerFrameWithNumberSceneAndMilliseconds) {
   }
 }
 
+// --frames cuts the autoplay short (for a screenshot of that moment): exactly that many frames,
+// each with the autoplay's step, and a clean exit.
+TEST(FrameLog, AutoplayStopsAfterTheFramesAsked) {
+  cw::testing::TempDir dir;
+  const auto log = dir.path() / "frames.tsv";
+  std::string out;
+  ASSERT_EQ(RunGame("--headless --autoplay --frames 40 --data-dir " +
+                        (dir.path() / "data").string() + " --frame-log " + log.string(),
+                    out),
+            0)
+      << out;
+  std::ifstream in(log);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 40u);
+  for (const std::string& line : lines) {
+    std::istringstream fields(line);
+    std::string number, scene, ms, step;
+    ASSERT_TRUE(std::getline(fields, number, '\t') && std::getline(fields, scene, '\t') &&
+                std::getline(fields, ms, '\t') && std::getline(fields, step, '\t'))
+        << "the autoplay's step is the fourth column: " << line;
+    EXPECT_FALSE(step.empty()) << line;
+  }
+}
+
 TEST(FrameLog, AnUnwritableLogIsOneMessageAndNoRun) {
   cw::testing::TempDir dir;
   std::string out;
