@@ -84,6 +84,11 @@ bool Open() {
     return false;
   }
   s.device = true;
+  // The mixer stamps a pause with SDL's millisecond clock and takes a stamp of 0 for "not paused":
+  // a pause within the first millisecond after the audio starts would be lost (the sound plays on
+  // through the app's pause). That clock starts here at the latest: a wait of a millisecond at
+  // most (bounded all the same, for a clock that does not move).
+  for (int i = 0; i < 5 && SDL_GetTicks() == 0; ++i) SDL_Delay(1);
   int freq = 0, channels = 0;
   Uint16 format = 0;
   if (Mix_QuerySpec(&freq, &format, &channels)) {
