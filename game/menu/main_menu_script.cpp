@@ -189,7 +189,10 @@ void MainMenu_Script::CarSelection_Working() {
   if (auto* hand = NamedWith<cw::SpriteRenderer>("hand", "a SpriteRenderer", "hiding the hand"))
     hand->SetEnabled(false);
   game.Scene_Name = std::string(Route::kCut);
-  SetActive(Loading_obj.get(), true, "Loading_obj");
+  if (cw::GameObject* l = Loading_obj.get())
+    ShowLoadingScreen(l);
+  else
+    SetActive(nullptr, true, "Loading_obj");
 }
 
 // --- popups and links

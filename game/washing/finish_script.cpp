@@ -58,7 +58,7 @@ cw::Sequence Finish_script::Finish_fun() {
   if (GameObject* f = Finish_Scene.get()) f->SetActive(false);
   GameManager::Instance().Scene_Name = std::string(Route::kMainMenu);
   if (GameObject* l = Loading_obj.get())
-    l->SetActive(true);
+    ShowLoadingScreen(l);
   else
     Fail("Loading_obj is not set; the main menu is not loaded");
 }

@@ -340,7 +340,7 @@ void Washing_Scene_script::Back_btn() {
   PlayClick();
   if (GameObject* w = Field(WashScene_obj, "WashScene_obj", "leaving the wash"))
     w->SetActive(false);
-  if (GameObject* l = Field(Loading_obj, "Loading_obj", "the loading screen")) l->SetActive(true);
+  if (GameObject* l = Field(Loading_obj, "Loading_obj", "the loading screen")) ShowLoadingScreen(l);
   if (GameObject* v = vehicle.get()) v->SetActive(false);
   MachinesUp();
   GameManager::Instance().Scene_Name = std::string(Route::kMainMenu);
@@ -451,7 +451,7 @@ cw::Sequence Washing_Scene_script::ExitPass() {
   PlayClick();
   if (GameObject* w = Field(WashScene_obj, "WashScene_obj", "leaving the wash"))
     w->SetActive(false);
-  if (GameObject* l = Field(Loading_obj, "Loading_obj", "the loading screen")) l->SetActive(true);
+  if (GameObject* l = Field(Loading_obj, "Loading_obj", "the loading screen")) ShowLoadingScreen(l);
   if (GameObject* v = vehicle.get()) v->SetActive(true);
   MachinesUp();
   GameManager::Instance().Scene_Name = std::string(Route::kFinish);

@@ -26,7 +26,32 @@ int SceneOfRoute(const std::string& route) {
   if (route == Route::kMainMenu) return SceneIndex::kMainMenu;
   return -1;
 }
+// Loads the scene of the game record's route (with an interstitial on the way to the finish
+// scene); no route: nothing.
+void LoadTheRoute() {
+  const std::string& route = GameManager::Instance().Scene_Name;
+  if (route == Route::kWashing) LoadInBackground(SceneIndex::kWashing);
+  if (route == Route::kCut) {
+    cw::Log::Info("Loading Cut Scene ");
+    LoadInBackground(SceneIndex::kCut);
+  } else if (route == Route::kFinish) {
+    cw::Log::Info("Enetering Finish Scene");
+    OrvelSDK::Instance()->ShowInterstitial();
+    cw::Time::SetTimeScale(1);
+    LoadInBackground(SceneIndex::kFinish);
+  } else if (route == Route::kMainMenu) {
+    LoadInBackground(SceneIndex::kMainMenu);
+  }
+}
 }  // namespace
+
+void ShowLoadingScreen(cw::GameObject* screen) {
+  screen->SetActive(true);
+  if (screen->activeInHierarchy()) return;
+  cw::Log::Error("loading screen \"" + screen->Path() +
+                 "\": an object above it is inactive, so it cannot run; the next scene loads without it");
+  LoadTheRoute();
+}
 
 void Fake_Loading_Ad::OnEnable() {
   if (cw::Image* bar = fillImage.get()) bar->SetFillAmount(0);
@@ -48,19 +73,7 @@ cw::Sequence Fake_Loading_Ad::FillTheBar() {
   }
   cw::Log::Info("Show Interstitial Called");
   co_await cw::WaitSeconds{0.5f};
-  const std::string& route = GameManager::Instance().Scene_Name;
-  if (route == Route::kWashing) LoadInBackground(SceneIndex::kWashing);
-  if (route == Route::kCut) {
-    cw::Log::Info("Loading Cut Scene ");
-    LoadInBackground(SceneIndex::kCut);
-  } else if (route == Route::kFinish) {
-    cw::Log::Info("Enetering Finish Scene");
-    OrvelSDK::Instance()->ShowInterstitial();
-    cw::Time::SetTimeScale(1);
-    LoadInBackground(SceneIndex::kFinish);
-  } else if (route == Route::kMainMenu) {
-    LoadInBackground(SceneIndex::kMainMenu);
-  }
+  LoadTheRoute();
   // A screen that leads somewhere stays up until the next scene replaces this one: hidden now, it
   // would uncover what the scene has already taken down (the finish scene's bare road and camera
   // button) for the frames the load takes. With nowhere to go it goes, and the scene stays.

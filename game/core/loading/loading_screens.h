@@ -37,6 +37,10 @@ class Loading : public cw::Behaviour {
   cw::Sequence Loading_Bar();
 };
 
+// Brings up a scene's loading screen (`screen`, not null). A screen that still cannot run, because
+// an object above it is inactive (a fault of the scene data), is one error line and the scene of
+// the route loads without it: the player is not left on a scene that never leaves.
+void ShowLoadingScreen(cw::GameObject* screen);
 // Reads the pictures of a scene's loading screen (the object and everything under it, shown or
 // not) on the read-ahead worker, so that the frame that brings the screen up does not decode them.
 // A scene calls it a while before it may leave; none given: nothing.

@@ -180,6 +180,30 @@ TEST_F(LoadingTest, SteppedBarReachesExactlyOneInTwentySteps) {
   EXPECT_EQ(image->fillAmount(), 1.f);
 }
 
+// A scene's script brings its screen up; under an inactive object (bad scene data) the screen
+// cannot run, and the route's scene loads at once, with one error line, instead of never.
+TEST_F(LoadingTest, AScreenThatCannotRunIsAnErrorLineAndTheRouteLoadsWithoutIt) {
+  Fake_Loading_Ad* timed = AddTimedScreen(false);
+  cw::GameObject* canvas = cw::GameObject::Create("Loading_Canvas");
+  timed->gameObject().SetParent(canvas);
+  GameManager::Instance().Scene_Name = "MainMenu";
+
+  ShowLoadingScreen(&timed->gameObject());  // its canvas is up: the bar runs, nothing loads yet
+  h.Step();
+  EXPECT_FALSE(h.engine().scenes().loadPending());
+  EXPECT_EQ(h.log().Count(cw::LogLevel::kError), 0u);
+
+  timed->gameObject().SetActive(false);
+  canvas->SetActive(false);
+  ShowLoadingScreen(&timed->gameObject());
+  EXPECT_TRUE(h.log().Contains(cw::LogLevel::kError,
+                               "loading screen \"Loading_Canvas/Loading_Screen\": an object above it "
+                               "is inactive"));
+  EXPECT_EQ(h.log().Count(cw::LogLevel::kError), 1u);
+  ASSERT_TRUE(h.StepUntil([&] { return LoadedScene() == SceneIndex::kMainMenu; }, 10));
+  EXPECT_EQ(Loads(), std::vector<int>{SceneIndex::kMainMenu});
+}
+
 TEST_F(LoadingTest, MissingBarsAreErrorLinesNotCrashes) {
   cw::GameObject* screen = cw::GameObject::Create("NoBar");
   screen->AddComponent<Fake_Loading_Ad>();
