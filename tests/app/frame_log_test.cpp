@@ -25,18 +25,25 @@ int RunGame(const std::string& args, std::string& out) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-TEST(FrameLog, OneLinePerFrameWithNumberSceneAndMilliseconds) {
-  cw::testing::TempDir dir;
+// Runs a headless game with `args`, a data folder and a frame log in `dir`; returns the log's
+// lines (none when the game did not exit 0, with what it printed as the failure).
+std::vector<std::string> FrameLogOf(const cw::testing::TempDir& dir, const std::string& args) {
   const auto log = dir.path() / "frames.tsv";
   std::string out;
-  ASSERT_EQ(RunGame("--headless --frames 6 --data-dir " + (dir.path() / "data").string() +
-                        " --frame-log " + log.string(),
-                    out),
-            0)
-      << out;
-  std::ifstream in(log);
+  const int code = RunGame("--headless " + args + " --data-dir " + (dir.path() / "data").string() +
+                               " --frame-log " + log.string(),
+                           out);
+  EXPECT_EQ(code, 0) << out;
   std::vector<std::string> lines;
+  if (code != 0) return lines;
+  std::ifstream in(log);
   for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+TEST(FrameLog, OneLinePerFrameWithNumberSceneAndMilliseconds) {
+  cw::testing::TempDir dir;
+  const std::vector<std::string> lines = FrameLogOf(dir, "--frames 6");
   ASSERT_EQ(lines.size(), 6u);
   for (size_t i = 0; i < lines.size(); ++i) {
     std::istringstream fields(lines[i]);
@@ -59,16 +66,7 @@ TEST(FrameLog, OneLinePerFrameWithNumberSceneAndMilliseconds) {
 // each with the autoplay's step, and a clean exit.
 TEST(FrameLog, AutoplayStopsAfterTheFramesAsked) {
   cw::testing::TempDir dir;
-  const auto log = dir.path() / "frames.tsv";
-  std::string out;
-  ASSERT_EQ(RunGame("--headless --autoplay --frames 40 --data-dir " +
-                        (dir.path() / "data").string() + " --frame-log " + log.string(),
-                    out),
-            0)
-      << out;
-  std::ifstream in(log);
-  std::vector<std::string> lines;
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  const std::vector<std::string> lines = FrameLogOf(dir, "--autoplay --frames 40");
   ASSERT_EQ(lines.size(), 40u);
   for (const std::string& line : lines) {
     std::istringstream fields(line);
