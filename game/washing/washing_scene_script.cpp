@@ -340,10 +340,12 @@ void Washing_Scene_script::Back_btn() {
   PlayClick();
   if (GameObject* w = Field(WashScene_obj, "WashScene_obj", "leaving the wash"))
     w->SetActive(false);
+  // The route first: the screen reads it as it comes up (what to read ahead, and where to go
+  // when it cannot run).
+  GameManager::Instance().Scene_Name = std::string(Route::kMainMenu);
   if (GameObject* l = Field(Loading_obj, "Loading_obj", "the loading screen")) ShowLoadingScreen(l);
   if (GameObject* v = vehicle.get()) v->SetActive(false);
   MachinesUp();
-  GameManager::Instance().Scene_Name = std::string(Route::kMainMenu);
 }
 
 // --- finish sequence ----------------------------------------------------------------------------
@@ -451,10 +453,10 @@ cw::Sequence Washing_Scene_script::ExitPass() {
   PlayClick();
   if (GameObject* w = Field(WashScene_obj, "WashScene_obj", "leaving the wash"))
     w->SetActive(false);
+  GameManager::Instance().Scene_Name = std::string(Route::kFinish);  // first: see Back_btn
   if (GameObject* l = Field(Loading_obj, "Loading_obj", "the loading screen")) ShowLoadingScreen(l);
   if (GameObject* v = vehicle.get()) v->SetActive(true);
   MachinesUp();
-  GameManager::Instance().Scene_Name = std::string(Route::kFinish);
 }
 
 void RegisterWashingScene(cw::Registry& r) {

@@ -442,6 +442,19 @@ TEST_F(Washing, BackAbandonsTheWashForTheMenuWithoutKeepingTheVehicle) {
   EXPECT_TRUE(w->Loading_obj->activeInHierarchy());
 }
 
+// Scene data that leaves the loading screen under an inactive object: Back still leads to the menu
+// (the route is set before the screen is asked for), with one error line.
+TEST_F(Washing, BackWithTheLoadingScreenUnderAnInactiveObjectStillLeavesForTheMenu) {
+  Washing_Scene_script* w = Enter(SceneIndex::kWashing, "taxi", "Washing");
+  h.StepSeconds(5.3f);
+  ASSERT_NE(w->Loading_obj->parent(), nullptr);
+  w->Loading_obj->parent()->SetActive(false);
+  ASSERT_TRUE(h.ClickButton("Back_btn"));
+  EXPECT_EQ(h.log().Count(cw::LogLevel::kError), 1u);
+  EXPECT_TRUE(h.log().Contains(cw::LogLevel::kError, "an object above it is inactive"));
+  ASSERT_TRUE(h.StepUntil([&] { return h.engine().scenes().activeScene()->name() == "MainMenu"; }, 30));
+}
+
 TEST_F(Washing, TheBackKeyPressesBackInTheWashingSceneAndDoesNothingInTheCutScene) {
   Enter(SceneIndex::kCut, "taxi", "Cut");
   h.Step();
