@@ -192,7 +192,7 @@ void MainMenu_Script::CarSelection_Working() {
   if (cw::GameObject* l = Loading_obj.get())
     ShowLoadingScreen(l);
   else
-    SetActive(nullptr, true, "Loading_obj");
+    Missing("no Loading_obj", "showing it");
 }
 
 // --- popups and links
