@@ -452,7 +452,10 @@ TEST_F(Washing, BackWithTheLoadingScreenUnderAnInactiveObjectStillLeavesForTheMe
   ASSERT_TRUE(h.ClickButton("Back_btn"));
   EXPECT_EQ(h.log().Count(cw::LogLevel::kError), 1u);
   EXPECT_TRUE(h.log().Contains(cw::LogLevel::kError, "an object above it is inactive"));
-  ASSERT_TRUE(h.StepUntil([&] { return h.engine().scenes().activeScene()->name() == "MainMenu"; }, 30));
+  ASSERT_TRUE(h.StepUntil([&] {
+    const cw::Scene* s = h.engine().scenes().activeScene();
+    return s && s->name() == "MainMenu";
+  }, 30));
 }
 
 TEST_F(Washing, TheBackKeyPressesBackInTheWashingSceneAndDoesNothingInTheCutScene) {
