@@ -17,6 +17,9 @@ STICKERS = 8
 RIMS = 8
 PANEL_SIZE = (1200, 760)
 SCRIBBLE = "ScribbleImageController"
+# Every paint, sticker and rim choice also tells the wash's score that the vehicle was customised
+# (a star at the finish), after the choice's own operations.
+CUSTOMISED = {"target": "Reward", "component": "StageReward", "op": "Customised"}
 TIP = "ToolTip"
 
 
@@ -106,7 +109,7 @@ def paint_panel(vehicle_name, controller, target, tip):
     for k, pos in enumerate(_grid(PAINTS, 5, 215), start=1):
         bind = [_binding(target, "ChangeScribbleTexture1", SCRIBBLE,
                          f"Paints/{vehicle_name}/paint_{k}"),
-                _binding(tip, "Show", TIP, f"Props/paint_tip_{k}")] if target else []
+                _binding(tip, "Show", TIP, f"Props/paint_tip_{k}"), CUSTOMISED] if target else []
         choices.append(_slot(f"Paint ({k})", pos, _obj(
             f"Paint ({k})", [_rect((0, 0), (150, 150)), _image(f"Paints/paint_{k}"), _button(*bind)])))
     return _panel(f"Paint_panel ({vehicle_name})", "UI/panel_paint", choices,
@@ -118,7 +121,7 @@ def sticker_panel(vehicle_name, controller, target, tip):
     for k, pos in enumerate(_grid(STICKERS, 4, 240), start=1):
         bind = [_binding(target, "ChangeScribbleTexture", SCRIBBLE,
                          f"Stickers/{vehicle_name}/sticker_{k}"),
-                _binding(tip, "Show", TIP, f"Stickers/sticker_{k}")] if target else []
+                _binding(tip, "Show", TIP, f"Stickers/sticker_{k}"), CUSTOMISED] if target else []
         # The sticker pictures bring their own frame.
         choices.append(_obj(f"Sticker ({k})", [_rect(pos, (190, 190)),
                                                _image(f"Stickers/sticker_{k}"), _button(*bind)]))
@@ -132,7 +135,7 @@ def wheel_panel(controller):
         # The rim's name is read from this image's sprite when the button is pressed.
         choices.append(_slot(f"Rim ({k})", pos, _obj(
             f"Rim ({k})", [_rect((0, 0), (160, 160)), _image(f"Rims/rim_{k}"),
-                       _button(_binding(controller, "Wheel_selection"))])))
+                       _button(_binding(controller, "Wheel_selection"), CUSTOMISED)])))
     return _panel("Wheel_panel", "UI/panel_wheels", choices, "WClose", "WClose_btn", controller)
 
 
