@@ -2,6 +2,7 @@
 
 #include "game/washing/contacts.h"
 #include "game/washing/drag.h"
+#include "game/washing/finish_celebration.h"
 #include "game/washing/finish_script.h"
 #include "game/washing/garage_keeper.h"
 #include "game/washing/guide_hand.h"
@@ -13,6 +14,7 @@
 void RegisterWashingComponents(cw::Registry& r) {
   RegisterWashingScene(r);
   RegisterFinishScript(r);
+  RegisterFinishCelebration(r);
   RegisterDrag(r);
   RegisterContacts(r);
   RegisterGuideHand(r);

@@ -19,7 +19,7 @@ PANEL_SIZE = (1200, 760)
 SCRIBBLE = "ScribbleImageController"
 # Every paint, sticker and rim choice also tells the wash's score that the vehicle was customised
 # (a star at the finish), after the choice's own operations.
-CUSTOMISED = {"target": "Reward", "component": "StageReward", "op": "Customised"}
+CUSTOMISED = {"target": "WashScene/Reward", "component": "StageReward", "op": "Customised"}
 TIP = "ToolTip"
 
 

@@ -256,6 +256,28 @@ void AddUi(AssetList& out) {
                           " stroke=\"#ffffff\" stroke-width=\"6\" stroke-linejoin=\"round\" "
                           "stroke-linecap=\"round\"")));
   out.Add("UI/photo", "ui", 340, PillButton("PHOTO", teal, tdark));
+  // The finish scene's banners, by the stars of the wash: a ribbon with folded ends.
+  const auto banner = [&](const std::string& words, const std::string& base, const std::string& dark) {
+    const double w = 1100, h = 190, body = 860, fold = 70;
+    std::string s;
+    for (int side : {-1, 1}) {
+      const double x0 = side * (body / 2 - 20), x1 = side * (w / 2 - 8);
+      s += "<path d=\"M" + P(x0, -h / 2 + 50) + " L" + P(x1, -h / 2 + 50) + " L" +
+           P(x1 - side * fold, 10) + " L" + P(x1, h / 2 - 10) + " L" + P(x0, h / 2 - 10) +
+           " Z\" fill=\"" + dark + "\" stroke=\"" + kI + "\" stroke-width=\"" + N(kLine) +
+           "\" stroke-linejoin=\"round\"/>";
+    }
+    s += Rect(-body / 2, -h / 2 + 14, body, h - 44, 26, base, kLine);
+    s += Rect(-body / 2 + 30, -h / 2 + 26, body - 60, 22, 11, "#ffffff", 0, " opacity=\"0.35\"");
+    s += Label(words, 0, 30, 66);
+    return SvgCentred(static_cast<int>(w), static_cast<int>(h), s);
+  };
+  out.Add("UI/banner_3", "ui", 1100, banner("SPARKLING CLEAN!", "#ffcf3f", "#d99a12"));
+  out.Add("UI/banner_2", "ui", 1100, banner("GREAT WASH!", "#4fc3ff", "#2a8fd0"));
+  out.Add("UI/banner_1", "ui", 1100, banner("NICE WORK!", "#7ad96b", "#4aa53e"));
+  out.Add("UI/unlock_note", "ui", 760,
+          SvgCentred(760, 120, Rect(-374, -54, 748, 100, 50, "#6b4bd8", kLine) +
+                                   Label("NEW ITEM UNLOCKED!", 0, 16, 50)));
   out.Add("UI/garage_title", "ui", 900, SvgCentred(900, 160, Label("MY GARAGE", 0, 38, 110)));
   // A shelf item: a light card with an ink rim, the picture sits inside its upper part.
   out.Add("UI/garage_card", "ui", 400,
