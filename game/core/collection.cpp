@@ -6,6 +6,7 @@
 #include "engine/core/json_text.h"
 #include "engine/log/log.h"
 #include "engine/platform/process_state.h"
+#include "engine/settings/settings_store.h"
 
 namespace {
 
@@ -15,6 +16,8 @@ struct RunState {
   WashRecord wash;
   bool orderRead = false;
   std::vector<CollectionItem> order;
+  bool stateRead = false;
+  cw::Progress::State state;
 };
 RunState& Run() { return cw::ProcessState::Get<RunState>("Collection"); }
 
@@ -104,8 +107,51 @@ int StarsToNext(int64_t stars) {
 std::vector<std::string> Earn(cw::SettingsStore& store, int stars) {
   const cw::Progress::State before = cw::Progress::Read(store);
   std::vector<std::string> items = DueByStars(Order(), before, before.stars + stars);
-  if (!cw::Progress::AddStars(store, stars, items)) return {};
-  return items;
+  const bool kept = cw::Progress::AddStars(store, stars, items);
+  // What the game shows follows the file (a failed write leaves it as it was).
+  Run().state = cw::Progress::Read(store);
+  Run().stateRead = true;
+  return kept ? items : std::vector<std::string>{};
+}
+
+const cw::Progress::State& Current() {
+  RunState& run = Run();
+  if (!run.stateRead) {
+    run.stateRead = true;
+    if (cw::SettingsStore* store = cw::SettingsStore::Current()) run.state = cw::Progress::Read(*store);
+  }
+  return run.state;
+}
+
+bool Unlocked(const std::string& id) { return Current().Unlocked(id); }
+
+bool UnlockByAd(const std::string& id) {
+  if (!Find(id)) {
+    cw::Log::Error("Collection: \"" + cw::EscapeControls(id) + "\" is no collection item; not unlocked");
+    return false;
+  }
+  cw::SettingsStore* store = cw::SettingsStore::Current();
+  if (!store) {
+    cw::Log::Error("Collection: no settings store; \"" + id + "\" is not unlocked");
+    return false;
+  }
+  const bool ok = cw::Progress::UnlockItem(*store, id, cw::Progress::Way::kAd);
+  Run().state = cw::Progress::Read(*store);
+  Run().stateRead = true;
+  return ok;
+}
+
+int Number(const std::string& id) {
+  const auto& order = Order();
+  for (size_t i = 0; i < order.size(); ++i)
+    if (order[i].id == id) return static_cast<int>(i) + 1;
+  return 0;
+}
+
+std::string Icon(const CollectionItem& item) {
+  if (item.kind == "paint") return "Paints/" + item.id;
+  if (item.kind == "sticker") return "Stickers/" + item.id;
+  return "Rims/" + item.id;
 }
 
 }  // namespace Collection

@@ -60,4 +60,17 @@ int StarsToNext(int64_t stars);
 // (empty when none, or when the write failed, with one error line).
 std::vector<std::string> Earn(cw::SettingsStore& store, int stars);
 
+// The player's stars and unlocks as the game shows them: read from the installed settings store
+// on first use in a run, and kept up to date by Earn and UnlockByAd (an empty state without a
+// store).
+const cw::Progress::State& Current();
+bool Unlocked(const std::string& id);
+// Unlocks one item at once (a rewarded ad watched to its end); false with one error line when the
+// write failed or `id` is no collection item.
+bool UnlockByAd(const std::string& id);
+// The item's place in the unlock order, from 1 (0 for none): what its analytics events carry.
+int Number(const std::string& id);
+// The picture a panel shows for the item ("Paints/paint_11", "Stickers/sticker_9", "Rims/rim_9").
+std::string Icon(const CollectionItem& item);
+
 }  // namespace Collection

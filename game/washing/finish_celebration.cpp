@@ -32,14 +32,6 @@ void Play(const cw::Handle<cw::AudioSource>& s) {
   if (cw::AudioSource* a = s.get()) a->Play();
 }
 
-// The position of `item` in the unlock order, from 1 (what its analytics event carries).
-int OrderNumber(const std::string& item) {
-  const auto& order = Collection::Order();
-  for (size_t i = 0; i < order.size(); ++i)
-    if (order[i].id == item) return static_cast<int>(i) + 1;
-  return 0;
-}
-
 }  // namespace
 
 void Finish_celebration::Start() {
@@ -58,7 +50,7 @@ void Finish_celebration::Start() {
     Fail("no settings store; the stars are shown but not kept");
   FirebaseManager::Instance()->LogFirebaseEvent("Finish_", "Stars_", stars_);
   for (const std::string& item : unlocked_)
-    FirebaseManager::Instance()->LogFirebaseEvent("Collection_", "UnlockByStars_", OrderNumber(item));
+    FirebaseManager::Instance()->LogFirebaseEvent("Collection_", "UnlockByStars_", Collection::Number(item));
   StartSequence(Celebrate());
 }
 

@@ -1,5 +1,6 @@
 #include "game/washing/register_washing.h"
 
+#include "game/washing/collection_panel.h"
 #include "game/washing/contacts.h"
 #include "game/washing/drag.h"
 #include "game/washing/finish_celebration.h"
@@ -15,6 +16,7 @@ void RegisterWashingComponents(cw::Registry& r) {
   RegisterWashingScene(r);
   RegisterFinishScript(r);
   RegisterFinishCelebration(r);
+  RegisterCollectionPanel(r);
   RegisterDrag(r);
   RegisterContacts(r);
   RegisterGuideHand(r);

@@ -275,6 +275,16 @@ void AddUi(AssetList& out) {
   out.Add("UI/banner_3", "ui", 1100, banner("SPARKLING CLEAN!", "#ffcf3f", "#d99a12"));
   out.Add("UI/banner_2", "ui", 1100, banner("GREAT WASH!", "#4fc3ff", "#2a8fd0"));
   out.Add("UI/banner_1", "ui", 1100, banner("NICE WORK!", "#7ad96b", "#4aa53e"));
+  // The collection: a padlock over a locked item, the offer's panel and its button.
+  out.Add("UI/lock", "ui", 96,
+          SvgCentred(96, 96, "<path d=\"M-20,-6 L-20,-20 A20,20 0 0 1 20,-20 L20,-6\" fill=\"none\" "
+                             "stroke=\"" + kI + "\" stroke-width=\"16\" stroke-linecap=\"round\"/>"
+                             "<path d=\"M-20,-6 L-20,-20 A20,20 0 0 1 20,-20 L20,-6\" fill=\"none\" "
+                             "stroke=\"#c9ced8\" stroke-width=\"8\" stroke-linecap=\"round\"/>" +
+                                 Rect(-32, -8, 64, 50, 12, "#ffcf3f", kLine) +
+                                 Circ(0, 12, 7, kI, 0) + Rect(-3, 14, 6, 14, 3, kI, 0)));
+  out.Add("UI/panel_offer", "ui", 900, SvgCentred(900, 640, Panel(900, 640, "#6b4bd8", "UNLOCK")));
+  out.Add("UI/watch_ad", "ui", 340, PillButton("WATCH AD", green, gdark));
   out.Add("UI/unlock_note", "ui", 760,
           SvgCentred(760, 120, Rect(-374, -54, 748, 100, 50, "#6b4bd8", kLine) +
                                    Label("NEW ITEM UNLOCKED!", 0, 16, 50)));
