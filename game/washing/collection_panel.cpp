@@ -52,8 +52,12 @@ void Reward_listener::Update() {
   if (!armed_) return;
   const bool up = cw::AppPause::paused(cw::AppPause::Reason::kFullScreenAd);
   if (up) sawAd_ = true;
-  // The offer's ad has gone (closed, failed to show, or never came): a reward after this is not ours.
-  if ((sawAd_ && !up) || (!sawAd_ && ++framesArmed_ > maxFramesToShow)) armed_ = false;
+  ++framesArmed_;
+  // The offer's ad has gone (closed), failed to show (no rewarded ad left, none up, a couple of
+  // frames on: MAX's is marked used as it is shown, before it comes up), or never came: a reward
+  // after this is not ours.
+  const bool failed = !sawAd_ && framesArmed_ > 2 && !OrvelSDK::Instance()->isRewardAdLoaded();
+  if ((sawAd_ && !up) || failed || (!sawAd_ && framesArmed_ > maxFramesToShow)) armed_ = false;
 }
 
 void Reward_listener::Rewarded() {

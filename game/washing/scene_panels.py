@@ -194,13 +194,16 @@ def offer(controller):
     text = lambda name, pos, size, words, font: _obj(name, [  # noqa: E731
         _rect(pos, size), {"type": "Text", "text": words, "fontSize": font, "alignment": "MiddleCenter",
                            "color": [0.2, 0.16, 0.3, 1], "raycastTarget": False}])
-    body = _obj("Offer_popup", [_rect((0, 0), (900, 640)), _image("UI/panel_offer")], [
-        _obj("Picture", [_rect((0, 95), (190, 190)), _image("Rims/rim_9", raycast=False)]),
-        text("Prompt", (0, -45), (760, 60), "Watch an ad to unlock", 46),
-        text("Stars_text", (0, -100), (760, 50), "or earn 3 more stars", 34),
-        _obj("Watch_btn", [_rect((0, -200), (340, 140)), _image("UI/watch_ad"),
+    body = _obj("Offer_popup", [_rect((0, 0), (900, 640))], [
+        # Dims the open panel behind and takes its presses while the offer is up.
+        _obj("Offer_dim", [_rect((0, 0), (1920, 1080)), _image("UI/dim_screen")]),
+        _obj("Offer_panel", [_rect((0, 0), (900, 640)), _image("UI/panel_offer", raycast=False)]),
+        _obj("Picture", [_rect((0, 115), (190, 190)), _image("Rims/rim_9", raycast=False)]),
+        text("Prompt", (0, -25), (760, 60), "Watch an ad to unlock", 46),
+        text("Stars_text", (0, -80), (760, 50), "or earn 3 more stars", 34),
+        _obj("Watch_btn", [_rect((0, -175), (400, 140)), _image("UI/watch_ad"),
                            _button(_binding("WashScene/Canvas/Offer", "Watch", "Collection_offer"))]),
-        text("NoAd_note", (0, -282), (760, 40), "No ad is ready yet - try again in a moment", 28),
+        text("NoAd_note", (0, -262), (760, 40), "No ad is ready yet - try again in a moment", 28),
         _obj("Offer_close", [_rect((398, 268), (100, 100)), _image("UI/close"),
                              _button(_binding("WashScene/Canvas/Offer", "Close", "Collection_offer"))]),
     ])

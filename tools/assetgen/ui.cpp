@@ -284,7 +284,7 @@ void AddUi(AssetList& out) {
                                  Rect(-32, -8, 64, 50, 12, "#ffcf3f", kLine) +
                                  Circ(0, 12, 7, kI, 0) + Rect(-3, 14, 6, 14, 3, kI, 0)));
   out.Add("UI/panel_offer", "ui", 900, SvgCentred(900, 640, Panel(900, 640, "#6b4bd8", "UNLOCK")));
-  out.Add("UI/watch_ad", "ui", 340, PillButton("WATCH AD", green, gdark));
+  out.Add("UI/watch_ad", "ui", 400, PillButton("WATCH AD", green, gdark, "", 400));
   out.Add("UI/unlock_note", "ui", 760,
           SvgCentred(760, 120, Rect(-374, -54, 748, 100, 50, "#6b4bd8", kLine) +
                                    Label("NEW ITEM UNLOCKED!", 0, 16, 50)));
