@@ -14,6 +14,7 @@
 #include "game/core/loading/loading_screens.h"
 #include "game/core/register.h"
 #include "game/effects/register_effects.h"
+#include "game/menu/haptics_toggle.h"
 #include "game/menu/register_menu.h"
 #include "game/washing/register_washing.h"
 #include "game/core/scenes.h"
@@ -45,7 +46,8 @@ cw::BootConfig GameBootConfig() {
   cw::BootConfig config;
   config.registrations = {RegisterGameComponents};
   config.sceneTable = GameSceneTable();
-  config.started = {ApplySoundSetting};  // the player's mute from the last run
+  // The player's mute and vibration choices from the last run.
+  config.started = {ApplySoundSetting, ApplyHapticsSetting};
   // The SDK backend's ads and overlays go while the scenes that show them are still there; the rest
   // of the SDK stand-ins' state (listeners, ad units) goes with the run's state.
   config.shutdown = {[] { cw::sdk::InstallBackend(nullptr); }};

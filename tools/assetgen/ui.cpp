@@ -348,6 +348,30 @@ void AddUi(AssetList& out) {
     s += Rect(-450, -22, 900, 12, 6, "#ffffff", 0, " opacity=\"0.4\"") + "</g>";
     out.Add("UI/loading_fill", "ui", 900, SvgCentred(900, 52, s));
   }
+  // The menu's star bar: how far the stars are to the next item of the collection.
+  out.Add("UI/stars_bar", "ui", 560,
+          SvgCentred(560, 110, Rect(-226, -34, 500, 68, 34, "#fff6e0", kLine) +
+                                   Rect(-200, -20, 448, 40, 20, "#d8ccb4") +
+                                   Path(StarPath(-226, 2, 50, 22, 5), "#ffd23f", kLine)));
+  out.Add("UI/stars_fill", "ui", 448, SvgCentred(448, 40, Rect(-224, -20, 448, 40, 20, "#ffc21a") +
+                                                           Rect(-210, -14, 420, 10, 5, "#ffffff", 0,
+                                                                " opacity=\"0.4\"")));
+  // The vibration button: a phone with buzz marks, and the same phone crossed out.
+  auto vibrate = [&](bool on) {
+    std::string s = Rect(-18, -32, 36, 64, 8, kWhite, 5) + Rect(-9, 20, 18, 5, 2, kI, 0);
+    const std::string stroke = " stroke=\"#ffffff\" stroke-width=\"7\" stroke-linecap=\"round\"";
+    if (on)
+      s += Path("M-30,-14 Q-38,0 -30,14 M30,-14 Q38,0 30,14 M-40,-22 Q-52,0 -40,22 M40,-22 Q52,0 40,22",
+                "none", 0, stroke);
+    else
+      s += Path("M-34,-30 L34,30", "none", 0,
+                " stroke=\"" + kI + "\" stroke-width=\"20\" stroke-linecap=\"round\"") +
+           Path("M-34,-30 L34,30", "none", 0,
+                " stroke=\"" + red + "\" stroke-width=\"12\" stroke-linecap=\"round\"");
+    return RoundButton(120, purple, pdark, s);
+  };
+  out.Add("UI/vibrate_on", "ui", 120, vibrate(true));
+  out.Add("UI/vibrate_off", "ui", 120, vibrate(false));
   out.Add("UI/loading_label", "ui", 520, SvgCentred(520, 110, Label("LOADING...", 0, 28, 76)));
   out.Add("UI/consent_popup", "ui", 1100,
           Popup(1100, 700, teal, "YOUR PRIVACY",
