@@ -1,7 +1,7 @@
-// Every text on a button fits it with room to spare, in every scene that ships: each scene read
+// Every text fits what holds it with room to spare, in every scene that ships: each scene read
 // from the packed archive, its texts laid out and rendered with the shipped font by the engine's
-// own text code at the 1920 x 1080 reference size, and the glyphs' ink measured against the
-// button's rect. Popups and panels that start hidden are measured too. The words drawn into the
+// own text code at the 1920 x 1080 reference size, and the glyphs' ink measured against the rect
+// of the button it is on (else the panel picture it is on, else the screen). Popups and panels that start hidden are measured too. The words drawn into the
 // game's own button pictures (BACK, NO, THANKS...) are measured in the picture, as it is shown.
 // What each scene shows first goes to <build>/text-shots/.
 #include <gtest/gtest.h>
@@ -94,11 +94,26 @@ Box InkOf(cw::Text& text) {
   return ink;
 }
 
-void Texts(cw::GameObject& o, std::vector<cw::Text*>& out, bool top = true) {
-  // A button inside a button has texts of its own.
-  if (!top && o.GetComponent<cw::Selectable>()) return;
+void AllTexts(cw::GameObject& o, std::vector<cw::Text*>& out) {
   if (auto* t = o.GetComponent<cw::Text>(); t && !t->text.empty()) out.push_back(t);
-  for (int i = 0; i < o.childCount(); ++i) Texts(*o.child(i), out, false);
+  for (int i = 0; i < o.childCount(); ++i) AllTexts(*o.child(i), out);
+}
+
+// What a text must fit: the button it is on, else the panel (a picture) it is on, else the screen.
+struct Holder {
+  cw::GameObject* object = nullptr;
+  const char* kind = "screen";
+};
+Holder HolderOf(cw::GameObject& text) {
+  Holder panel;
+  for (cw::GameObject* p = text.parent(); p; p = p->parent()) {
+    if (!p->GetComponent<cw::RectTransform>()) continue;
+    if (p->GetComponent<cw::Selectable>()) return {p, "button"};
+    if (!panel.object && (p->GetComponent<cw::Image>() || p->GetComponent<cw::RawImage>())) panel = {p, "panel"};
+    if (auto* c = p->GetComponent<cw::Canvas>(); c && c->isRootCanvas())
+      return panel.object ? panel : Holder{p, "screen"};
+  }
+  return {};  // not on a canvas
 }
 
 // A popup that grows in from nothing (scale 0 until a tween opens it) is measured at the size it
@@ -154,7 +169,7 @@ std::pair<int, int> WordRoom(const cw::Texture& t) {
   return {left, right};
 }
 
-TEST(SceneText, EveryButtonTextFitsItsButtonWithRoomOnEachSide) {
+TEST(SceneText, EveryTextFitsItsButtonOrPanelWithRoomOnEachSide) {
   cw::Harness h({.registrations = {RegisterGameComponents}});
   // What ships, and that alone: the archive's scenes, pictures and font.
   ASSERT_TRUE(cw::Resources::MountLocations({std::string(CW_BINARY_DIR) + "/assets.pak"}));
@@ -168,7 +183,7 @@ TEST(SceneText, EveryButtonTextFitsItsButtonWithRoomOnEachSide) {
   std::sort(scenes.begin(), scenes.end());
   ASSERT_FALSE(scenes.empty());
 
-  int measured = 0;
+  int onButtons = 0;
   for (const std::string& file : scenes) {
     SCOPED_TRACE(file);
     std::string error;
@@ -178,47 +193,51 @@ TEST(SceneText, EveryButtonTextFitsItsButtonWithRoomOnEachSide) {
     fs::create_directories(shots);
     EXPECT_TRUE(renderer->SavePng((shots / (fs::path(file).stem().string() + ".png")).string()));
     std::vector<cw::GameObject*> buttons;
-    for (const auto& root : h.scene().roots()) Unfold(*root), Buttons(*root, buttons);
+    std::vector<cw::Text*> texts;
+    for (const auto& root : h.scene().roots()) Unfold(*root), Buttons(*root, buttons), AllTexts(*root, texts);
+
+    // Words in the buttons' own pictures, shown at the buttons' size.
     for (cw::GameObject* b : buttons) {
-      std::vector<cw::Text*> texts;
-      Texts(*b, texts);
+      auto* image = b->GetComponent<cw::Image>();
+      const cw::Sprite* sprite = image ? image->sprite.get() : nullptr;
+      if (!sprite || !sprite->texture ||
+          std::find(kWordPictures.begin(), kWordPictures.end(), "UI/" + sprite->name) == kWordPictures.end())
+        continue;
       auto* rt = b->GetComponent<cw::RectTransform>();
       rt->Layout();
       const Box button = RectOf(*rt);
-      // A word in the button's own picture, shown at the button's size.
-      auto* image = b->GetComponent<cw::Image>();
-      const cw::Sprite* sprite = image ? image->sprite.get() : nullptr;
-      if (sprite && sprite->texture &&
-          std::find(kWordPictures.begin(), kWordPictures.end(), "UI/" + sprite->name) != kWordPictures.end()) {
-        const auto [inLeft, inRight] = WordRoom(*sprite->texture);
-        const float scale = (button.x1 - button.x0) / sprite->texture->width();
-        const float left = inLeft * scale, right = inRight * scale;
-        ++measured;
-        std::printf("[ margins  ] %-22s %-44s %-26s left %5.1f right %5.1f (in its picture)\n", file.c_str(),
-                    PathOf(*b).c_str(), ("UI/" + sprite->name).c_str(), left, right);
-        EXPECT_TRUE(left >= kMargin && right >= kMargin)
-            << PathOf(*b) << ": the word in UI/" << sprite->name << " has " << left << " px left and " << right
-            << " px right of it inside the outline; at least " << kMargin << " each side";
-      }
-      for (cw::Text* t : texts) {
-        if (auto* trt = t->gameObject().GetComponent<cw::RectTransform>()) trt->Layout();
-        const Box ink = InkOf(*t);
-        ASSERT_FALSE(ink.empty()) << PathOf(t->gameObject()) << ": \"" << t->text << "\" draws nothing";
-        const float left = ink.x0 - button.x0, right = button.x1 - ink.x1;
-        const float bottom = ink.y0 - button.y0, top = button.y1 - ink.y1;
-        ++measured;
-        std::printf("[ margins  ] %-22s %-44s %-26s left %5.1f right %5.1f top %5.1f bottom %5.1f\n",
-                    file.c_str(), PathOf(*b).c_str(), ("\"" + t->text + "\"").c_str(), left, right, top,
-                    bottom);
-        EXPECT_TRUE(left >= kMargin && right >= kMargin && top >= kMargin && bottom >= kMargin)
-            << PathOf(*b) << ": \"" << t->text << "\" at " << t->fontSize << " px has " << left
-            << " px left, " << right << " right, " << top << " top, " << bottom << " bottom (button "
-            << button.x1 - button.x0 << " x " << button.y1 - button.y0 << "); at least " << kMargin
-            << " each side";
-      }
+      const auto [inLeft, inRight] = WordRoom(*sprite->texture);
+      const float scale = (button.x1 - button.x0) / sprite->texture->width();
+      const float left = inLeft * scale, right = inRight * scale;
+      ++onButtons;
+      std::printf("[ margins  ] %-22s %-48s %-24s left %5.1f right %5.1f (in its picture)\n", file.c_str(),
+                  PathOf(*b).c_str(), ("UI/" + sprite->name).c_str(), left, right);
+      EXPECT_TRUE(left >= kMargin && right >= kMargin)
+          << PathOf(*b) << ": the word in UI/" << sprite->name << " has " << left << " px left and " << right
+          << " px right of it inside the outline; at least " << kMargin << " each side";
+    }
+
+    for (cw::Text* t : texts) {
+      const Holder holder = HolderOf(t->gameObject());
+      if (!holder.object) continue;  // not on a canvas
+      auto* hrt = holder.object->GetComponent<cw::RectTransform>();
+      hrt->Layout();
+      if (auto* trt = t->gameObject().GetComponent<cw::RectTransform>()) trt->Layout();
+      const Box box = RectOf(*hrt), ink = InkOf(*t);
+      ASSERT_FALSE(ink.empty()) << PathOf(t->gameObject()) << ": \"" << t->text << "\" draws nothing";
+      const float left = ink.x0 - box.x0, right = box.x1 - ink.x1;
+      const float bottom = ink.y0 - box.y0, top = box.y1 - ink.y1;
+      onButtons += std::string(holder.kind) == "button";
+      std::printf("[ margins  ] %-22s %-48s %-24s left %5.1f right %5.1f top %5.1f bottom %5.1f (%s)\n",
+                  file.c_str(), PathOf(t->gameObject()).c_str(), ("\"" + t->text + "\"").substr(0, 24).c_str(),
+                  left, right, top, bottom, holder.kind);
+      EXPECT_TRUE(left >= kMargin && right >= kMargin && top >= kMargin && bottom >= kMargin)
+          << PathOf(t->gameObject()) << ": \"" << t->text << "\" at " << t->fontSize << " px has " << left
+          << " px left, " << right << " right, " << top << " top, " << bottom << " bottom of its " << holder.kind
+          << " (" << box.x1 - box.x0 << " x " << box.y1 - box.y0 << "); at least " << kMargin << " each side";
     }
   }
-  EXPECT_GT(measured, 0) << "no button carries a text";
+  EXPECT_GT(onButtons, 0) << "no button carries a text";
 }
 
 }  // namespace
