@@ -22,7 +22,6 @@
 #include "engine/runtime/runtime.h"
 #include "game/register.h"
 #include "game/core/scenes.h"
-#include "game/menu/main_menu_script.h"
 
 namespace {
 

@@ -9,7 +9,6 @@
 #include "engine/gfx/sprite.h"
 #include "engine/gfx/sprite_renderer.h"
 #include "engine/render/back_actions.h"
-#include "engine/scene/scene_loader.h"
 #include "engine/log/log.h"
 #include "engine/platform/application.h"
 #include "engine/platform/process_state.h"
@@ -349,46 +348,3 @@ void MainMenu_Script::OnEnable() {
 void MainMenu_Script::OnDisable() { cw::BackActions::Unregister(*this); }
 
 void MainMenu_Script::Garage_btn() { OpenGarage(); }
-
-// --- starting elsewhere than the menu
-// -----------------------------------------------------------------------------------
-
-namespace {
-cw::GameObject* FindInTree(cw::GameObject& o, std::string_view name) {
-  if (o.name() == name) return &o;
-  for (const auto& c : o.children())
-    if (cw::GameObject* found = FindInTree(*c, name)) return found;
-  return nullptr;
-}
-}  // namespace
-
-std::string FirstCarouselVehicle(const std::string& menuFile) {
-  // Read as the menu is, into a scene that never wakes: nothing of it runs.
-  cw::Scene menu("MainMenu", -1);
-  menu.SetConstructing(true);
-  std::string error;
-  if (!cw::SceneLoader::LoadFile(menuFile, menu, error)) {
-    cw::Log::Error(error + "; no vehicle to start with");
-    return {};
-  }
-  cw::GameObject* container = nullptr;
-  for (const auto& root : menu.roots())
-    if ((container = FindInTree(*root, "Container"))) break;
-  cw::GameObject* first = container ? container->child(0) : nullptr;
-  auto* image = first ? first->GetComponent<cw::Image>() : nullptr;
-  if (!image || !image->sprite) {
-    cw::Log::Error(menuFile + ": no \"Container\" whose child 0 shows a vehicle sprite; no vehicle to start with");
-    return {};
-  }
-  return image->sprite->name;
-}
-
-void PrepareDirectStart(int sceneIndex) {
-  if (sceneIndex != SceneIndex::kWashing) return;
-  GameManager& game = GameManager::Instance();
-  game.Scene_Name = std::string(Route::kWashing);
-  if (!game.Car_Name.empty()) return;
-  const auto& table = cw::Engine::Get().scenes().table();
-  if (SceneIndex::kMainMenu < static_cast<int>(table.size()))
-    game.Car_Name = FirstCarouselVehicle(table[SceneIndex::kMainMenu].file);
-}

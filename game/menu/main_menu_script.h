@@ -105,13 +105,3 @@ class MainMenu_Script : public cw::Behaviour {
   };
   std::vector<PopupTween> popupTweens_;
 };
-
-// The sprite name of the carousel's first vehicle (child 0 of "Container") in the menu scene file
-// `menuFile` (as for SceneLoader::LoadFile), the name a press on it stores in Car_Name; empty,
-// with one error line, when the file cannot be read or has no such vehicle.
-std::string FirstCarouselVehicle(const std::string& menuFile);
-// For a run that starts straight in a scene (--scene, ?scene=) rather than through the menu: for
-// the washing scene, sets what the menu and the cut scene would have set by then, the route
-// "Washing" and, when none is chosen, the carousel's first vehicle, so the bay comes up as after
-// the cut scene. Other scenes: nothing.
-void PrepareDirectStart(int sceneIndex);
