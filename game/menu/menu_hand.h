@@ -25,8 +25,8 @@ class MenuHand : public cw::Behaviour {
   std::vector<cw::Handle<cw::GameObject>> targets;
   std::vector<cw::Vec2> entries;
   std::vector<float> turns;
-  cw::Vec2 tip{};     // the fingertip from this object's origin, unturned, in world units
-  float reach = 20;   // logical pixels past the picture's edge
+  cw::Vec2 tip{};    // the fingertip from this object's origin, unturned, in world units
+  float reach = 20;  // logical pixels past the picture's edge
 
   // After the tweens of the frame, so a target that has just stopped is seen at rest.
   void LateUpdate() override;

@@ -21,8 +21,8 @@ void GuideHand::LateUpdate() {
     const cw::GameObject* t = targets[i].get();
     if (!t) {
       if (!warned_)
-        cw::Log::Error("GuideHand on \"" + gameObject().Path() + "\": target " +
-                       std::to_string(i) + " is not set; it is skipped");
+        cw::Log::Error("GuideHand on \"" + gameObject().Path() + "\": target " + std::to_string(i) +
+                       " is not set; it is skipped");
       warned_ = true;
       continue;
     }

@@ -2,6 +2,8 @@
 // headless renderer: on the play button while it shows, then on the button of the vehicle in the
 // carousel's centre, whichever that is; a tap where its finger points picks that vehicle.
 // Shots go to <build>/layout-shots/.
+#include "game/menu/menu_hand.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,7 +18,6 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
-#include "game/menu/menu_hand.h"
 #include "menu_fixture.h"
 #include "tests/support/headless_screen.h"
 
@@ -106,7 +107,8 @@ void MenuHandLook::ExpectOn(cw::GameObject* target, const std::string& shot) {
   auto around = [&] {
     std::vector<cw::Color32> px;
     for (int y = int(tip.y) - 12; y <= int(tip.y) + 12; ++y)
-      for (int x = int(tip.x) - 12; x <= int(tip.x) + 12; ++x) px.push_back(screen->ReadPixel(x, y));
+      for (int x = int(tip.x) - 12; x <= int(tip.x) + 12; ++x)
+        px.push_back(screen->ReadPixel(x, y));
     return px;
   };
   auto* glove = hand->GetComponent<cw::SpriteRenderer>();
@@ -151,7 +153,8 @@ TEST_F(MenuHandLook, PointsAtThePlayButtonThenAtTheVehicleInTheCentre) {
     const Vec3 before = hand->parent()->transform().position();
     ASSERT_TRUE(h.ClickButton("Right_Arrow"));
     h.StepSeconds(0.5f);
-    EXPECT_EQ(hand->parent()->transform().position().x, before.x) << "the hand follows a moving vehicle";
+    EXPECT_EQ(hand->parent()->transform().position().x, before.x)
+        << "the hand follows a moving vehicle";
     h.StepSeconds(1.2f);
   }
   tip = Tip();

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/camera.h"
 #include "engine/gfx/mesh.h"
 #include "engine/platform/paths.h"
-#include "engine/core/camera.h"
 #include "engine/render/renderer.h"
 #include "engine/settings/player_prefs.h"
 #include "engine/ui/graphic.h"
@@ -66,9 +66,9 @@ std::vector<Component*> Drawing(GameObject* root) {
   std::vector<Component*> out;
   if (!root) return out;
   for (const auto& c : root->components())
-    if (c->enabled() && (dynamic_cast<cw::SpriteRenderer*>(c.get()) ||
-                         dynamic_cast<cw::MeshRenderer*>(c.get()) ||
-                         dynamic_cast<cw::Graphic*>(c.get())))
+    if (c->enabled() &&
+        (dynamic_cast<cw::SpriteRenderer*>(c.get()) || dynamic_cast<cw::MeshRenderer*>(c.get()) ||
+         dynamic_cast<cw::Graphic*>(c.get())))
       out.push_back(c.get());
   for (int i = 0; i < root->childCount(); ++i) {
     GameObject* ch = root->child(i);
@@ -153,11 +153,13 @@ TEST_F(DrawOrder, WithAPanelOpenOnlyThatPanelIsAboveTheDimmingScreen) {
   struct Panel {
     const char* button;
     const char* panel;
+    const char* close;
     const char* shot;
   };
-  for (const Panel& p : {Panel{"Paint_btn", "Paint_panel (taxi)", "dim_paint_panel.png"},
-                         Panel{"Sticker_btn", "Sticker_panel (taxi)", "dim_sticker_panel.png"},
-                         Panel{"Wheel_btn", "Wheel_panel", "dim_wheel_panel.png"}}) {
+  for (const Panel& p :
+       {Panel{"Paint_btn", "Paint_panel (taxi)", "PClose (taxi)", "dim_paint_panel.png"},
+        Panel{"Sticker_btn", "Sticker_panel (taxi)", "SClose (taxi)", "dim_sticker_panel.png"},
+        Panel{"Wheel_btn", "Wheel_panel", "WClose", "dim_wheel_panel.png"}}) {
     SCOPED_TRACE(p.panel);
     ASSERT_TRUE(h.ClickButton(p.button));
     h.StepSeconds(0.4f);  // grown to 0.8 in 0.3 s
@@ -175,11 +177,7 @@ TEST_F(DrawOrder, WithAPanelOpenOnlyThatPanelIsAboveTheDimmingScreen) {
     EXPECT_EQ(undimmedIn(speakerBox), 0) << "the speaker button is above the dimming screen";
     EXPECT_GT(inside, 100000) << "the panel is drawn over the dim";
     // Out the way the player leaves: its close button.
-    const std::string close = p.panel == std::string("Wheel_panel")
-                                  ? "WClose"
-                                  : (std::string(p.panel).substr(0, 1) == "P" ? "PClose (taxi)"
-                                                                              : "SClose (taxi)");
-    ASSERT_TRUE(h.ClickButton(close));
+    ASSERT_TRUE(h.ClickButton(p.close));
     h.Step();
   }
   EXPECT_TRUE(h.log().Texts(cw::LogLevel::kError).empty())
@@ -246,7 +244,8 @@ TEST_P(CurtainOver, NothingOfTheUiShowsThroughTheFoamCurtain) {
   int frames = 0, checked = 0;
   while (curtains->activeInHierarchy() && frames < 90) {
     const Frame now = Grab();
-    if (frames == 0 || frames == 24) Save("curtain_" + scene + "_" + std::to_string(frames) + ".png");
+    if (frames == 0 || frames == 24)
+      Save("curtain_" + scene + "_" + std::to_string(frames) + ".png");
     const std::vector<bool> controls = WhereShown(now, Drawing(canvas));
     // The foam: each curtain's rect on the screen, less its 40 px wavy inner edge.
     Box l = UiBox(left), r = UiBox(right);
@@ -344,7 +343,8 @@ class HandsAndDrive : public DrawOrder, public ::testing::WithParamInterface<con
         both += hand && car;
         handPixels += hand;
       }
-      if (both > 0 || f == (frames / 2) / every * every) Save(shot + "_" + std::to_string(f) + ".png");
+      if (both > 0 || f == (frames / 2) / every * every)
+        Save(shot + "_" + std::to_string(f) + ".png");
       EXPECT_EQ(both, 0) << "a hand is drawn over the vehicle " << f << " frames into the drive";
       if (both > 0) return handPixels;  // one shot and one line say it
       h.Step(every);
