@@ -546,8 +546,15 @@ void Garage_script::MakeMarcher(Marcher& m) {
   // Each wheel drawn over the one in the picture, the same size at the same place, so it turns.
   for (size_t j = 0; j < k.wheels.size(); ++j) {
     const Wheel& w = k.wheels[j];
-    cw::Sprite* sprite = cw::Resources::Load<cw::Sprite>("Rims/" + w.sprite);
-    if (!sprite) continue;  // the resources have said so
+    // A rim the art does not have (a row from another version): that wheel stays as pictured.
+    cw::Sprite* sprite = cw::Resources::Find("Rims/" + w.sprite, {".png"}).empty()
+                             ? nullptr
+                             : cw::Resources::Load<cw::Sprite>("Rims/" + w.sprite);
+    if (!sprite) {
+      Fail("no rim \"" + w.sprite + "\" for the kept " + k.vehicle + " (" + std::to_string(k.id) +
+           "); that wheel stays still");
+      continue;
+    }
     cw::GameObject* wheel = o->CreateChild("Wheel" + std::to_string(j + 1));
     const float d = 2 * w.radius * size.x;
     // A shade larger than the wheel in the picture, whose soft edge on the backdrop would

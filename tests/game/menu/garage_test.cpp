@@ -87,9 +87,11 @@ class Garage : public ::testing::Test, public MenuWorld {
   void TearDown() override { cw::SetPicturesDirOverride({}); }
 
   // Kept at a fixed moment, `minutes` after the first; a larger one is newer.
-  void Keep(const std::string& vehicle, const std::string& png, int minutes, const std::string& photo = "") {
+  void Keep(const std::string& vehicle, const std::string& png, int minutes, const std::string& photo = "",
+            const std::string& wheels = "") {
     cw::GarageEntry e;
     e.vehicle = vehicle;
+    e.wheels = wheels;
     e.savedAt = kFirst + minutes * 60;
     e.picture.assign(png.begin(), png.end());
     e.photo.assign(photo.begin(), photo.end());
@@ -560,6 +562,36 @@ TEST_F(Garage, WithoutItsPhotoFileAWashShowsAndSavesItsCardPictureWithOneErrorLi
     EXPECT_EQ(saved->height(), 720);
     EXPECT_LE(Diff(saved->GetPixel(640, 360), shown), 12);
     fs::remove(garage->lastPhoto());
+  }
+}
+
+// Wheels a kept row cannot have come by (an edited or damaged file), or a rim the art does not
+// have: one error line naming the wash, and it drives in the parade all the same, its wheels still.
+TEST_F(Garage, WheelsThatCannotBeReadAreOneErrorLineAndTheVehicleStillDrives) {
+  const struct {
+    const char* wheels;
+    const char* says;
+  } cases[] = {
+      {"rim_1 nan 0.5 0.1", "has wheels that cannot be read"},
+      {"../../settings 0.5 0.5 0.1", "has wheels that cannot be read"},
+      {"rim_1 0.5 0.5", "has wheels that cannot be read"},
+      {"rim_1 0.5 0.5 0.1 more", "has wheels that cannot be read"},
+      {"rim_1 1.5 0.5 0.1", "has wheels that cannot be read"},
+      {"rim_1 0.2 0.5 0.1;rim_1 0.4 0.5 0.1;rim_1 0.6 0.5 0.1;rim_1 0.8 0.5 0.1", "has wheels that cannot be read"},
+      {"rim_99 0.5 0.5 0.1", "no rim \"rim_99\" for the kept taxi"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.wheels);
+    Keep("taxi", Picture(kRed), 0, "", c.wheels);
+    OpenGarage();
+    ASSERT_TRUE(h.ClickButton("Parade_btn"));
+    ASSERT_TRUE(h.StepUntil([&] { return !garage->paradeRunning(); }, 60 * 120));
+    EXPECT_EQ(h.log().Count(cw::LogLevel::kError), 1u);
+    EXPECT_TRUE(h.log().Contains(cw::LogLevel::kError, c.says)) << h.log().Texts(cw::LogLevel::kError).front();
+    h.log().Clear();
+    cw::SettingsStore::Install(nullptr);  // a fresh garage for the next case
+    fs::remove(fs::path(h.dataDir()) / "settings.db");
+    h.RestartSettings();
   }
 }
 

@@ -239,9 +239,11 @@ TEST_F(GaragePhoto, AWashsFullPhotoIsShownSharpSavedAsTheCameraTookItAndKeptAcro
     EXPECT_EQ(h.log().Count(cw::LogLevel::kError), 0u);
   }
 
-  // A restart: a new run on the same data folder shows the same photo large, and saves it again.
+  // A restart: a new run on the same data folder, reading everything from the built archive as
+  // the shipped game does, shows the same photo large and saves it again.
   cw::Harness again{{.registrations = {RegisterGameComponents},
-                     .sceneTable = GameSceneTable(std::string(CW_SOURCE_DIR) + "/assets/scenes"),
+                     .sceneTable = GameSceneTable(),
+                     .resourceRoots = {std::string(CW_BINARY_DIR) + "/assets.pak"},
                      .dataDir = h.dataDir()}};
   Screen screen(again);
   ASSERT_TRUE(again.LoadScene(SceneIndex::kMainMenu));
