@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <sstream>
 #include <cstdlib>
 #include <ctime>
+#include <sstream>
 
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_triggers.h"
@@ -110,6 +110,11 @@ std::vector<Cover> Coverage(int from, int to) {
   }
   return out;
 }
+// `picture` averaged down to `px` (the size it is drawn at), or as it is when that size is unknown.
+std::shared_ptr<cw::Texture> FitTo(const std::shared_ptr<cw::Texture>& picture, cw::Vec2 px) {
+  if (!(px.x >= 2 && px.y >= 2)) return picture;
+  return ScaleDown(*picture, static_cast<int>(std::lround(px.x)), static_cast<int>(std::lround(px.y)));
+}
 }  // namespace
 
 std::shared_ptr<cw::Texture> ScaleDown(const cw::Texture& picture, int width, int height) {
@@ -188,7 +193,7 @@ void Garage_script::BuildShelf() {
     else
       k.picture = cw::Texture::DecodePng(k.png, label);  // a damaged one says why itself
     k.photoFile = row.photoFile;
-    // "<sprite> <x> <y> <r>" per wheel, ';' between them (garage_keeper.h).
+    // "<rim> <x> <y> <r>" per wheel, ";" between them (garage_keeper.h).
     std::stringstream wheels(row.wheels);
     std::string one;
     bool bad = false;
@@ -368,11 +373,7 @@ void Garage_script::Open_large(int index) {
   largePhoto_ = LoadPhoto(k);
   largeShown_.reset();
   if (auto* raw = On<cw::RawImage>(Large_picture.get())) {
-    if (largePhoto_.texture) {
-      const cw::Vec2 px = PixelSize(*Large_picture);
-      largeShown_ = ScaleDown(*largePhoto_.texture, static_cast<int>(std::lround(px.x)),
-                              static_cast<int>(std::lround(px.y)));
-    }
+    if (largePhoto_.texture) largeShown_ = FitTo(largePhoto_.texture, PixelSize(*Large_picture));
     raw->texture = largeShown_ ? largeShown_.get() : PictureOf(k);
   } else {
     Fail("no RawImage on Large_picture; the large view shows no picture");
@@ -531,9 +532,7 @@ void Garage_script::MakeMarcher(Marcher& m) {
   rt->pivot = {0.5f, 0};
   cw::Texture* body = placeholder.get();
   if (photo.texture) {
-    const cw::Vec2 px = PixelSize(*o);
-    m.body = CutOutBackdrop(*ScaleDown(*photo.texture, static_cast<int>(std::lround(px.x)),
-                                       static_cast<int>(std::lround(px.y))));
+    m.body = CutOutBackdrop(*FitTo(photo.texture, PixelSize(*o)));
     body = m.body.get();
   } else if (k.picture) {
     if (!k.cutout) k.cutout = CutOutBackdrop(*k.picture);  // made once, when first needed
@@ -566,8 +565,8 @@ void Garage_script::MakeMarcher(Marcher& m) {
     const bool whole = art && sprite->rect.x == 0 && sprite->rect.y == 0 &&
                        sprite->rect.width == art->width() && sprite->rect.height == art->height();
     if (whole) {
-      const cw::Vec2 px = PixelSize(*wheel);
-      m.art.push_back(ScaleDown(*art, static_cast<int>(std::lround(px.x)), static_cast<int>(std::lround(px.y))));
+      m.art.push_back(ScaleDown(*art, static_cast<int>(std::lround(std::max(1.f, PixelSize(*wheel).x))),
+                                static_cast<int>(std::lround(std::max(1.f, PixelSize(*wheel).y)))));
       auto* image = wheel->AddComponent<cw::RawImage>();
       image->texture = m.art.back().get();
       image->raycastTarget = false;
