@@ -3,7 +3,6 @@
 #include <sqlite3.h>
 
 #include <ctime>
-#include <filesystem>
 #include <set>
 #include <string>
 
@@ -132,8 +131,11 @@ std::string RowProblem(sqlite3_stmt* s) {
 }  // namespace
 
 std::string PhotoFolder(const SettingsStore& store) {
-  if (store.file().empty()) return "";
-  return Files::Join(std::filesystem::path(store.file()).parent_path().string(), kPhotoDir);
+  const std::string& file = store.file();
+  if (file.empty()) return "";
+  const size_t slash = file.find_last_of("/\\");
+  if (slash == std::string::npos) return kPhotoDir;  // a database in the current folder
+  return Files::Join(slash == 0 ? "/" : file.substr(0, slash), kPhotoDir);
 }
 
 bool Add(SettingsStore& store, GarageEntry e) {
