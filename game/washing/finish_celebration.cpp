@@ -42,8 +42,8 @@ void Finish_celebration::Start() {
   if (GameObject* n = UnlockNote.get()) n->SetActive(false);
   // Only a wash that brought its vehicle here is scored (a finish scene opened on its own is not).
   if (!GameObject::Find("Car_obj")) return;
+  // The garage keeps the same score with the wash (Garage_keeper); the next wash begins anew.
   stars_ = StarsFor(WashRecord::Current());
-  WashRecord::Current() = WashRecord{};  // scored once
   if (cw::SettingsStore* store = cw::SettingsStore::Current())
     unlocked_ = Collection::Earn(*store, stars_);
   else

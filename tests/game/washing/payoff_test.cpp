@@ -127,6 +127,25 @@ TEST_F(Payoff, EachWashEarnsItsStarsOnScreenEveryThirdUnlocksAndAllOfItSurvivesA
                         "Collection_UnlockByStars_1", "Collection_UnlockByStars_2"})
     EXPECT_EQ(std::count(events.begin(), events.end(), e), 1) << e;
 
+  // The garage keeps each wash with its stars, newest first, and each card shows them.
+  ASSERT_TRUE(h.ClickButton("Garage_btn"));
+  h.Step(3);
+  ASSERT_EQ(h.scene().name(), "Garage");
+  for (int card = 0; card < 3; ++card) {
+    cw::GameObject* c = cw::GameObject::Find("Card" + std::to_string(card + 1));
+    ASSERT_NE(c, nullptr) << "card " << card + 1;
+    int lit = 0;
+    for (int s = 0; s < 3; ++s) {
+      cw::GameObject* star = c->FindChild("Star" + std::to_string(s + 1));
+      ASSERT_NE(star, nullptr) << "card " << card + 1 << " star " << s + 1;
+      const cw::Vec3 at = star->transform().position();
+      lit += CountNear(*renderer_, kGold, static_cast<int>(at.x) - 16, static_cast<int>(at.y) - 16,
+                       static_cast<int>(at.x) + 16, static_cast<int>(at.y) + 16, 40) > 40;
+    }
+    EXPECT_EQ(lit, 3 - card) << "card " << card + 1 << " (the newest first: 3, 2, 1 stars)";
+  }
+  renderer_->SavePng(std::string(CW_BINARY_DIR) + "/payoff-shots/garage_stars.png");
+
   h.RestartSettings();
   const cw::Progress::State kept = cw::Progress::Read(*cw::SettingsStore::Current());
   EXPECT_EQ(kept.stars, 6);
