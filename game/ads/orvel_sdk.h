@@ -1,16 +1,20 @@
 #pragma once
-// The game's advertising service over the two ad networks: one object for the whole run.
+// The game's advertising service over the two ad networks: one object for the whole run, and the
+// one face of advertising the game, the scene data and the test panel see.
 //
-//   format                 | sources, in the order tried           | loaded
-//   -----------------------+---------------------------------------+-----------------------------------
-//   banner                 | first network priority, then normal   | by the first show call
-//   interstitial           | priority, normal, second network      | when each network has started
-//   rewarded               | first network, second network         | on LoadRewardedAd
-//   rewarded interstitial  | first network                         | on LoadRewardedInterstitialAd
-//   app-open               | first network                         | when the first network has
-//   started MREC                   | first network, second network         | first network on
-//   ShowMREC; second
-//                          |                                       | when it has started
+// Inside, each network is an adapter behind AdNetwork (admob_network.cpp, max_network.cpp) that
+// serves each of its formats through a source, and each source keeps its state in its own slot of
+// the fields below (requested, loaded, failures in a row, the ad). Which sources a format has, in
+// the order they are tried, and what a failed load hands on, is one table: ad_waterfall.h.
+//
+//   format                 | loaded
+//   -----------------------+-----------------------------------------------------------------
+//   banner                 | by the first show call
+//   interstitial           | when each network has started
+//   rewarded               | on LoadRewardedAd
+//   rewarded interstitial  | on LoadRewardedInterstitialAd
+//   app-open               | when the first network has started
+//   MREC                   | first network on ShowMREC; the second's when it has started
 //
 // Every first-network request carries the extra "npa" with the player's consent answer as read at
 // the last ServerInitialized. Development builds use the published test units for the first network
@@ -25,11 +29,16 @@
 #include <string>
 #include <vector>
 
+#include "game/ads/ad_network.h"
 #include "game/ads/ad_reward_event.h"
 #include "game/ads/data_countainer.h"
 #include "game/core/generic_singleton.h"
 #include "sdk/admob.h"
 #include "sdk/applovin_max.h"
+
+namespace ads {
+class AdHost;
+}
 
 class OrvelSDK : public GenericSingletonClass<OrvelSDK> {
  public:
@@ -111,8 +120,8 @@ class OrvelSDK : public GenericSingletonClass<OrvelSDK> {
   // --- rewarded ---------------------------------------------------------------------------------
   void LoadRewardedAd();
   void ShowRewardedAd();
-  bool isRewardAdLoaded() const { return IsRewardAdLoadedAdmob || IsRewardAdLoadedApplovin; }
-  void LoadRewardedInterstitialAd() { RequestRewardedInterstitial(); }
+  bool isRewardAdLoaded() const;
+  void LoadRewardedInterstitialAd();
   void ShowRewardedInterstitialAd();
   bool IsRewardedInterstitialLoaded() const { return isRewardedInterLoaded; }
 
@@ -135,144 +144,15 @@ class OrvelSDK : public GenericSingletonClass<OrvelSDK> {
   const std::string& GetAdmobBanner_P_Id() const { return commonIds.Priority_bannerAdmobID; }
   const std::string& GetAdmobInter_P_Id() const { return commonIds.Priority_interAdmobID; }
 
-  // For tests: how many of the service's handlers are registered on the second network's events
-  // and on its own first-network ad objects (each at most once).
-  struct HandlerCounts {
-    int maxInit = 0, maxInterstitial = 0, maxRewarded = 0, maxMrec = 0;
-  };
-  HandlerCounts handlerCounts() const;
-
+  OrvelSDK();
+  ~OrvelSDK() override;
   void OnDestroy() override;
 
  private:
-  // Handler ids on one first-network ad object.
-  struct Registration {
-    uint64_t ids[6] = {};
-    const void* on = nullptr;  // the object they were added to
-  };
-
-  cw::Handle<OrvelSDK> Self() { return cw::Handle<OrvelSDK>(this); }
-  const std::string& Unit(const std::string& test, const std::string& real) const {
-    return isDebugBuild ? test : real;
-  }
-  cw::admob::AdRequest CreateAdRequest() const;
-  static float Backoff(int failures);
   void LoadAdConfig();
+  // Each format's sources, in the order of its waterfall (ad_waterfall.h).
+  void Offer(ads::Format format);  // the first that takes the show call
+  void RequestFirst(ads::Format format);
 
-  // Banners.
-  void ShowBannerAdAdmob_P();
-  void ShowBannerAdAdmob();
-  void RequestBannerAd_P();
-  void RequestBannerAd();
-  void DestroyBannerAd_P();
-  void DestroyBannerAd();
-  void RegisterBannerEvents(bool priority);
-  void UnRegisterBannerEvents(bool priority);
-  void HandleOnAdLoadedBanner_P();
-  void HandleOnAdFailedToLoadBanner_P(const cw::sdk::AdError& error);
-  void HandleOnAdOpenedBanner_P() {}
-  void HandleOnAdClosedBanner_P();
-  void HandleOnAdLoadedBanner();
-  void HandleOnAdFailedToLoadBanner(const cw::sdk::AdError& error);
-  void HandleOnAdOpenedBanner() {}
-  void HandleOnAdClosedBanner();
-
-  // Interstitials.
-  void ShowInterstitialAdmob_P();
-  void ShowInterstitialAdmob();
-  void ShowInterstitialAppLovin();
-  void RequestAndLoadInterstitialAd_P();
-  void RequestAndLoadInterstitialAd();
-  void CreateInterstitial(bool priority);
-  void UnRegisterInterEvents_P();
-  void UnRegisterInterEvents();
-  void HandleOnAdLoadedInter_P();
-  void HandleOnAdFailedToLoadInter_P(const cw::sdk::AdError& error);
-  void HandleOnAdOpeningInter_P() {}
-  void HandleOnAdClosedInter_P();
-  void HandleOnAdLoadedInter();
-  void HandleOnAdFailedToLoadInter(const cw::sdk::AdError& error);
-  void HandleOnAdOpeningInter() {}
-  void HandleOnAdClosedInter();
-  void InitializeInterstitialAds();
-  void LoadInterstitial();
-  void RegisterInterApplovinEvents();
-  void UnregisterInterApplovinEvents();
-  void OnInterstitialLoadedEvent();
-  void OnInterstitialLoadFailedEvent();
-  void OnInterstitialDisplayedEvent() {}
-  void OnInterstitialClickedEvent() {}
-  void OnInterstitialHiddenEvent();
-  void OnInterstitialAdFailedToDisplayEvent();
-
-  // Rewarded.
-  void RequestRewardedAdAdmob();
-  void ShowRewardAdAdmob();
-  void UnregisterRewardEvents();
-  void HandleRewardedAdLoaded();
-  void HandleRewardedAdFailedToLoad();
-  void HandleRewardedAdOpening() {}
-  void HandleRewardedAdFailedToShow();
-  void HandleUserEarnedReward();
-  void HandleRewardedAdClosed();
-  void InitializeRewardedAds();
-  void LoadRewardedAdApplovin();
-  void ShowRewardedAdApplovin();
-  void RegisterRewardApplovinEvents();
-  void UnregisterRewardApplovinEvents();
-  void OnRewardedAdLoadedEvent();
-  void OnRewardedAdLoadFailedEvent();
-  void OnRewardedAdDisplayedEvent() {}
-  void OnRewardedAdClickedEvent() {}
-  void OnRewardedAdRevenuePaidEvent() {}
-  void OnRewardedAdHiddenEvent();
-  void OnRewardedAdFailedToDisplayEvent();
-  void OnRewardedAdReceivedRewardEvent();
-
-  // Rewarded interstitial.
-  void RequestRewardedInterstitial();
-  void RewardedInterLoadedCallback(std::shared_ptr<cw::admob::RewardedInterstitialAd> loaded,
-                                   const cw::sdk::AdError* error);
-  void ShowRewardedInterstitialAdmob();
-  void userEarnedRewardCallback();
-  void DestroyRewardedInterAd();
-  void UnRegisterRewardedInterEvents();
-  void HandleAdFailedToPresent();
-  void HandleAdDidPresent();
-  void HandleAdDidDismiss();
-  void HandleRewardedInterPaidEvent();
-
-  // App-open.
-  bool IsAdAvailable() const { return ad != nullptr; }
-  void HandleAdDidPresentFullScreenContent();
-  void HandleAdDidDismissFullScreenContent();
-  void HandleAdFailedToPresentFullScreenContent(const cw::sdk::AdError& error);
-  void HandleAdDidRecordImpression();
-  void HandlePaidEvent(const cw::admob::AdValue& value);
-  void UnregisterAppOpenEvents();
-
-  // MREC.
-  void ShowMrecAdAdmob();
-  void RequestMrecAdAdmob();
-  void DestroyMrecAd();
-  void HideMrecAdAdmob();
-  void UnRegisterMrecAdmobEvents();
-  void HandleOnAdLoadedMrec();
-  void HandleOnAdFailedToLoadMrec(const cw::sdk::AdError& error);
-  void HandleOnAdOpenedMrec() {}
-  void HandleOnAdClosedMrec();
-  void InitializeMRecAds();
-  void ShowMRECApplovin();
-  void RegisterMrecApplovinEvents();
-  void UnregisterMrecApplovinEvents();
-  void OnMRecAdLoadedEvent();
-  void OnMRecAdLoadFailedEvent();
-
-  void RegisterMaxInitHandler();
-
-  Registration bannerReg_, bannerReg_P_, interReg_, interReg_P_, rewardReg_, rewardedInterReg_,
-      appOpenReg_, mrecReg_;
-  std::shared_ptr<cw::admob::AppOpenAd> appOpenShown_;  // the app-open ad our handlers are on
-  uint64_t maxInitId_ = 0;
-  std::vector<uint64_t> maxInterIds_, maxRewardIds_, maxMrecIds_;
+  std::unique_ptr<ads::AdHost> host_;  // the networks, their sources and the waterfalls
 };
