@@ -74,8 +74,7 @@ class SlotSource : public AdSource {
   HandlerSet handlers_;
 };
 
-// --- banner views: the two banners and the MREC
-// ---------------------------------------------------
+// --- banner views: the two banners and the MREC --------------------------------------------------
 
 class ViewSource : public SlotSource<BannerView> {
  public:
@@ -479,8 +478,7 @@ class AppOpenSource final : public AdSource {
   std::shared_ptr<AppOpenAd> shown_;  // kept while our handlers are on it, whatever loads since
 };
 
-// --- the network
-// ----------------------------------------------------------------------------------
+// --- the network ---------------------------------------------------------------------------------
 
 const BannerRow kBannerRows[] = {
     {{"priority banner", &OrvelSDK::isRequestedBannerAdmob_P, &OrvelSDK::IsBannerLoadedAdmob_P,

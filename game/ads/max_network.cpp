@@ -152,8 +152,7 @@ class MaxMrec final : public MaxSource {
 
 class MaxNetwork final : public AdNetwork {
  public:
-  explicit MaxNetwork(AdHost& host)
-      : host_(host), interstitial_(host), rewarded_(host), mrec_(host) {}
+  explicit MaxNetwork(AdHost& host) : host_(host) {}
 
   void Start() override {
     OrvelSDK& s = host_.service;
@@ -194,9 +193,9 @@ class MaxNetwork final : public AdNetwork {
  private:
   AdHost& host_;
   HandlerSet started_;
-  MaxInterstitial interstitial_;
-  MaxRewarded rewarded_;
-  MaxMrec mrec_;
+  MaxInterstitial interstitial_{host_};
+  MaxRewarded rewarded_{host_};
+  MaxMrec mrec_{host_};
 };
 
 }  // namespace

@@ -32,7 +32,7 @@ void OrvelSDK::RequestFirst(Format format) {
   if (!sources.empty()) sources.front()->Request();
 }
 
-// --- start-up -----------------------------------------------------------------------------------
+// --- start-up ------------------------------------------------------------------------------------
 
 void OrvelSDK::ServerInitialized() {
   LoadAdConfig();
@@ -51,7 +51,7 @@ void OrvelSDK::ApplovinInit() {
   if (ads::AdNetwork* max = host_->network(ads::Network::kMax)) max->Start();
 }
 
-// --- banners ------------------------------------------------------------------------------------
+// --- banners -------------------------------------------------------------------------------------
 
 void OrvelSDK::ShowBanner() {
   BannerHideCalled = false;
@@ -74,7 +74,7 @@ void OrvelSDK::RequestBannerSample() {
   if (auto* normal = host_->Find(ads::Network::kAdMob, Format::kBanner)) normal->Request();
 }
 
-// --- interstitials ------------------------------------------------------------------------------
+// --- interstitials -------------------------------------------------------------------------------
 
 void OrvelSDK::ShowInterstitial() { Offer(Format::kInterstitial); }
 
@@ -84,7 +84,7 @@ void OrvelSDK::RequestInterSample() {
   for (auto it = sources.rbegin(); it != sources.rend(); ++it) (*it)->Request();
 }
 
-// --- rewarded -----------------------------------------------------------------------------------
+// --- rewarded ------------------------------------------------------------------------------------
 
 void OrvelSDK::LoadRewardedAd() {
   for (ads::AdSource* source : host_->Sources(Format::kRewarded))
@@ -102,7 +102,7 @@ void OrvelSDK::LoadRewardedInterstitialAd() { RequestFirst(Format::kRewardedInte
 
 void OrvelSDK::ShowRewardedInterstitialAd() { Offer(Format::kRewardedInterstitial); }
 
-// --- app-open and MREC --------------------------------------------------------------------------
+// --- app-open and MREC ---------------------------------------------------------------------------
 
 void OrvelSDK::LoadAppOpenAd() { RequestFirst(Format::kAppOpen); }
 
@@ -124,6 +124,6 @@ void OrvelSDK::HideMRECApplovin() {
   if (auto* mrec = host_->Find(ads::Network::kMax, Format::kMrec)) mrec->Hide();
 }
 
-// --- lifetime -----------------------------------------------------------------------------------
+// --- lifetime ------------------------------------------------------------------------------------
 
 void OrvelSDK::OnDestroy() { host_->StopAll(); }

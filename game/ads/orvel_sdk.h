@@ -44,80 +44,62 @@ class OrvelSDK : public GenericSingletonClass<OrvelSDK> {
  public:
   using AdPosition = cw::admob::AdPosition;
 
-  // --- configuration (scene data, overridden by the ad config file at start-up) -----------------
+  // --- configuration (scene data, overridden by the ad config file at start-up) ------------------
   DataCountainer commonIds;
   // The first network's test devices (set in every build) and the second network's test device
   // advertising identifiers (set in development builds).
   std::vector<std::string> testDeviceIds;
   std::vector<std::string> maxTestDeviceIds;
 
-  // --- state, in the order the game's record lists it --------------------------------------------
-  bool isBannerAdmobShowed = false;
-  bool isBannerAdmobShowed_P = false;
-  bool MrecHideCalled = false;
-  bool BannerHideCalled = false;
-  AdPosition adPosition = AdPosition::kTop;
-  AdPosition LoadedBannerPosition = AdPosition::kTop;
-  int retryAttemptBanner = 0;
-  int retryAttemptInterstitial = 0;
-  int retryAttemptReward = 0;
-  bool isRequestedBannerApplovin = false;
+  // --- state, in the order the game's record lists it (one line a slot) --------------------------
+  bool isBannerAdmobShowed = false, isBannerAdmobShowed_P = false;
+  bool MrecHideCalled = false, BannerHideCalled = false;  // the game's last call was a hide
+  AdPosition adPosition = AdPosition::kTop, LoadedBannerPosition = AdPosition::kTop;
+  int retryAttemptBanner = 0, retryAttemptInterstitial = 0, retryAttemptReward = 0;
+  bool isRequestedBannerApplovin = false;  // for a MAX banner nothing makes
   bool IsRewardAdLoadedApplovin = false;
-  bool mrecAdstatusLoaded = false;
-  bool isMrecRequested = false;
-  std::shared_ptr<cw::admob::BannerView> bannerView;
-  std::shared_ptr<cw::admob::BannerView> bannerView_P;
-  std::shared_ptr<cw::admob::BannerView> mrecViewAdmob;
-  std::shared_ptr<cw::admob::InterstitialAd> interstitialAd;
-  std::shared_ptr<cw::admob::InterstitialAd> interstitialAd_P;
+  bool mrecAdstatusLoaded = false, isMrecRequested = false;
+  std::shared_ptr<cw::admob::BannerView> bannerView, bannerView_P, mrecViewAdmob;
+  std::shared_ptr<cw::admob::InterstitialAd> interstitialAd, interstitialAd_P;
   std::shared_ptr<cw::admob::RewardedInterstitialAd> rewardedInterstitialAd;
   std::string NPA = "0";
   bool isDebugBuild = false;
   std::shared_ptr<cw::admob::RewardedAd> rewardedAd;
   AdRewardEvent OnRewardAdReward;
-  bool IsBannerLoadedAdmob = false;
-  bool IsBannerLoadedAdmob_P = false;
-  bool IsIntersitialLoadedAdmob = false;
-  bool IsIntersitialLoadedAdmob_P = false;
+  bool IsBannerLoadedAdmob = false, IsBannerLoadedAdmob_P = false;
+  bool IsIntersitialLoadedAdmob = false, IsIntersitialLoadedAdmob_P = false;
   bool IsRewardAdLoadedAdmob = false;
   cw::admob::AdSize AdSizeBanner;
-  bool isRequestedBannerAdmob_P = false;
-  bool isRequestedBannerAdmob = false;
-  bool isIntersitialRequested_P = false;
-  bool isIntersitialRequested = false;
-  bool isRewardedAdRequested = false;
-  bool isRewardSuccess = false;
+  bool isRequestedBannerAdmob_P = false, isRequestedBannerAdmob = false;
+  bool isIntersitialRequested_P = false, isIntersitialRequested = false;
+  bool isRewardedAdRequested = false, isRewardSuccess = false;
   std::shared_ptr<cw::admob::AppOpenAd> ad;
   bool isShowingAd = false;
-  bool IsLoadedMrecAdmob = false;
-  bool isRequestedMrecAdmob = false;
-  bool isMrecAdmobShowed = false;
-  bool isRewardedInterLoaded = false;
-  bool isRewardedInterRequested = false;
+  bool IsLoadedMrecAdmob = false, isRequestedMrecAdmob = false, isMrecAdmobShowed = false;
+  bool isRewardedInterLoaded = false, isRewardedInterRequested = false;
   // Failures in a row of the first network's interstitials and MREC, and of the second network's
   // MREC (the retry backoff).
-  int retryAttemptInterAdmob = 0;
-  int retryAttemptInterAdmob_P = 0;
+  int retryAttemptInterAdmob = 0, retryAttemptInterAdmob_P = 0;
   int retryAttemptMrecAdmob = 0;
   int retryAttemptMrec = 0;
 
-  // --- start-up ---------------------------------------------------------------------------------
+  // --- start-up ----------------------------------------------------------------------------------
   // Reads the consent answer ("npa", "0" when absent), the development-build flag and the ad config
   // file, then starts both networks.
   void ServerInitialized();
   void ApplovinInit();
 
-  // --- banners ----------------------------------------------------------------------------------
+  // --- banners -----------------------------------------------------------------------------------
   void ShowBanner();        // top-left
   void ShowBannerBottom();  // bottom-left
   void HideBanner();
   void RequestBannerSample();
 
-  // --- interstitials ----------------------------------------------------------------------------
+  // --- interstitials -----------------------------------------------------------------------------
   void ShowInterstitial();
   void RequestInterSample();
 
-  // --- rewarded ---------------------------------------------------------------------------------
+  // --- rewarded ----------------------------------------------------------------------------------
   void LoadRewardedAd();
   void ShowRewardedAd();
   bool isRewardAdLoaded() const;
@@ -125,14 +107,14 @@ class OrvelSDK : public GenericSingletonClass<OrvelSDK> {
   void ShowRewardedInterstitialAd();
   bool IsRewardedInterstitialLoaded() const { return isRewardedInterLoaded; }
 
-  // --- app-open and MREC ------------------------------------------------------------------------
+  // --- app-open and MREC -------------------------------------------------------------------------
   void LoadAppOpenAd();
   void ShowAppOpenAd();
   void ShowMREC();
   void HideMREC();
   void HideMRECApplovin();
 
-  // --- configured units, as reported (never the test units) -------------------------------------
+  // --- configured units, as reported (never the test units) --------------------------------------
   const std::string& GetAdmobBannerId() const { return commonIds.bannerAdmobID; }
   const std::string& GetAdmobInterId() const { return commonIds.interAdmobID; }
   const std::string& GetAdmobRewardId() const { return commonIds.rewardAdmobID; }
