@@ -528,11 +528,11 @@ std::string KeptShape(const json& s) {
 std::string BodyMask(const Vehicle& v) {
   std::string m = "<mask id=\"body\" maskUnits=\"userSpaceOnUse\" x=\"" + N(-v.w) + "\" y=\"" +
                   N(-v.h) + "\" width=\"" + N(2 * v.w) + "\" height=\"" + N(2 * v.h) +
-                  "\"><g fill=\"#ffffff\">";
-  for (const auto& s : v.shell) m += Geom(s) + "/>";
-  m += "</g><g fill=\"#000000\" stroke=\"#000000\" stroke-width=\"6\" stroke-linejoin=\"round\">";
+                  "\">";
+  // Shell parts in drawing order: what a later part covers is that part's.
   for (const auto& s : v.shell)
-    if (s.value("nopaint", false)) m += Geom(s) + "/>";
+    m += Geom(s) + " fill=\"" + (s.value("nopaint", false) ? "#000000" : "#ffffff") + "\"/>";
+  m += "<g fill=\"#000000\" stroke=\"#000000\" stroke-width=\"6\" stroke-linejoin=\"round\">";
   for (const auto& s : v.decor)
     if (s.value("window", false) || s.value("nopaint", false) || s.value("light", false)) {
       const std::string shape = KeptShape(s);

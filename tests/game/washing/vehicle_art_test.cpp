@@ -143,6 +143,20 @@ class Shape {
     }
     return true;
   }
+  // Inside at all (the corners taken as drawn sharp), grown by `margin`.
+  bool Covers(double x, double y, double margin) const {
+    if (circle_) return std::hypot(x - pts_[0][0], y - pts_[0][1]) <= pts_[0][2] + margin;
+    bool in = false;
+    double edge = 1e9;
+    for (size_t i = 0, j = pts_.size() - 1; i < pts_.size(); j = i++) {
+      const double xi = pts_[i][0], yi = pts_[i][1], xj = pts_[j][0], yj = pts_[j][1];
+      if ((yi > y) != (yj > y) && x < (xj - xi) * (y - yi) / (yj - yi) + xi) in = !in;
+      const double ex = xi - xj, ey = yi - yj, len2 = ex * ex + ey * ey;
+      const double t = len2 > 0 ? std::clamp(((x - xj) * ex + (y - yj) * ey) / len2, 0.0, 1.0) : 0;
+      edge = std::min(edge, std::hypot(x - xj - t * ex, y - yj - t * ey));
+    }
+    return in || edge <= margin;
+  }
   bool Core(double x, double y) const {
     if (circle_) return std::hypot(x - pts_[0][0], y - pts_[0][1]) <= pts_[0][2] - kInset;
     bool in = false;
@@ -183,25 +197,41 @@ std::vector<std::string> VehicleNames() {
 }
 
 // The cores of the art's shapes that `pick` selects, on screen with the body's centre at `centre`.
+// Shell parts are drawn in their order, so of a picked shell part only what no later shell part
+// covers counts.
 Mask ArtMask(const std::string& vehicle, Vec2 centre, const std::function<bool(const json&, bool shell)>& pick) {
   Mask m;
   const json& art = Entry(vehicle).value("art", json::object());
-  std::vector<Shape> shapes;
-  for (const char* part : {"shell", "decor"})
-    for (const auto& s : art.value(part, json::array())) {
-      Shape sh;
-      if (pick(s, part[0] == 's') && Shape::From(s, sh)) shapes.push_back(sh);
-    }
+  struct Picked {
+    Shape shape;
+    std::vector<Shape> over;  // later shell parts
+  };
+  std::vector<Picked> shapes;
+  const json shell = art.value("shell", json::array());
+  for (size_t i = 0; i < shell.size(); ++i) {
+    Picked p;
+    if (!pick(shell[i], true) || !Shape::From(shell[i], p.shape)) continue;
+    for (size_t k = i + 1; k < shell.size(); ++k)
+      if (Shape later; Shape::From(shell[k], later)) p.over.push_back(later);
+    shapes.push_back(p);
+  }
+  for (const auto& s : art.value("decor", json::array())) {
+    Picked p;
+    if (pick(s, false) && Shape::From(s, p.shape)) shapes.push_back(p);
+  }
   const int x0 = static_cast<int>(centre.x) - 600, x1 = static_cast<int>(centre.x) + 600;
   const int y0 = static_cast<int>(centre.y) - 400, y1 = static_cast<int>(centre.y) + 400;
   for (int y = std::max(0, y0); y < std::min(kH, y1); ++y)
     for (int x = std::max(0, x0); x < std::min(kW, x1); ++x) {
       const double ax = x + 0.5 - centre.x, ay = centre.y - (y + 0.5);
-      for (const Shape& s : shapes)
-        if (s.Core(ax, ay)) {
-          m.Set(x, y);
-          break;
-        }
+      for (const Picked& p : shapes) {
+        if (!p.shape.Core(ax, ay)) continue;
+        bool covered = false;
+        for (const Shape& o : p.over) covered = covered || o.Covers(ax, ay, Shape::kInset);
+        if (covered) continue;
+        m.Set(x, y);
+        break;
+      }
     }
   return m;
 }
