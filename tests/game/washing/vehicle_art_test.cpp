@@ -45,7 +45,9 @@ constexpr int kW = cw::kLogicalWidth, kH = cw::kLogicalHeight;  // 1 px = 0.01 w
 constexpr Color32 kKey{255, 0, 255, 255}, kKey2{0, 255, 0, 255};
 constexpr Color32 kInk{43, 35, 64, 255};  // the outlines of all the art
 
-int Diff(Color32 a, Color32 b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b); }
+int Diff(Color32 a, Color32 b) {
+  return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+}
 // How far a layer may reach past the body's outline (its anti-aliased rim and the outline's ink).
 constexpr int kSlack = 3;
 
@@ -94,7 +96,8 @@ struct Mask {
     std::array<int, 4> b{kW, kH, 0, 0};
     for (int y = 0; y < kH; ++y)
       for (int x = 0; x < kW; ++x)
-        if (At(x, y)) b = {std::min(b[0], x), std::min(b[1], y), std::max(b[2], x + 1), std::max(b[3], y + 1)};
+        if (At(x, y))
+          b = {std::min(b[0], x), std::min(b[1], y), std::max(b[2], x + 1), std::max(b[3], y + 1)};
     return b[2] ? b : std::array<int, 4>{0, 0, 0, 0};
   }
 };
@@ -107,7 +110,8 @@ std::string Where(const Mask& m) {
   return os.str();
 }
 
-// --- the art data's shapes on screen --------------------------------------------------------------
+// --- the art data's shapes on screen
+// --------------------------------------------------------------
 
 double Num(const json& a, size_t i) { return a.at(i).get<double>(); }
 
@@ -123,16 +127,20 @@ class Shape {
       out.pts_ = {{x, y, r}, {x + w, y, r}, {x + w, y + h, r}, {x, y + h, r}};
     };
     if (s.contains("poly")) {
-      for (const auto& p : s["poly"]) out.pts_.push_back({Num(p, 0), Num(p, 1), p.size() > 2 ? Num(p, 2) : 0});
+      for (const auto& p : s["poly"])
+        out.pts_.push_back({Num(p, 0), Num(p, 1), p.size() > 2 ? Num(p, 2) : 0});
     } else if (s.contains("rect")) {
       const auto& r = s["rect"];
       rect(Num(r, 0), Num(r, 1), Num(r, 2), Num(r, 3), r.size() > 4 ? Num(r, 4) : 0);
     } else if (s.contains("awning") || s.contains("checker") || s.contains("rungs")) {
-      const auto& r = s.contains("awning") ? s["awning"] : s.contains("checker") ? s["checker"] : s["rungs"];
+      const auto& r = s.contains("awning")    ? s["awning"]
+                      : s.contains("checker") ? s["checker"]
+                                              : s["rungs"];
       rect(Num(r, 0), Num(r, 1), Num(r, 2), Num(r, 3), 0);
     } else if (s.contains("waffle")) {
       const auto& r = s["waffle"];
-      out.pts_ = {{Num(r, 0), Num(r, 1), 4}, {Num(r, 0) + Num(r, 2), Num(r, 1), 4},
+      out.pts_ = {{Num(r, 0), Num(r, 1), 4},
+                  {Num(r, 0) + Num(r, 2), Num(r, 1), 4},
                   {Num(r, 0) + Num(r, 2) / 2, Num(r, 1) + Num(r, 3), 4}};
     } else if (s.contains("circle")) {
       const auto& c = s["circle"];
@@ -199,7 +207,8 @@ std::vector<std::string> VehicleNames() {
 // The cores of the art's shapes that `pick` selects, on screen with the body's centre at `centre`.
 // Shell parts are drawn in their order, so of a picked shell part only what no later shell part
 // covers counts.
-Mask ArtMask(const std::string& vehicle, Vec2 centre, const std::function<bool(const json&, bool shell)>& pick) {
+Mask ArtMask(const std::string& vehicle, Vec2 centre,
+             const std::function<bool(const json&, bool shell)>& pick) {
   Mask m;
   const json& art = Entry(vehicle).value("art", json::object());
   struct Picked {
@@ -238,7 +247,9 @@ Mask ArtMask(const std::string& vehicle, Vec2 centre, const std::function<bool(c
 
 // Glass, and the parts that keep their look when the body is painted (lights among them).
 bool IsWindow(const json& s, bool) { return s.value("window", false); }
-bool KeepsItsLook(const json& s, bool) { return s.value("nopaint", false) || s.value("light", false); }
+bool KeepsItsLook(const json& s, bool) {
+  return s.value("nopaint", false) || s.value("light", false);
+}
 bool IsLight(const json& s, bool shell) { return !shell && s.value("light", false); }
 
 // The lettering's boxes on screen: each text centred at "at" on its baseline (bold DejaVu capitals
@@ -251,15 +262,19 @@ Mask LetteringMask(const std::string& vehicle, Vec2 centre) {
     const double size = d.value("size", 40.0);
     const double half = 0.36 * size * d["text"].get<std::string>().size();
     const double x = Num(d["at"], 0), y = Num(d["at"], 1);
-    for (int py = static_cast<int>(centre.y - y - 0.04 * size); py < centre.y - y + 0.76 * size; ++py)
-      for (int px = static_cast<int>(centre.x + x - half); px < centre.x + x + half; ++px) m.Set(px, py);
+    for (int py = static_cast<int>(centre.y - y - 0.04 * size); py < centre.y - y + 0.76 * size;
+         ++py)
+      for (int px = static_cast<int>(centre.x + x - half); px < centre.x + x + half; ++px)
+        m.Set(px, py);
   }
   return m;
 }
 
-// --- the washing scene from the archive -------------------------------------------------------------
+// --- the washing scene from the archive
+// -------------------------------------------------------------
 
-class VehicleArt : public tools_test::WashingTools, public ::testing::WithParamInterface<std::string> {
+class VehicleArt : public tools_test::WashingTools,
+                   public ::testing::WithParamInterface<std::string> {
  protected:
   // The scene files and pictures are read from the archive, as the game reads them.
   VehicleArt() : WashingTools("scenes", {std::string(CW_BINARY_DIR) + "/assets.pak"}) {}
@@ -272,7 +287,8 @@ class VehicleArt : public tools_test::WashingTools, public ::testing::WithParamI
     ASSERT_NE(w, nullptr);
     index_ = -1;
     for (size_t k = 0; k < w->Vehcicle_Array.size(); ++k)
-      if (w->Vehcicle_Array[k] && w->Vehcicle_Array[k]->name == GetParam()) index_ = static_cast<int>(k);
+      if (w->Vehcicle_Array[k] && w->Vehcicle_Array[k]->name == GetParam())
+        index_ = static_cast<int>(k);
     ASSERT_GE(index_, 0);
   }
   void TearDown() override {
@@ -288,8 +304,8 @@ class VehicleArt : public tools_test::WashingTools, public ::testing::WithParamI
 
   // Draws the frame with only the drawers that `show` picks (and that are on), over the key colour,
   // and reads what they cover.
-  Mask Drawn(const std::function<bool(GameObject&, cw::Component&)>& show, const std::string& shot = "",
-             Mask* opaque = nullptr) {
+  Mask Drawn(const std::function<bool(GameObject&, cw::Component&)>& show,
+             const std::string& shot = "", Mask* opaque = nullptr) {
     std::vector<std::pair<cw::Component*, bool>> was;
     std::function<void(GameObject&)> walk = [&](GameObject& o) {
       for (const auto& c : o.components()) {
@@ -318,8 +334,10 @@ class VehicleArt : public tools_test::WashingTools, public ::testing::WithParamI
           const Color32 c = renderer_->ReadPixel(x, y);
           // About a tenth opaque or more.
           if (Diff(c, key) > 60) m.on[i] = 1;
-          if (key == kKey) first[i] = c;
-          else if (opaque) opaque->on[i] = Diff(c, first[i]) <= 12 && m.on[i];
+          if (key == kKey)
+            first[i] = c;
+          else if (opaque)
+            opaque->on[i] = Diff(c, first[i]) <= 12 && m.on[i];
         }
       if (!shot.empty() && key == kKey) Save(shot);
     }
@@ -330,11 +348,13 @@ class VehicleArt : public tools_test::WashingTools, public ::testing::WithParamI
   }
   // Only what lies in `root`'s subtree.
   Mask DrawnUnder(GameObject* root, const std::string& shot = "", Mask* opaque = nullptr) {
-    return Drawn([root](GameObject& o, cw::Component&) {
-      for (GameObject* p = &o; p; p = p->parent())
-        if (p == root) return true;
-      return false;
-    }, shot, opaque);
+    return Drawn(
+        [root](GameObject& o, cw::Component&) {
+          for (GameObject* p = &o; p; p = p->parent())
+            if (p == root) return true;
+          return false;
+        },
+        shot, opaque);
   }
   // The body picture alone.
   Mask BodyAlone(Mask* opaque = nullptr, const std::string& shot = "") {
@@ -351,7 +371,8 @@ class VehicleArt : public tools_test::WashingTools, public ::testing::WithParamI
     for (size_t i = 0; i < body.on.size(); ++i) backdrop.on[i] = !body.on[i];
     const Mask nearEdge = backdrop.Grown(8);
     Mask m;
-    for (size_t i = 0; i < m.on.size(); ++i) m.on[i] = opaque.on[i] && nearEdge.on[i] && !arches.on[i] && Diff(last_[i], kInk) <= 30;
+    for (size_t i = 0; i < m.on.size(); ++i)
+      m.on[i] = opaque.on[i] && nearEdge.on[i] && !arches.on[i] && Diff(last_[i], kInk) <= 30;
     return m;
   }
   Mask Wheels() {
@@ -408,9 +429,11 @@ class VehicleArt : public tools_test::WashingTools, public ::testing::WithParamI
   void Choose(bool sticker, int k) {
     ASSERT_TRUE(h.ClickButton(sticker ? "Sticker_btn" : "Paint_btn"));
     h.StepSeconds(0.4f);
-    GameObject* panel = sticker ? w->Sticker_PArray.at(index_).get() : w->Panel_Array.at(index_).get();
+    GameObject* panel =
+        sticker ? w->Sticker_PArray.at(index_).get() : w->Panel_Array.at(index_).get();
     const std::string n = std::to_string(k);
-    GameObject* b = panel->FindChild(sticker ? "Sticker (" + n + ")" : "Paint (" + n + ") slot/Paint (" + n + ")");
+    GameObject* b = panel->FindChild(sticker ? "Sticker (" + n + ")"
+                                             : "Paint (" + n + ") slot/Paint (" + n + ")");
     ASSERT_TRUE(b);
     ASSERT_TRUE(b->GetComponent<cw::Button>()->Click());
     h.StepSeconds(0.4f);
@@ -452,14 +475,17 @@ TEST_P(VehicleArt, DirtFoamAndWaterStayOnTheBody) {
     ASSERT_TRUE(o->activeInHierarchy()) << l.name;
     auto* r = o->GetComponent<cw::SpriteRenderer>();
     const float alpha = r ? r->color.a : 1;
-    if (r) r->color.a = 1;  // the water is faded in
-    else ShowAll(o);
+    if (r)
+      r->color.a = 1;  // the water is faded in
+    else
+      ShowAll(o);
     const Mask m = DrawnUnder(o, "layer_" + l.name);
     if (r) r->color.a = alpha;
     EXPECT_GT(m.Count(), 2000) << l.name << " draws (almost) nothing";
     const int out = m.Outside(body), onLine = m.Overlap(outline);
     report << " " << l.name << " " << out << "/" << onLine;
-    EXPECT_EQ(out, 0) << l.name << ": more than " << kSlack << " px outside the body: " << Where(m.Minus(body));
+    EXPECT_EQ(out, 0) << l.name << ": more than " << kSlack
+                      << " px outside the body: " << Where(m.Minus(body));
     // Over the outline the layer hides it, and seems to stick out of the body there.
     EXPECT_EQ(onLine, 0) << l.name << " covers the body's outline: " << Where(m.And(outline));
   };
@@ -467,7 +493,8 @@ TEST_P(VehicleArt, DirtFoamAndWaterStayOnTheBody) {
   Shot("soapy");
   EndSpongeStage();
   for (const Layer& l : after) measure(l);
-  std::cout << "[ layers  ] " << GetParam() << " outside the body / on its outline:" << report.str() << "\n";
+  std::cout << "[ layers  ] " << GetParam() << " outside the body / on its outline:" << report.str()
+            << "\n";
 }
 
 // A full coat of paint and every sticker spot, chosen as a player chooses them: only on the body's
@@ -497,10 +524,10 @@ TEST_P(VehicleArt, PaintAndStickersStayOnThePaintedAreas) {
     return px;
   };
   const Mask wheelsOnly = Wheels();
-  auto changedOn = [&](const std::vector<Color32>& a, const std::vector<Color32>& b, const Mask& where) {
+  auto changedOn = [&](const std::vector<Color32>& a, const std::vector<Color32>& b,
+                       const Mask& where) {
     int n = 0;
-    for (size_t i = 0; i < a.size(); ++i)
-      n += where.on[i] && Diff(a[i], b[i]) > 24;
+    for (size_t i = 0; i < a.size(); ++i) n += where.on[i] && Diff(a[i], b[i]) > 24;
     return n;
   };
   std::ostringstream report;
@@ -510,7 +537,8 @@ TEST_P(VehicleArt, PaintAndStickersStayOnThePaintedAreas) {
     int choice;
     const char* layer;
   };
-  for (const Coat& coat : {Coat{"paint", false, 2, "Paint_layer"}, Coat{"stickers", true, 1, "Sticker_layer"}}) {
+  for (const Coat& coat :
+       {Coat{"paint", false, 2, "Paint_layer"}, Coat{"stickers", true, 1, "Sticker_layer"}}) {
     SCOPED_TRACE(coat.name);
     const auto bare = whole();
     Choose(coat.sticker, coat.choice);
@@ -524,10 +552,11 @@ TEST_P(VehicleArt, PaintAndStickersStayOnThePaintedAreas) {
     const auto done = whole();
     Save(coat.sticker ? "stickered" : "painted");
     const int outside = m.Outside(body), onGlass = m.Overlap(windows), onKept = m.Overlap(keep);
-    const int onFace = coat.sticker ? m.Overlap(faceMask.Grown(4)) : changedOn(bare, done, faceOpaque);
+    const int onFace =
+        coat.sticker ? m.Overlap(faceMask.Grown(4)) : changedOn(bare, done, faceOpaque);
     const int onWheels = m.Overlap(wheels) + changedOn(bare, done, wheelsOnly);
-    report << " " << coat.name << ": outside " << outside << " glass " << onGlass << " kept " << onKept
-           << " face " << onFace << " wheels " << onWheels;
+    report << " " << coat.name << ": outside " << outside << " glass " << onGlass << " kept "
+           << onKept << " face " << onFace << " wheels " << onWheels;
     EXPECT_GT(m.Count(), coat.sticker ? 1500 : 50000) << "the coat draws (almost) nothing";
     EXPECT_EQ(outside, 0) << "off the body: " << Where(m.Minus(body));
     EXPECT_EQ(onGlass, 0) << "on a window";
@@ -538,8 +567,8 @@ TEST_P(VehicleArt, PaintAndStickersStayOnThePaintedAreas) {
   std::cout << "[ coats   ] " << GetParam() << report.str() << "\n";
 }
 
-// The lettering is not hidden by a wheel, and no face (happy, sad or crying) covers the lettering or
-// comes near a light or a wheel; the happy face is not tiny on its body (under a seventh of its
+// The lettering is not hidden by a wheel, and no face (happy, sad or crying) covers the lettering
+// or comes near a light or a wheel; the happy face is not tiny on its body (under a seventh of its
 // length).
 TEST_P(VehicleArt, LetteringAndFacesKeepClearOfWheelsAndLights) {
   ASSERT_TRUE(h.ClickButton("Next_btn"));
@@ -579,11 +608,12 @@ TEST_P(VehicleArt, LetteringAndFacesKeepClearOfWheelsAndLights) {
   std::cout << "[ faces   ] " << GetParam() << ": " << report.str() << "\n";
 }
 
-INSTANTIATE_TEST_SUITE_P(Vehicles, VehicleArt, ::testing::ValuesIn(VehicleNames()), [](const auto& info) {
-  std::string n = info.param;
-  std::replace(n.begin(), n.end(), ' ', '_');
-  return n;
-});
+INSTANTIATE_TEST_SUITE_P(Vehicles, VehicleArt, ::testing::ValuesIn(VehicleNames()),
+                         [](const auto& info) {
+                           std::string n = info.param;
+                           std::replace(n.begin(), n.end(), ' ', '_');
+                           return n;
+                         });
 
 }  // namespace
 }  // namespace vehicle_art_test
