@@ -245,10 +245,15 @@ def mud(i, position):
 
 
 # Paint and sticker canvases: the layer keeps what was painted, the stroke canvas holds one frame's
-# stroke. Both are sized from the vehicle-sized first choice and sit centred on the body, so the
-# layer's full-size redraw through the stroke canvas covers the layer exactly. Children 0 and 1 are
-# the layer and the stroke (the panels scale both). Stickers go over paint, faces over both.
-SCRIBBLE_BRUSH = {"Paint": 1.0, "Sticker": 1.5}
+# stroke. Both are made at the size of the largest vehicle picture and sit centred on the body, so
+# the layer's full-size redraw through the stroke canvas covers the layer exactly; the panels scale
+# them down to the chosen vehicle's body (scribble_fit), so no vehicle's paint or stickers are
+# drawn from fewer texels than its screen pixels. Children 0 and 1 are the layer and the stroke
+# (the panels scale both). Stickers go over paint, faces over both.
+SCRIBBLE_SIZE = [max(v["art"]["size"][k] for v in VEHICLES) for k in (0, 1)]
+# Pen sizes in canvas texels, so a stroke on the default vehicle is as wide as its texels are.
+SCRIBBLE_BRUSH = {k: round(b * SCRIBBLE_SIZE[0] / DEFAULT["art"]["size"][0], 3)
+                  for k, b in {"Paint": 1.0, "Sticker": 1.5}.items()}
 
 
 def scribble_canvas(canvas_name, kind, tool_name, pictures, vehicle_name):
@@ -258,7 +263,8 @@ def scribble_canvas(canvas_name, kind, tool_name, pictures, vehicle_name):
     def rtp(paint_type):
         return {"type": "RenderTexturePainter", "paintType": paint_type, "penTex": PENS["pen"],
                 "m_sourceTex": first, "brushScale": SCRIBBLE_BRUSH[kind], "isAutoInit": True,
-                "m_SortingOrder": order}
+                "useSourceTexSize": False, "m_canvasWidth": SCRIBBLE_SIZE[0],
+                "m_canvasHeight": SCRIBBLE_SIZE[1], "m_SortingOrder": order}
 
     stroke = f"Car_obj/{canvas_name}/{kind}_stroke"
     layer = obj(f"{kind}_layer", [rtp("None"),
@@ -315,9 +321,9 @@ def vehicle(cut):
 
 
 def scribble_fit(v, key):
-    # The paint and sticker canvases are sized by the default vehicle's first picture; the panels
-    # scale them by these to the chosen vehicle's body, so its own pictures lie on it.
-    w0, h0 = DEFAULT["art"]["size"]
+    # The paint and sticker canvases are SCRIBBLE_SIZE; the panels scale them by these to the
+    # chosen vehicle's body, so its own pictures lie on it.
+    w0, h0 = SCRIBBLE_SIZE
     w, h = v["art"]["size"]
     sx, sy = placement(v, key)
     return [round(sx * w / w0, 4), round(sy * h / h0, 4)]
