@@ -4,7 +4,7 @@
 #include "engine/core/input.h"
 #include "engine/log/log.h"
 #include "engine/render/app_pause.h"
-#include "engine/render/back_actions.h"
+#include "engine/render/back_key.h"
 
 namespace cw {
 
@@ -101,8 +101,7 @@ bool Window::PollEvents() {
       case SDL_KEYDOWN:
         if (e.key.repeat) break;
         if (e.key.keysym.sym == SDLK_F11) ToggleFullscreen();
-        if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)
-          BackActions::Invoke();
+        if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) BackKey::Press();
         break;
       // Mouse events arrive already in logical pixels (SDL maps them through the logical size).
       case SDL_MOUSEBUTTONDOWN:

@@ -1,8 +1,8 @@
 #pragma once
 // The game window: resizable, landscape, the logical 1920x1080 screen letterboxed into it, vsync.
 // PollEvents turns SDL events into the engine's primary pointer (mouse or the first touch; logical
-// pixels with the origin at the bottom left), F11 toggles fullscreen, Escape / Android back run
-// the back action (back_actions.h), and focus loss pauses the app (app_pause.h).
+// pixels with the origin at the bottom left), F11 toggles fullscreen, Escape / Android back press
+// the back key (back_key.h), and focus loss pauses the app (app_pause.h).
 //
 //   auto window = Window::Open({});
 //   while (window->PollEvents()) {

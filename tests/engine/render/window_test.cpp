@@ -1,7 +1,8 @@
 // The real window on SDL's dummy video driver (no display needed): clicks become the primary
 // pointer even when press and release land between two frames, focus loss pauses the game's time,
-// F11 toggles fullscreen and Escape runs the live back action. The dummy driver's renderer is SDL's
-// software one, so frames there go through our span rasteriser and one streaming texture.
+// F11 toggles fullscreen and Escape or the phone's back key press the back key. The dummy
+// driver's renderer is SDL's software one, so frames there go through our span rasteriser and one
+// streaming texture.
 #include "engine/render/window.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +17,7 @@
 #include "engine/gfx/sprite_renderer.h"
 #include "engine/harness/harness.h"
 #include "engine/render/app_pause.h"
-#include "engine/render/back_actions.h"
+#include "engine/render/back_key.h"
 
 namespace cw {
 namespace {
@@ -29,7 +30,7 @@ struct WindowTest : ::testing::Test {
   }
   void TearDown() override {
     AppPause::Set(false);
-    BackActions::Clear();
+    BackKey::SetHandler({});
   }
   void Push(Uint32 type, int x = 0, int y = 0) {
     SDL_Event e{};
@@ -96,19 +97,19 @@ TEST_F(WindowTest, FocusLossStopsGameTimeAndFocusBringsItBack) {
   EXPECT_EQ(Time::timeScale(), 1.f) << "the game's own time scale is not touched";
 }
 
-TEST_F(WindowTest, F11TogglesFullscreenAndEscapeRunsTheLiveBackAction) {
-  struct Back : Behaviour {};
-  Back* owner = nullptr;
-  h.BuildScene([&](Scene& s) { owner = s.CreateObject("Menu")->AddComponent<Back>(); });
+TEST_F(WindowTest, F11TogglesFullscreenAndEscapeAndThePhoneBackKeyPressTheBackKey) {
+  h.BuildScene([](Scene&) {});
   int backs = 0;
-  Key(SDLK_ESCAPE);  // nothing registered: nothing happens
+  Key(SDLK_ESCAPE);  // no handler: nothing happens
   Frame();
   Frame();
-  BackActions::Register(*owner, [&] { ++backs; });
+  BackKey::SetHandler([&] { ++backs; });
   Key(SDLK_ESCAPE);
   Frame();
-  Frame();
   EXPECT_EQ(backs, 1);
+  Key(SDLK_AC_BACK);
+  Frame();
+  EXPECT_EQ(backs, 2);
   const bool before = window->fullscreen();
   Key(SDLK_F11);
   Frame();
