@@ -59,7 +59,8 @@ bool Shown(const GameObject* o) {
   return o && o->activeInHierarchy() && o->transform().localScale().x > 0;
 }
 
-// --- screens ----------------------------------------------------------------------------------------
+// --- screens
+// ----------------------------------------------------------------------------------------
 
 Loading1* Start() { return Live<Loading1>(); }
 MainMenu_Script* Menu() { return Live<MainMenu_Script>(); }
@@ -120,11 +121,9 @@ const std::vector<BackKeyRow> kTable = {
      [] { return Start() && Start()->GDPR_Popup && Start()->GDPR_Popup->activeInHierarchy(); },
      nullptr},
     {"start", "the loading bar", [] { return Start() != nullptr; }, nullptr},
-    {"menu", "the quit popup is open",
-     [] { return Menu() && Shown(Menu()->Qpopup_Obj.get()); },
+    {"menu", "the quit popup is open", [] { return Menu() && Shown(Menu()->Qpopup_Obj.get()); },
      [] { PressButtonOr(Menu()->Qpopup_Obj.get(), "No_Quit", Menu(), &MainMenu_Script::No_Quit); }},
-    {"menu", "the rate-us popup is open",
-     [] { return Menu() && Shown(Menu()->Rpopup_Obj.get()); },
+    {"menu", "the rate-us popup is open", [] { return Menu() && Shown(Menu()->Rpopup_Obj.get()); },
      [] {
        PressButtonOr(Menu()->Rpopup_Obj.get(), "Close_Rpopup", Menu(),
                      &MainMenu_Script::Close_Rpopup);
@@ -132,13 +131,18 @@ const std::vector<BackKeyRow> kTable = {
     {"menu", "no popup", [] { return Menu() != nullptr; }, [] { Menu()->Quit_fun(); }},
     {"cut scene", "", [] { return WashingFor(Route::kCut) != nullptr; }, nullptr},
     {"washing", "the paint panel is open", [] { return OpenPaintPanel() != nullptr; },
-     [] { PressButtonOr(OpenPaintPanel(), "PClose_btn", Washing(), &Washing_Scene_script::PClose_btn); }},
+     [] {
+       PressButtonOr(OpenPaintPanel(), "PClose_btn", Washing(), &Washing_Scene_script::PClose_btn);
+     }},
     {"washing", "the sticker panel is open", [] { return OpenStickerPanel() != nullptr; },
      [] {
-       PressButtonOr(OpenStickerPanel(), "SClose_btn", Washing(), &Washing_Scene_script::SClose_btn);
+       PressButtonOr(OpenStickerPanel(), "SClose_btn", Washing(),
+                     &Washing_Scene_script::SClose_btn);
      }},
     {"washing", "the wheel panel is open", [] { return OpenWheelPanel() != nullptr; },
-     [] { PressButtonOr(OpenWheelPanel(), "WClose_btn", Washing(), &Washing_Scene_script::WClose_btn); }},
+     [] {
+       PressButtonOr(OpenWheelPanel(), "WClose_btn", Washing(), &Washing_Scene_script::WClose_btn);
+     }},
     {"washing", "Back can be pressed", [] { return WashingBack() != nullptr; },
      [] { WashingBack()->Click(); }},
     {"washing", "Back is switched off", [] { return Washing() != nullptr; }, nullptr},

@@ -105,7 +105,8 @@ class BackKeyWorld {
   }
   std::vector<std::string> Events() {
     std::vector<std::string> out;
-    for (const auto& c : sdk->CallsNamed("FirebaseAnalytics.LogEvent")) out.push_back(c.Arg("name"));
+    for (const auto& c : sdk->CallsNamed("FirebaseAnalytics.LogEvent"))
+      out.push_back(c.Arg("name"));
     return out;
   }
   size_t Clicks() { return h.audio().Count("click"); }
@@ -114,12 +115,13 @@ class BackKeyWorld {
   // Every object's shown state and every button's state, the scene, the route, the sounds and
   // events so far: what a row that does nothing must leave as it was.
   std::vector<std::string> Noticeable() {
-    std::vector<std::string> out = {"scene " + SceneName(),
-                                    "route " + GameManager::Instance().Scene_Name,
-                                    "load pending " + std::to_string(h.engine().scenes().loadPending()),
-                                    "sounds " + std::to_string(h.audio().plays.size()),
-                                    "events " + std::to_string(Events().size()),
-                                    "quit " + std::to_string(cw::Application::quitRequested())};
+    std::vector<std::string> out = {
+        "scene " + SceneName(),
+        "route " + GameManager::Instance().Scene_Name,
+        "load pending " + std::to_string(h.engine().scenes().loadPending()),
+        "sounds " + std::to_string(h.audio().plays.size()),
+        "events " + std::to_string(Events().size()),
+        "quit " + std::to_string(cw::Application::quitRequested())};
     std::function<void(GameObject*)> walk = [&](GameObject* o) {
       std::string line = o->Path() + (o->activeSelf() ? " on" : " off");
       if (auto* b = o->GetComponent<cw::Button>())
@@ -157,8 +159,8 @@ cw::Button* RimButton(GameObject* o) {
 
 // A customisation panel, opened the way its bar button does, closes as its close button does:
 // the click, its own event, the dim screen gone and the bar, Next and Back back on.
-std::function<void(BackKeyWorld&)> PanelClosed(std::function<GameObject*(Washing_Scene_script*)> panel,
-                                               const char* event) {
+std::function<void(BackKeyWorld&)> PanelClosed(
+    std::function<GameObject*(Washing_Scene_script*)> panel, const char* event) {
   return [panel, event](BackKeyWorld& t) {
     Washing_Scene_script* w = GameObject::FindObjectOfType<Washing_Scene_script>();
     ASSERT_NE(w, nullptr);
@@ -262,8 +264,9 @@ const std::vector<Row> kRows = {
        t.Enter(SceneIndex::kWashing, "Washing")->Sticker_Panel();
        t.h.StepSeconds(0.4f);
      },
-     PanelClosed([](Washing_Scene_script* w) { return w->Sticker_PArray.at(VehicleIndex(w)).get(); },
-                 "Washingcar_StickerselectionClose_0")},
+     PanelClosed(
+         [](Washing_Scene_script* w) { return w->Sticker_PArray.at(VehicleIndex(w)).get(); },
+         "Washingcar_StickerselectionClose_0")},
     {"WashingWheelPanel", "washing", "the wheel panel is open",
      [](BackKeyWorld& t) {
        t.Enter(SceneIndex::kWashing, "Washing")->Wheel_panel();
@@ -379,7 +382,8 @@ TEST_P(BackKeyTableTest, ThePressDoesWhatItsRowSays) {
       if (a != b) break;
     }
   }
-  for (const std::string& e : h.log().Texts(cw::LogLevel::kError)) ADD_FAILURE() << "error line: " << e;
+  for (const std::string& e : h.log().Texts(cw::LogLevel::kError))
+    ADD_FAILURE() << "error line: " << e;
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, BackKeyTableTest, ::testing::ValuesIn(kRows),
@@ -389,7 +393,8 @@ INSTANTIATE_TEST_SUITE_P(Rows, BackKeyTableTest, ::testing::ValuesIn(kRows),
 TEST(BackKeyTable, EveryRowHasACase) {
   for (const BackKeyRow& row : BackKeyTable()) {
     bool found = false;
-    for (const Row& c : kRows) found |= std::string(c.screen) == row.screen && std::string(c.state) == row.state;
+    for (const Row& c : kRows)
+      found |= std::string(c.screen) == row.screen && std::string(c.state) == row.state;
     EXPECT_TRUE(found) << row.screen << " / " << row.state;
   }
 }
