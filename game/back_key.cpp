@@ -77,8 +77,9 @@ Washing_Scene_script* Washing() { return WashingFor(Route::kWashing); }
 GameObject* OpenPaintPanel() {
   const Washing_Scene_script* w = Washing();
   if (!w) return nullptr;
+  const int wheel = panels::WheelPanel(*w);
   for (size_t i = 0; i < w->Panel_Array.size(); ++i)
-    if (static_cast<int>(i) != panels::kWheelPanel && Shown(w->Panel_Array[i].get()))
+    if (static_cast<int>(i) != wheel && Shown(w->Panel_Array[i].get()))
       return w->Panel_Array[i].get();
   return nullptr;
 }
@@ -91,8 +92,9 @@ GameObject* OpenStickerPanel() {
 }
 GameObject* OpenWheelPanel() {
   const Washing_Scene_script* w = Washing();
-  if (!w || static_cast<int>(w->Panel_Array.size()) <= panels::kWheelPanel) return nullptr;
-  GameObject* p = w->Panel_Array[panels::kWheelPanel].get();
+  const int wheel = w ? panels::WheelPanel(*w) : -1;
+  if (wheel < 0 || wheel >= static_cast<int>(w->Panel_Array.size())) return nullptr;
+  GameObject* p = w->Panel_Array[wheel].get();
   return Shown(p) ? p : nullptr;
 }
 

@@ -30,6 +30,7 @@
 #include "game/menu/garage_script.h"
 #include "game/menu/main_menu_script.h"
 #include "game/register.h"
+#include "game/washing/panels.h"
 #include "game/washing/washing_scene_script.h"
 #include "sdk/scripted_backend.h"
 
@@ -272,8 +273,9 @@ const std::vector<Row> kRows = {
        t.Enter(SceneIndex::kWashing, "Washing")->Wheel_panel();
        t.h.StepSeconds(0.4f);
      },
-     PanelClosed([](Washing_Scene_script* w) { return w->Panel_Array.at(11).get(); },
-                 "Washingcar_WheelselectionClose_0")},
+     PanelClosed(
+         [](Washing_Scene_script* w) { return w->Panel_Array.at(panels::WheelPanel(*w)).get(); },
+         "Washingcar_WheelselectionClose_0")},
     {"WashingBack", "washing", "Back can be pressed",
      [](BackKeyWorld& t) { t.Enter(SceneIndex::kWashing, "Washing"); },
      [](BackKeyWorld& t) {
@@ -291,7 +293,7 @@ const std::vector<Row> kRows = {
        Washing_Scene_script* w = t.Enter(SceneIndex::kWashing, "Washing");
        w->Wheel_panel();
        t.h.StepSeconds(0.4f);
-       cw::Button* rim = RimButton(w->Panel_Array.at(11).get());
+       cw::Button* rim = RimButton(w->Panel_Array.at(panels::WheelPanel(*w)).get());
        ASSERT_NE(rim, nullptr);
        ASSERT_TRUE(rim->Click());
        t.h.StepSeconds(0.4f);
@@ -407,7 +409,7 @@ TEST(BackKeyTable, APanelWithoutItsCloseButtonStillCloses) {
   ASSERT_NE(w, nullptr);
   w->Wheel_panel();
   t.h.StepSeconds(0.4f);
-  GameObject* panel = w->Panel_Array.at(11).get();
+  GameObject* panel = w->Panel_Array.at(panels::WheelPanel(*w)).get();
   for (const auto& c : panel->children())
     if (c->name() == "WClose") c->SetActive(false);
   t.h.log().Clear();
