@@ -10,6 +10,7 @@
 #include "engine/render/back_key.h"
 #include "engine/ui/selectable.h"
 #include "game/core/game_manager.h"
+#include "game/core/loading/load_notice.h"
 #include "game/core/loading/loading_screens.h"
 #include "game/core/scenes.h"
 #include "game/menu/garage_script.h"
@@ -117,6 +118,10 @@ const std::vector<BackKeyRow> kTable = {
     // already on its way somewhere.
     {"any screen", "a full-screen ad is up",
      [] { return cw::AppPause::paused(cw::AppPause::Reason::kFullScreenAd); }, nullptr},
+    // A scene that could not be loaded: its notice is over whatever stayed (a full loading bar
+    // too), and the key does what the notice's button does.
+    {"any screen", "a scene could not be loaded (its notice is up)",
+     [] { return Live<Load_notice>() != nullptr; }, [] { Live<Load_notice>()->Leave(); }},
     {"any screen", "a loading screen is up", LoadingScreenUp, nullptr},
     // The consent popup is left only through its two buttons.
     {"start", "the consent popup is up",

@@ -26,6 +26,7 @@
 #include "engine/ui/event_system.h"
 #include "engine/ui/selectable.h"
 #include "game/core/game_manager.h"
+#include "game/core/loading/load_notice.h"
 #include "game/core/scenes.h"
 #include "game/menu/garage_script.h"
 #include "game/menu/main_menu_script.h"
@@ -190,6 +191,30 @@ const std::vector<Row> kRows = {
        cw::AppPause::Set(cw::AppPause::Reason::kFullScreenAd, true);  // as a shown ad does
      },
      nullptr},
+    {"LoadNotice", "any screen", "a scene could not be loaded (its notice is up)",
+     [](BackKeyWorld& t) {
+       t.Menu();
+       t.Click("play button");
+       t.Click("Car1");
+       t.h.Step();
+       ShowLoadNotice(SceneIndex::kCut);  // what a failed load of the cut scene puts up
+       t.h.Step();
+     },
+     [](BackKeyWorld& t) {
+       // As its MENU button: the menu anew, the notice gone.
+       t.h.Step(2);
+       EXPECT_EQ(t.SceneName(), "MainMenu");
+       EXPECT_EQ(GameManager::Instance().Scene_Name, "MainMenu");
+       EXPECT_EQ(GameObject::Find(kLoadNoticeName), nullptr);
+       EXPECT_FALSE(cw::Application::quitRequested());
+     }},
+    {"LoadNoticeOfTheMenu", "any screen", "a scene could not be loaded (its notice is up)",
+     [](BackKeyWorld& t) {
+       t.Load(SceneIndex::kStart);
+       ShowLoadNotice(SceneIndex::kMainMenu);  // the menu itself cannot be loaded: QUIT
+       t.h.Step();
+     },
+     [](BackKeyWorld& t) { EXPECT_TRUE(cw::Application::quitRequested()); }},
     {"MenuLoadingScreen", "any screen", "a loading screen is up",
      [](BackKeyWorld& t) {
        t.Menu();
