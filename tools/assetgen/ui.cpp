@@ -161,7 +161,7 @@ void AddUi(AssetList& out) {
   out.Add("UI/yes", "ui", 340, PillButton("YES", green, gdark));
   out.Add("UI/no", "ui", 340, PillButton("NO", red, rdark));
   out.Add("UI/accept", "ui", 340, PillButton("ACCEPT", green, gdark));
-  out.Add("UI/decline", "ui", 380, PillButton("NO, THANKS", "#9aa3b5", "#6b7287", "", 380));
+  out.Add("UI/decline", "ui", 440, PillButton("NO, THANKS", "#9aa3b5", "#6b7287", "", 440));
   out.Add("UI/rate_now", "ui", 340, PillButton("RATE", yellow, ydark));
   out.Add("UI/menu", "ui", 340, PillButton("MENU", blue, bdark));
   out.Add("UI/quit_game", "ui", 340, PillButton("QUIT", red, rdark));
@@ -281,8 +281,7 @@ void AddUi(AssetList& out) {
   out.Add("UI/privacy_link", "ui", 400,
           SvgCentred(400, 70,
                      Text("Privacy policy", 0, 14, 38, "#2358b8", true, "middle",
-                          "text-decoration=\"underline\"") +
-                         "<path d=\"M-136,24 L136,24\" stroke=\"#2358b8\" stroke-width=\"4\"/>"));
+                          "text-decoration=\"underline\"")));
   // Bars the tool and customisation buttons sit on.
   auto bar = [](const std::string& col) {
     std::string s = Rect(-314, -74, 628, 158, 50, "#000000", 0, " opacity=\"0.18\"") +
