@@ -159,13 +159,10 @@ const std::vector<BackKeyRow> kTable = {
     {"garage", "a card is shown large", [] { return Garage() && Garage()->largeIndex() >= 0; },
      [] { Garage()->Close_large(); }},
     {"garage", "the shelf", [] { return Garage() != nullptr; }, [] { Garage()->Back_btn(); }},
-    {"showcase menu", "", ShowcaseMenuUp,
-     [] {
-       if (cw::Engine* engine = cw::Engine::TryGet())
-         engine->scenes().LoadScene(SceneIndex::kMainMenu);
-     }},
+    // As their BACK buttons: a demonstration to the showcase menu, that menu to the main menu.
+    {"showcase menu", "", ShowcaseMenuUp, [] { Live<ShowcaseMenu>()->Back(); }},
     {"showcase page", "", [] { return Live<ShowcaseMenu>() != nullptr; },
-     [] { Live<ShowcaseMenu>()->Open("showcase"); }},
+     [] { Live<ShowcaseMenu>()->Back(); }},
     {"any other screen", "(the ad test panel)", [] { return true; }, nullptr},
 };
 
