@@ -258,6 +258,10 @@ TEST_F(WindowTest, ALetterboxedSoftwareWindowKeepsBarsAndPointerMapping) {
 // has it: SDL's own triangles and viewport, as on a desktop). Shots: build/window-shots/.
 struct WindowResize : ::testing::TestWithParam<const char*> {
   void SetUp() override {
+#ifdef CW_UNDER_EMULATOR
+    if (std::string(GetParam()) == "offscreen")
+      GTEST_SKIP() << "the offscreen driver's OpenGL starts threads, which may hang under qemu";
+#endif
     setenv("SDL_VIDEODRIVER", GetParam(), 1);
     window = Window::Open({.width = 1280, .height = 720, .vsync = false});
     ASSERT_NE(window, nullptr);
