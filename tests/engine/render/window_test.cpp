@@ -258,9 +258,10 @@ TEST_F(WindowTest, ALetterboxedSoftwareWindowKeepsBarsAndPointerMapping) {
 // has it: SDL's own triangles and viewport, as on a desktop). Shots: build/window-shots/.
 struct WindowResize : ::testing::TestWithParam<const char*> {
   void SetUp() override {
-#ifdef CW_UNDER_EMULATOR
+#ifdef CW_NO_OFFSCREEN_GL
     if (std::string(GetParam()) == "offscreen")
-      GTEST_SKIP() << "the offscreen driver's OpenGL starts threads, which may hang under qemu";
+      GTEST_SKIP() << "no OpenGL through the offscreen driver in this build (emulated or leak-"
+                      "checked; see tests/engine/render/CMakeLists.txt)";
 #endif
     setenv("SDL_VIDEODRIVER", GetParam(), 1);
     window = Window::Open({.width = 1280, .height = 720, .vsync = false});
