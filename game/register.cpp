@@ -8,6 +8,7 @@
 #include "engine/particles/particle_system.h"
 #include "engine/ui/register_ui.h"
 #include "game/ads/register.h"
+#include "game/back_key.h"
 #include "game/analytics/firebase_manager.h"
 #include "game/canvas/canvas_registry.h"
 #include "game/canvas/controllers/canvas_controllers_registry.h"
@@ -42,6 +43,8 @@ void RegisterGameComponents(cw::Registry& r) {
   RegisterMenuComponents(r);
   RegisterWashingComponents(r);
   RegisterCanvasLayerComponents(r);  // the washing scene's layers carry these
+  // Not a scene-file type, but whoever runs the game's scenes gets the game's back key with them.
+  InstallBackKeyTable();
 }
 
 cw::BootConfig GameBootConfig() {

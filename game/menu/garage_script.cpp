@@ -22,7 +22,6 @@
 #include "engine/gfx/sprite.h"
 #include "engine/gfx/sprite_renderer.h"
 #include "engine/render/renderer.h"
-#include "engine/render/back_actions.h"
 #include "engine/settings/garage_table.h"
 #include "engine/settings/settings_store.h"
 #include "engine/ui/graphic.h"
@@ -160,12 +159,6 @@ void Garage_script::Start() {
   Show(Parade_obj.get(), false, "Parade_obj");
   if (cw::GameObject* f = Flash.get()) f->SetActive(false);
 }
-
-void Garage_script::OnEnable() {
-  cw::BackActions::Register(*this, [this] { Back_btn(); });
-}
-
-void Garage_script::OnDisable() { cw::BackActions::Unregister(*this); }
 
 cw::Texture* Garage_script::PictureOf(const Kept& k) const {
   return k.picture ? k.picture.get() : placeholder.get();

@@ -73,8 +73,6 @@ class Garage_script : public cw::Behaviour {
 
   void Start() override;
   void Update() override;
-  void OnEnable() override;
-  void OnDisable() override;
 
   // Button operations.
   void Back_btn();

@@ -153,7 +153,7 @@ const std::vector<Piece>& Pieces() {
 const std::set<std::string> kUnreadable = {
     "Runtime",          "Engine",          "Renderer",       "Event systems",        "Graphics",
     "Graphics span fill", "Texture prefetcher", "Fonts",      "Scribble views",       "Particle seeds",
-    "Paths",            "Back actions",    "MAX ad units",   "Brush particle hook",  "GenericSingletonClass",
+    "Paths",            "Back key",        "MAX ad units",   "Brush particle hook",  "GenericSingletonClass",
     "Open pictures",    "World pass renderer kinds",
 };
 
