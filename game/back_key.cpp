@@ -17,6 +17,7 @@
 #include "game/menu/loading1.h"
 #include "game/menu/main_menu_script.h"
 #include "game/menu/showcase_menu.h"
+#include "game/washing/collection_panel.h"
 #include "game/washing/finish_script.h"
 #include "game/washing/panels.h"
 #include "game/washing/washing_scene_script.h"
@@ -137,6 +138,14 @@ const std::vector<BackKeyRow> kTable = {
      }},
     {"menu", "no popup", [] { return Menu() != nullptr; }, [] { Menu()->Quit_fun(); }},
     {"cut scene", "", [] { return WashingFor(Route::kCut) != nullptr; }, nullptr},
+    // The unlock offer of a locked item, over its panel: closed as its close button does (the
+    // panel stays open under it).
+    {"washing", "the unlock offer is open",
+     [] { return Washing() && Live<Collection_offer>() && Live<Collection_offer>()->open(); },
+     [] {
+       PressButtonOr(Live<Collection_offer>()->Popup.get(), "Close", Live<Collection_offer>(),
+                     &Collection_offer::Close);
+     }},
     {"washing", "the paint panel is open", [] { return OpenPaintPanel() != nullptr; },
      [] {
        PressButtonOr(OpenPaintPanel(), "PClose_btn", Washing(), &Washing_Scene_script::PClose_btn);

@@ -17,6 +17,7 @@
 #include "game/core/loading/loading_screens.h"
 #include "game/core/register.h"
 #include "game/effects/register_effects.h"
+#include "game/menu/haptics_toggle.h"
 #include "game/menu/register_menu.h"
 #include "game/washing/register_washing.h"
 #include "game/core/scenes.h"
@@ -51,7 +52,8 @@ cw::BootConfig GameBootConfig() {
   config.registrations = {RegisterGameComponents};
   config.sceneTable = GameSceneTable();
   config.started = {
-      ApplySoundSetting,  // the player's mute from the last run
+      ApplySoundSetting,    // the player's mute from the last run
+      ApplyHapticsSetting,  // and the vibration switch
       [] { InstallLoadNotice(cw::Engine::Get().scenes()); },
   };
   // The SDK backend's ads and overlays go while the scenes that show them are still there; the rest

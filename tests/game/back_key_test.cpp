@@ -3,6 +3,8 @@
 // and checks that the table picked that row and that what the row says happened: what opened,
 // closed or was routed to. Where the row says nothing, nothing the player could notice may change:
 // no object shown or hidden, no button switched, no sound, no analytics event, no route, no scene.
+#include "game/core/collection.h"
+#include "game/washing/collection_panel.h"
 #include "game/back_key.h"
 
 #include <gtest/gtest.h>
@@ -271,6 +273,23 @@ const std::vector<Row> kRows = {
      }},
     {"CutScene", "cut scene", "", [](BackKeyWorld& t) { t.Enter(SceneIndex::kCut, "Cut"); },
      nullptr},
+    {"WashingUnlockOffer", "washing", "the unlock offer is open",
+     [](BackKeyWorld& t) {
+       t.Enter(SceneIndex::kWashing, "Washing")->Panelopen_fun();
+       t.h.StepSeconds(0.4f);
+       auto* offer = cw::GameObject::FindObjectOfType<Collection_offer>();
+       ASSERT_NE(offer, nullptr);
+       offer->Open(Collection::Order().at(0).id);
+       t.h.Step();
+     },
+     [](BackKeyWorld& t) {
+       auto* offer = cw::GameObject::FindObjectOfType<Collection_offer>();
+       ASSERT_NE(offer, nullptr);
+       EXPECT_FALSE(offer->open()) << "the offer closes";
+       EXPECT_EQ(t.Clicks(), t.clicksAtPress + 1) << "its close button's click";
+       Washing_Scene_script* w = cw::GameObject::FindObjectOfType<Washing_Scene_script>();
+       EXPECT_GT(w->Panel_Array.at(VehicleIndex(w))->transform().localScale().x, 0) << "its panel stays open";
+     }},
     {"WashingPaintPanel", "washing", "the paint panel is open",
      [](BackKeyWorld& t) {
        t.Enter(SceneIndex::kWashing, "Washing")->Panelopen_fun();
