@@ -13,7 +13,9 @@
 #include "engine/gfx/sprite_renderer.h"
 #include "engine/log/log.h"
 #include "engine/ui/selectable.h"
+#include "engine/ui/graphic.h"
 #include "game/core/scenes.h"
+#include "game/menu/main_menu_script.h"
 #include "sdk/backend.h"
 #include "sdk/simulated_backend.h"
 #include "game/washing/washing_scene_script.h"
@@ -109,6 +111,37 @@ bool Autoplay::CloseFullScreenAd() {
   return true;
 }
 
+Autoplay::Result Autoplay::PickVehicle() {
+  cw::GameObject* container = cw::GameObject::Find("Container");
+  auto* menu = cw::GameObject::FindObjectOfType<MainMenu_Script>();
+  if (!container || !menu) return Result::kRunning;
+  int wanted = vehicle_.empty() ? 0 : -1;
+  for (int i = 0; wanted < 0 && i < container->childCount(); ++i) {
+    auto* image = container->child(i)->GetComponent<cw::Image>();
+    if (image && image->sprite && image->sprite->name == vehicle_) wanted = i;
+  }
+  if (wanted < 0) {
+    cw::Log::Error("autoplay: the carousel has no vehicle \"" + cw::EscapeControls(vehicle_) + "\"");
+    return Result::kStuck;
+  }
+  if (!carouselSeen_) {
+    carouselSeen_ = true;
+    const auto* image = container->child(wanted)->GetComponent<cw::Image>();
+    cw::Log::Info("autoplay: the carousel holds " + std::to_string(container->childCount()) +
+                  " vehicles; \"" + (image && image->sprite ? image->sprite->name : vehicle_) +
+                  "\" is at " + std::to_string(wanted));
+  }
+  // Each move drives for 1.625 s with both arrows off; a press before they are back does nothing.
+  if (menu->count < wanted) {
+    if (Click("Right_Arrow")) lastAction_ = Now();
+  } else if (menu->count == wanted && Now() - lastAction_ > 2.0 &&
+             Click(container->child(wanted)->name())) {
+    ++menuStep_;
+    lastAction_ = Now();
+  }
+  return Result::kRunning;
+}
+
 Autoplay::Result Autoplay::Step(cw::Engine& engine) {
   if (phaseStart_ < 0) Enter("consent", 20);
   const int scene = SceneIndexNow(engine);
@@ -124,9 +157,9 @@ Autoplay::Result Autoplay::Step(cw::Engine& engine) {
   } else if (phase_ == "menu") {
     if (scene == SceneIndex::kCut) return Enter("cut scene", 30), Result::kRunning;
     if (!waited) return Result::kRunning;
-    // Play, then the first vehicle of the carousel.
+    // Play, then the vehicle asked for (the carousel's first by default).
     if (menuStep_ == 0 && Click("play button")) ++menuStep_, lastAction_ = Now();
-    else if (menuStep_ == 1 && Now() - lastAction_ > 1.5 && Click("Car1")) ++menuStep_, lastAction_ = Now();
+    else if (menuStep_ == 1 && Now() - lastAction_ > 1.5) return PickVehicle();
   } else if (phase_ == "cut scene") {
     if (scene == SceneIndex::kWashing) Enter("washing: arrival", 20);
   } else if (phase_.rfind("washing", 0) == 0) {

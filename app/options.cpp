@@ -5,7 +5,7 @@
 const char* const kUsage =
     "usage: carwash [--scene X] [--headless] [--frames N] [--data-dir DIR] [--development-build]\n"
     "               [--screenshot PATH] [--autoplay] [--assets PATH] [--frame-log PATH]\n"
-    "               [--portable-paths] [--pictures-dir DIR]\n"
+    "               [--portable-paths] [--pictures-dir DIR] [--vehicle NAME]\n"
     "  --scene X            start in scene X: an index 0-4, a scene name or a scene-file path\n"
     "  --headless           no window; fixed 1/60 s frames on the software renderer\n"
     "  --frames N           run N frames and exit\n"
@@ -16,7 +16,8 @@ const char* const kUsage =
     "  --assets PATH        read the resources from PATH (an asset folder or a packed archive)\n"
     "  --frame-log PATH     write one line per frame: number, scene, milliseconds (tab-separated)\n"
     "  --portable-paths     draw with the portable loops (no x86 vector code), as an ARM phone does\n"
-    "  --pictures-dir DIR   save the player's photos in DIR\n";
+    "  --pictures-dir DIR   save the player's photos in DIR\n"
+    "  --vehicle NAME       with --autoplay: wash the vehicle NAME (default: the carousel's first)\n";
 
 bool ParseOptions(const std::vector<std::string>& args, AppOptions& out, std::string& error) {
   for (size_t i = 0; i < args.size(); ++i) {
@@ -39,6 +40,8 @@ bool ParseOptions(const std::vector<std::string>& args, AppOptions& out, std::st
       if (!value(out.picturesDir)) return false;
     } else if (a == "--screenshot") {
       if (!value(out.screenshot)) return false;
+    } else if (a == "--vehicle") {
+      if (!value(out.vehicle)) return false;
     } else if (a == "--frame-log") {
       if (!value(out.frameLog)) return false;
     } else if (a == "--frames") {
@@ -65,6 +68,10 @@ bool ParseOptions(const std::vector<std::string>& args, AppOptions& out, std::st
       error = "unknown option \"" + a + "\"";
       return false;
     }
+  }
+  if (!out.vehicle.empty() && !out.autoplay) {
+    error = "--vehicle needs --autoplay";
+    return false;
   }
   return true;
 }

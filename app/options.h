@@ -15,6 +15,7 @@ struct AppOptions {
   bool developmentBuild = false;
   std::string screenshot;          // write the last frame here as PNG
   bool autoplay = false;           // the automatic play-through
+  std::string vehicle;             // with autoplay: the vehicle to wash (empty: the first)
   bool portablePaths = false;      // draw with the portable loops an ARM phone gets
   std::string frameLog;            // write one line per frame here: number, scene, milliseconds
   bool help = false;

@@ -63,7 +63,7 @@ void Presentation::Start(const AppOptions& options) {
   exitCode_ = 0;
   last_ = std::chrono::steady_clock::now();
   if (autoplaying_) {
-    autoplay_ = std::make_unique<Autoplay>();
+    autoplay_ = std::make_unique<Autoplay>(options.vehicle);
     pace_ = std::make_unique<AudioPace>();
     // The autoplay's finger is the only pointer (the desk's mouse must not lift it every frame).
     if (cw::Window* window = runtime_.window()) window->SetPointerInput(false);

@@ -20,6 +20,7 @@
 #include "game/core/game_manager.h"
 #include "game/core/loading/loading_screens.h"
 #include "game/core/scenes.h"
+#include "game/core/vehicle_catalog.h"
 #include "game/menu/garage_script.h"
 
 namespace {
@@ -102,12 +103,17 @@ void MainMenu_Script::play_btn() {
 cw::Sequence MainMenu_Script::MoveCarousel(Arrow arrow) {
   const bool right = arrow == Arrow::kRight;
   const int c = count;
-  if (right ? (c < 0 || c > 8) : (c < 1 || c > 9)) {
+  // The carousel's bounds and third-tyre moves come from the vehicle catalog (ten vehicles: right
+  // moves from 0 to 8, left from 1 to 9, the third tyre spins on right moves from 3 and 8 and left
+  // moves from 3 and 9); without one, from the scene's own list of vehicles.
+  const VehicleCatalog* catalog = VehicleCatalog::Get();
+  const int last = catalog ? catalog->last() : static_cast<int>(Car_Array.size()) - 1;
+  if (right ? (c < 0 || c > last - 1) : (c < 1 || c > last)) {
     RenameCarParent();
     co_return;
   }
   const int incomingIndex = right ? c + 1 : c - 1;
-  const bool thirdTyre = c == 3 || c == (right ? 8 : 9);  // the vehicles with a third wheel
+  const bool thirdTyre = catalog && catalog->SpinsThirdTyre(right, c);
 
   // Step 1: both arrows off and the shadow hidden while the two vehicles drive.
   cw::Handle<cw::Image> shadow(NamedWith<cw::Image>("SHADOW", "an Image", "hiding the shadow"));
@@ -125,7 +131,8 @@ cw::Sequence MainMenu_Script::MoveCarousel(Arrow arrow) {
   cw::GameObject* incoming = container ? container->child(incomingIndex) : nullptr;
   cw::GameObject* leaving = container ? container->child(c) : nullptr;
   if (container && (!incoming || !leaving))
-    Missing("\"Container\" has " + std::to_string(container->childCount()) + " children, needs 10",
+    Missing("\"Container\" has " + std::to_string(container->childCount()) + " children, needs " +
+                std::to_string(last + 1),
             "moving the vehicles");
   if (incoming && centre)
     cw::Tweens::Move(incoming, centre->transform().position(), 0.8f).SetEase(cw::Ease::kLinear);
@@ -144,7 +151,7 @@ cw::Sequence MainMenu_Script::MoveCarousel(Arrow arrow) {
   count = incomingIndex;
   if (right) {
     if (c == 0 && leftArrow) leftArrow->interactable = true;
-    if (c == 8 && rightArrow) rightArrow->interactable = false;
+    if (c == last - 1 && rightArrow) rightArrow->interactable = false;
   } else if (c == 1) {
     if (rightArrow) rightArrow->interactable = true;
     if (leftArrow) leftArrow->interactable = false;
@@ -154,8 +161,8 @@ cw::Sequence MainMenu_Script::MoveCarousel(Arrow arrow) {
   // Step 3: the arrows react again.
   if (leftArrow) leftArrow->SetEnabled(true);
   if (rightArrow) rightArrow->SetEnabled(true);
-  if (right && c == 8 && leftArrow) leftArrow->interactable = true;
-  if (!right && (c == 8 || c == 9) && rightArrow) rightArrow->interactable = true;
+  if (right && c == last - 1 && leftArrow) leftArrow->interactable = true;
+  if (!right && (c == last - 1 || c == last) && rightArrow) rightArrow->interactable = true;
   RenameCarParent();
 }
 

@@ -3,15 +3,15 @@
 demonstration) and one scene per demonstration, with their materials (assets/showcase/*.mat.json)
 and the erase demonstration's coverage points. None of these scenes is in the game's scene table;
 `carwash --scene NAME` starts any of them. Run it after changing the layout; the files it writes
-are never edited by hand.
+are never edited by hand. `--root DIR` writes into another tree's assets/ instead.
 """
 import json
 import sys
 from pathlib import Path
 
-ROOT = Path(__file__).resolve().parents[2]
-sys.path.insert(0, str(ROOT / "game/washing"))
-from make_scenes import obj  # noqa: E402  (one way to write a scene object, for every generator)
+sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "game/washing"))
+# One way to write a scene object, for every generator; ROOT is this tree or the one --root names.
+from make_scenes import obj, ROOT  # noqa: E402
 SCENES = ROOT / "assets/scenes"
 MATS = ROOT / "assets/showcase"
 BACKDROP = "#34405c"

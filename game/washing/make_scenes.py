@@ -1,14 +1,17 @@
 #!/usr/bin/env python3
 """Writes assets/scenes/cut.json, washing.json and finish.json from assets/art/vehicles.json and
 assets/art/washing_pens.json, so the controller's per-vehicle arrays, the vehicle's children and
-the canvases' pens always match the art data. Run from the repository root:
+the canvases' pens always match the art data. Run from anywhere:
 
-    python3 game/washing/make_scenes.py
+    python3 game/washing/make_scenes.py [--root DIR]
+
+--root names another tree (a scratch copy with a catalog of its own); the default is this one.
 
 The vehicle's children by index are the controller's contract: 0, 1 wheels, 2 third wheel,
 3 dirt layer, 4 overlay (second dirt layer in the cut scene, water in the washing scene); the
 canvases and faces follow. World: 19.2 x 10.8 units, 100 px per unit; UI: 1920 x 1080.
 """
+import argparse
 import json
 import re
 import sys
@@ -17,7 +20,9 @@ from pathlib import Path
 import scene_audio
 import scene_panels
 
-ROOT = Path(__file__).resolve().parents[2]
+_args = argparse.ArgumentParser()
+_args.add_argument("--root", type=Path, default=Path(__file__).resolve().parents[2])
+ROOT = _args.parse_known_args()[0].root.resolve()
 
 
 def load_jsonc(path):
@@ -346,7 +351,7 @@ def controller(cut):
             "Transition_Scene": "Transition_Scene", "WashScene_obj": "WashScene",
             "Loading_obj": "Loading_Canvas/Loading_Screen",
         })
-        c.update(scene_panels.controller_fields(NAMES, "WashScene/Canvas"))
+        c.update(scene_panels.controller_fields(NAMES, "WashScene/Canvas", ART["wheel_panel"]))
     return obj("Washing_Scene", [c])
 
 

@@ -20,6 +20,7 @@
 #include "game/analytics/firebase_manager.h"
 #include "game/core/game_manager.h"
 #include "game/core/scenes.h"
+#include "game/core/vehicle_catalog.h"
 #include "game/washing/scene_steps.h"
 #include "game/washing/washing_scene_script.h"
 
@@ -45,6 +46,11 @@ void Close(GameObject* panel) {
 void CloseAll(const Washing_Scene_script& w) {
   for (const auto* array : {&w.Panel_Array, &w.Sticker_PArray})
     for (const auto& p : *array) Close(p.get());
+}
+
+int WheelPanel(const Washing_Scene_script& w) {
+  if (const VehicleCatalog* catalog = VehicleCatalog::Get()) return catalog->wheelPanel;
+  return static_cast<int>(w.Panel_Array.size()) - 1;
 }
 
 }  // namespace panels
@@ -180,7 +186,7 @@ void Washing_Scene_script::Wheel_panel() {
   panels::CloseAll(*this);
   Park("Paint brush", false);
   Park("Sticker star", false);
-  if (GameObject* panel = ObjectAt(Panel_Array, panels::kWheelPanel, "Panel_Array")) {
+  if (GameObject* panel = ObjectAt(Panel_Array, panels::WheelPanel(*this), "Panel_Array")) {
     SetActive(Dark_screen, "Dark_screen", true);
     panels::Open(panel);
     SetBarButtons(false);

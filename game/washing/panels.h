@@ -7,7 +7,7 @@
 // other side of the panels share.
 //
 // Panel_Array holds the paint panel of each vehicle at the vehicle's index and the wheel panel at
-// kWheelPanel; Sticker_PArray the sticker panel of each vehicle.
+// WheelPanel(); Sticker_PArray the sticker panel of each vehicle.
 
 #include "engine/core/math.h"
 
@@ -18,7 +18,9 @@ class Washing_Scene_script;
 
 namespace panels {
 
-inline constexpr int kWheelPanel = 11;
+// Where the wheel panel sits in Panel_Array: the vehicle catalog's "wheel_panel" (11 for the ten
+// shipped vehicles); without a catalog, the array's last entry, where the scene generator puts it.
+int WheelPanel(const Washing_Scene_script& w);
 // An open panel's scale, reached over kOpenSeconds with the in-out-bounce ease.
 inline constexpr cw::Vec3 kOpenScale{0.8f, 0.8f, 0};
 inline constexpr float kOpenSeconds = 0.3f;

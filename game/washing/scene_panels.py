@@ -3,7 +3,7 @@ the sticker panel of every vehicle, the wheel panel, the three buttons of "TobBa
 them, and the controller's panel arrays.
 
 The controller opens the paint panel at the vehicle's index of "Panel_Array" and the wheel panel
-at position 11 (10 stays empty); "Sticker_PArray" holds a sticker panel per vehicle. Every panel
+at the catalog's "wheel_panel" (11: 10 stays empty); "Sticker_PArray" holds a sticker panel per vehicle. Every panel
 starts at scale 0 and grows to 0.8 when opened, over "Dark_screen", so the panels come after it
 in the canvas. A paint or sticker choice passes the vehicle's own picture ("Paints/<name>/paint_k",
 "Stickers/<name>/sticker_k") to the scribble controller of the paint or sticker canvas, and its
@@ -15,7 +15,6 @@ own image, whose name the controller loads under "Rims/".
 PAINTS = 10
 STICKERS = 8
 RIMS = 8
-WHEEL_PANEL = 11
 PANEL_SIZE = (1200, 760)
 SCRIBBLE = "ScribbleImageController"
 TIP = "ToolTip"
@@ -158,12 +157,13 @@ def panels(vehicle_names, controller, vehicle_root, paint_tip, sticker_tip):
     return out
 
 
-def controller_fields(vehicle_names, canvas_path):
+def controller_fields(vehicle_names, canvas_path, wheel_panel):
     """Panel_Array and Sticker_PArray of the controller, by object path inside the canvas."""
     panel_array = [f"{canvas_path}/Paint_panel ({n})" for n in vehicle_names]
-    if len(panel_array) > WHEEL_PANEL:
-        raise ValueError("the paint panels would reach the wheel panel's place")
-    panel_array += [None] * (WHEEL_PANEL - len(panel_array))
+    if len(panel_array) > wheel_panel:
+        raise ValueError(f"{len(panel_array)} paint panels would reach the wheel panel's place "
+                         f"({wheel_panel}): move the catalog's \"wheel_panel\" past them")
+    panel_array += [None] * (wheel_panel - len(panel_array))
     panel_array.append(f"{canvas_path}/Wheel_panel")
     return {"Panel_Array": panel_array,
             "Sticker_PArray": [f"{canvas_path}/Sticker_panel ({n})" for n in vehicle_names]}

@@ -41,6 +41,8 @@ nlohmann::json ShipFiles(const fs::path& src, const fs::path& out, const fs::pat
     if (e.is_regular_file() && e.path().extension() == ".json")
       copies.emplace_back(e.path(), "scenes/" + e.path().filename().string());
   if (!font.empty()) copies.emplace_back(font, "fonts/" + font.filename().string());
+  // The game reads the vehicle catalog too (the carousel's bounds, the wheel panel's place).
+  copies.emplace_back(src / "art" / "vehicles.json", "art/vehicles.json");
   std::sort(copies.begin(), copies.end(),
             [](const auto& a, const auto& b) { return a.second < b.second; });
   nlohmann::json files = nlohmann::json::array();
