@@ -179,31 +179,6 @@ uint32_t BigEndian32(const uint8_t* p) {
   return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | uint32_t{p[3]};
 }
 
-// Reads a whole file of at most `limit` bytes; false with the reason.
-bool ReadSmallFile(const std::string& path, size_t limit, std::vector<uint8_t>* out, std::string* error) {
-  SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
-  if (!rw) {
-    *error = std::string("cannot be read: ") + SDL_GetError();
-    return false;
-  }
-  const Sint64 size = SDL_RWsize(rw);
-  if (size < 0 || static_cast<uint64_t>(size) > limit) {
-    SDL_RWclose(rw);
-    *error = size < 0 ? "its size cannot be read"
-                      : "is " + std::to_string(size) + " bytes, more than the " + std::to_string(limit) +
-                            " allowed";
-    return false;
-  }
-  out->resize(static_cast<size_t>(size));
-  const size_t got = size == 0 ? 0 : SDL_RWread(rw, out->data(), 1, out->size());
-  SDL_RWclose(rw);
-  if (got != out->size()) {
-    *error = "cannot be read to its end";
-    return false;
-  }
-  return true;
-}
-
 // A resource's bytes, refused when there are more than `limit` (only limit + 1 are read to know);
 // false with the reason. Logs nothing (the read-ahead thread uses it too).
 bool ReadSmallResource(const std::string& name, size_t limit, std::vector<uint8_t>* out, std::string* error) {
@@ -417,10 +392,10 @@ std::shared_ptr<Texture> Texture::LoadPng(const std::string& path) {
   std::string name = path;
   if (auto slash = name.find_last_of('/'); slash != std::string::npos) name.erase(0, slash + 1);
   if (auto dot = name.find_last_of('.'); dot != std::string::npos) name.erase(dot);
-  std::vector<uint8_t> bytes;
   std::string error;
   std::shared_ptr<Texture> tex;
-  if (ReadSmallFile(path, kMaxImageFileBytes, &bytes, &error)) tex = DecodePng(bytes, name, &error);
+  if (const auto bytes = Files::ReadAtMost(path, kMaxImageFileBytes, &error))
+    tex = DecodePng({reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size()}, name, &error);
   if (!tex) Log::Error("Texture: cannot load \"" + path + "\": " + error);
   return tex;
 }

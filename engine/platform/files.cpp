@@ -80,6 +80,31 @@ std::optional<std::string> Read(const std::string& path, std::string* error) {
   return bytes;
 }
 
+std::optional<std::string> ReadAtMost(const std::string& path, size_t limit, std::string* error) {
+  SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
+  if (!rw) {
+    if (error) *error = std::string("cannot be read: ") + SDL_GetError();
+    return std::nullopt;
+  }
+  const Sint64 size = SDL_RWsize(rw);
+  if (size < 0 || static_cast<uint64_t>(size) > limit) {
+    SDL_RWclose(rw);
+    if (error)
+      *error = size < 0 ? "its size cannot be read"
+                        : "is " + std::to_string(size) + " bytes, more than the " +
+                              std::to_string(limit) + " allowed";
+    return std::nullopt;
+  }
+  std::string bytes(static_cast<size_t>(size), '\0');
+  const size_t got = size == 0 ? 0 : SDL_RWread(rw, bytes.data(), 1, bytes.size());
+  SDL_RWclose(rw);
+  if (got != bytes.size()) {
+    if (error) *error = "cannot be read to its end";
+    return std::nullopt;
+  }
+  return bytes;
+}
+
 namespace {
 bool WriteMode(const std::string& path, std::string_view bytes, const char* mode,
                std::string* error) {
@@ -110,6 +135,29 @@ bool Write(const std::string& path, std::string_view bytes, std::string* error) 
 
 bool Append(const std::string& path, std::string_view bytes, std::string* error) {
   return WriteMode(path, bytes, "ab", error);
+}
+
+OutputFile::~OutputFile() {
+  if (handle_) SDL_RWclose(static_cast<SDL_RWops*>(handle_));
+}
+
+bool OutputFile::Open(const std::string& path, std::string* error) {
+  if (handle_) SDL_RWclose(static_cast<SDL_RWops*>(handle_));
+  handle_ = SDL_RWFromFile(path.c_str(), "wb");
+  if (!handle_ && error) *error = SDL_GetError();
+  return handle_ != nullptr;
+}
+
+bool OutputFile::Write(std::string_view bytes, std::string* error) {
+  if (!handle_) {
+    if (error) *error = "not open";
+    return false;
+  }
+  if (bytes.empty()) return true;
+  if (SDL_RWwrite(static_cast<SDL_RWops*>(handle_), bytes.data(), 1, bytes.size()) == bytes.size())
+    return true;
+  if (error) *error = SDL_GetError();
+  return false;
 }
 
 bool Exists(const std::string& path) {
