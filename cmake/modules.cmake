@@ -50,7 +50,9 @@ function(cw_module)
       endif()
     endif()
   endforeach()
-  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  # A module with per-platform files (desktop/, web/, android/) builds those of CW_PLATFORM only.
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp
+       ${CMAKE_CURRENT_SOURCE_DIR}/${CW_PLATFORM}/*.cpp)
   if(srcs)
     add_library(${M_NAME} STATIC ${srcs})
     cw_header_tree(${M_NAME} PUBLIC ${folder})

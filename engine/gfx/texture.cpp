@@ -80,7 +80,7 @@ class Prefetcher {
 
   void Add(const std::string& file, uint64_t load) {
     // No worker where threads cannot start: the picture is read when first drawn.
-    if (!Threads::kAvailable) return;
+    if (!Threads::Available()) return;
     int w = 0, h = 0;
     if (!PngSize(file, w, h)) return;
     std::lock_guard lock(mutex_);

@@ -7,50 +7,7 @@
 #include <random>
 #include <system_error>
 
-#ifdef __EMSCRIPTEN__
-#include <emscripten/emscripten.h>
-
-// The data folder is the page's IndexedDB mounted over memory (the page's start-up script mounts it
-// and reads it in before the game starts). FS.syncfs copies memory out; one copy runs at a time and
-// writes made meanwhile are taken by one more copy after it.
-EM_JS(void, cw_persist_writes, (), {
-  var state = Module.cwPersist || (Module.cwPersist = {busy: false, again: false, failed: false});
-  if (state.busy) { state.again = true; return; }
-  var copy = function() {
-    state.busy = true;
-    state.again = false;
-    FS.syncfs(false, function(error) {
-      state.busy = false;
-      state.failed = !!error;
-      if (error) console.error("Files: the data folder could not be saved to the browser's storage: " + error);
-      if (state.again) copy();
-    });
-  };
-  copy();
-});
-
-EM_JS(void, cw_offer_to_player, (const char* file), {
-  if (typeof document === 'undefined') return;  // no page (node)
-  var path = UTF8ToString(file);
-  try {
-    var blob = new Blob([FS.readFile(path)], {type: path.endsWith('.png') ? 'image/png' : 'application/octet-stream'});
-    var link = document.createElement('a');
-    link.href = URL.createObjectURL(blob);
-    link.download = path.split('/').pop();
-    document.body.appendChild(link);
-    link.click();
-    link.remove();
-    setTimeout(function() { URL.revokeObjectURL(link.href); }, 60000);
-  } catch (error) {
-    console.error("Files: " + path + " could not be offered as a download: " + error);
-  }
-});
-
-EM_JS(int, cw_writes_persisted, (), {
-  var state = Module.cwPersist;
-  return !state || (!state.busy && !state.again && !state.failed) ? 1 : 0;
-});
-#endif
+#include "engine/platform/platform.h"
 
 namespace cw::Files {
 namespace fs = std::filesystem;
@@ -255,26 +212,10 @@ bool Equivalent(const std::string& a, const std::string& b) {
   return fs::equivalent(a, b, ec);
 }
 
-void PersistWrites() {
-#ifdef __EMSCRIPTEN__
-  cw_persist_writes();
-#endif
-}
+void PersistWrites() { Platform::PersistWrites(); }
 
-void OfferToPlayer(const std::string& path) {
-#ifdef __EMSCRIPTEN__
-  cw_offer_to_player(path.c_str());
-#else
-  (void)path;
-#endif
-}
+bool WritesPersisted() { return Platform::WritesPersisted(); }
 
-bool WritesPersisted() {
-#ifdef __EMSCRIPTEN__
-  return cw_writes_persisted() != 0;
-#else
-  return true;
-#endif
-}
+void OfferToPlayer(const std::string& path) { Platform::OfferToPlayer(path); }
 
 }  // namespace cw::Files

@@ -14,6 +14,7 @@
 #include "engine/gfx/render_texture.h"
 #include "engine/log/log.h"
 #include "engine/platform/files.h"
+#include "engine/platform/platform.h"
 #include "engine/platform/process_state.h"
 #include "engine/render/span_raster.h"
 #include "engine/render/world_pass.h"
@@ -67,12 +68,8 @@ std::unique_ptr<Renderer> Renderer::CreateForWindow(SDL_Renderer* renderer) {
   SDL_RendererInfo info{};
   out->windowSpans_ =
       SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-#ifdef __EMSCRIPTEN__
-  // In a browser, too: WebGL is often software itself (SwiftShader, a blocklisted GPU), where a
-  // washing frame's ~430 textured draws ran at 47 frames a second, and one upload of our own
-  // frame at 60 with time to spare.
-  out->windowSpans_ = true;
-#endif
+  // And where the platform says the GPU path is no faster (a browser's WebGL is often software).
+  if (Platform::DrawOwnFrame()) out->windowSpans_ = true;
   if (!out->Init(renderer, nullptr)) return nullptr;
   return out;
 }

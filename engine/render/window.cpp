@@ -3,6 +3,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/input.h"
 #include "engine/log/log.h"
+#include "engine/platform/platform.h"
 #include "engine/render/app_pause.h"
 #include "engine/render/back_actions.h"
 
@@ -18,11 +19,8 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
   }
   std::unique_ptr<Window> w(new Window());
   Uint32 flags = SDL_WINDOW_RESIZABLE;
-#ifndef __EMSCRIPTEN__
-  // In a browser the frame is drawn at the page's CSS size: a phone's 3x device pixels would cost
-  // nine times the drawing of every frame for little a player sees in a casual game.
-  flags |= SDL_WINDOW_ALLOW_HIGHDPI;
-#endif
+  // Device pixels where the platform wants them (a browser draws at the page's CSS size).
+  if (Platform::HighDpiWindow()) flags |= SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   // Landscape only on phones.
   SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
