@@ -25,14 +25,21 @@
 
 namespace {
 
+// A scene of the table, loaded as the start; a run that starts there rather than through the menu
+// first gets what the scenes before would have set.
+bool LoadTableScene(cw::SceneManager& scenes, int index, std::string& error) {
+  if (index >= 0 && index < static_cast<int>(scenes.table().size())) PrepareDirectStart(index);
+  return scenes.LoadNow(index, &error);
+}
+
 // Scene index, scene name or scene-file path -> loaded; false with the loader's message.
 bool LoadStartScene(cw::Engine& engine, const std::string& which, std::string& error) {
   auto& scenes = engine.scenes();
   if (which.empty()) return scenes.LoadNow(SceneIndex::kStart, &error);
   int index = -1;
   auto [p, ec] = std::from_chars(which.data(), which.data() + which.size(), index);
-  if (ec == std::errc() && p == which.data() + which.size()) return scenes.LoadNow(index, &error);
-  if (const int byName = scenes.IndexOfName(which); byName >= 0) return scenes.LoadNow(byName, &error);
+  if (ec == std::errc() && p == which.data() + which.size()) return LoadTableScene(scenes, index, error);
+  if (const int byName = scenes.IndexOfName(which); byName >= 0) return LoadTableScene(scenes, byName, error);
   // A scene that is not in the table but ships with the game ("ad-test").
   if (const std::string shipped = "scenes/" + which + ".json";
       which.find('/') == std::string::npos && !cw::Resources::Find(shipped, {}).empty())
@@ -40,7 +47,8 @@ bool LoadStartScene(cw::Engine& engine, const std::string& which, std::string& e
   // A scene file of its own (one being edited): the table's entry when it is one of those.
   if (cw::Files::Exists(which)) {
     for (size_t i = 0; i < scenes.table().size(); ++i)
-      if (cw::Files::Equivalent(scenes.table()[i].file, which)) return scenes.LoadNow(static_cast<int>(i), &error);
+      if (cw::Files::Equivalent(scenes.table()[i].file, which))
+        return LoadTableScene(scenes, static_cast<int>(i), error);
     return scenes.LoadSourceNow({cw::Files::Stem(which), which, nullptr}, -1, &error);
   }
   error = "no scene \"" + which + "\": not an index, a scene name or a scene file";

@@ -2,6 +2,7 @@
 
 #include "engine/anim/register_anim.h"
 #include "engine/audio/audio_source.h"
+#include "engine/core/engine.h"
 #include "engine/core/reflect.h"
 #include "engine/gfx/register_gfx.h"
 #include "engine/particles/particle_system.h"
@@ -11,6 +12,7 @@
 #include "game/canvas/canvas_registry.h"
 #include "game/canvas/controllers/canvas_controllers_registry.h"
 #include "game/canvas/layers/register_canvas_layers.h"
+#include "game/core/loading/load_notice.h"
 #include "game/core/loading/loading_screens.h"
 #include "game/core/register.h"
 #include "game/effects/register_effects.h"
@@ -45,7 +47,10 @@ cw::BootConfig GameBootConfig() {
   cw::BootConfig config;
   config.registrations = {RegisterGameComponents};
   config.sceneTable = GameSceneTable();
-  config.started = {ApplySoundSetting};  // the player's mute from the last run
+  config.started = {
+      ApplySoundSetting,  // the player's mute from the last run
+      [] { InstallLoadNotice(cw::Engine::Get().scenes()); },
+  };
   // The SDK backend's ads and overlays go while the scenes that show them are still there; the rest
   // of the SDK stand-ins' state (listeners, ad units) goes with the run's state.
   config.shutdown = {[] { cw::sdk::InstallBackend(nullptr); }};

@@ -87,6 +87,7 @@ TypeInfo& Registry::AddType(std::string name, std::type_index type) {
     // Registering twice (two harnesses in one test binary) starts the entry afresh.
     it->second->fields.clear();
     it->second->operations.clear();
+    it->second->reads.clear();
     it->second->type = type;
     byType_[type] = it->second.get();
     return *it->second;

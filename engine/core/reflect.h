@@ -277,9 +277,28 @@ struct Codec<std::vector<T>> {
   }
 };
 
+// The asset type a value of T names by resource path (Handle<Texture>, a list of Handle<Sprite>),
+// or void when it names none: what a scene file's resources are, without loading it.
+template <class T>
+struct AssetOf {
+  static std::type_index Type() { return typeid(void); }
+};
+template <class T>
+struct AssetOf<Handle<T>> {
+  static std::type_index Type() {
+    if constexpr (std::is_base_of_v<Component, T> || std::is_same_v<T, GameObject>)
+      return typeid(void);
+    else
+      return typeid(T);
+  }
+};
+template <class T>
+struct AssetOf<std::vector<T>> : AssetOf<T> {};
+
 struct FieldInfo {
   std::string name;
   std::function<bool(Component&, const Json&, FieldContext&)> read;
+  std::type_index asset{typeid(void)};  // what the field's paths load as; void: no resource
 };
 
 struct OperationInfo {
@@ -288,6 +307,7 @@ struct OperationInfo {
   // Makes the call for a binding; the argument is read now (references resolve after the file).
   // Returns an empty function after calling Fail.
   std::function<std::function<void()>(Component&, const Json* arg, FieldContext&)> bind;
+  std::type_index argAsset{typeid(void)};  // what a resource-path argument loads as; void: none
 };
 
 struct TypeInfo {
@@ -296,6 +316,8 @@ struct TypeInfo {
   std::function<Component*(GameObject&)> create;
   std::vector<FieldInfo> fields;
   std::vector<OperationInfo> operations;
+  // Resources every component of the type reads by name, whatever its fields say (a text's font).
+  std::vector<std::string> reads;
   const TypeInfo* base = nullptr;  // fields and operations of a registered base type are inherited
 
   const FieldInfo* FindField(const std::string& n) const;
@@ -312,7 +334,8 @@ class TypeBuilder {
   TypeBuilder& Field(std::string name, M C::*member) {
     info_.fields.push_back({std::move(name), [member](Component& c, const Json& j, FieldContext& ctx) {
                               return Codec<M>::Read(j, static_cast<T&>(c).*member, ctx);
-                            }});
+                            },
+                            AssetOf<M>::Type()});
     return *this;
   }
   // A field set through a setter (properties whose writes have effects).
@@ -329,7 +352,8 @@ class TypeBuilder {
                                 return true;
                               });
                               return true;
-                            }});
+                            },
+                            AssetOf<Value>::Type()});
     return *this;
   }
   template <class C>
@@ -359,7 +383,13 @@ class TypeBuilder {
            return [h, self, fn, value] {
              if (h) (self->*fn)(*value);
            };
-         }});
+         },
+         AssetOf<Arg>::Type()});
+    return *this;
+  }
+  // A resource every component of T reads by name (`path` as Resources::Find takes it).
+  TypeBuilder& Reads(std::string path) {
+    info_.reads.push_back(std::move(path));
     return *this;
   }
   // Declares that T's registered base type `baseName` lends its fields and operations.

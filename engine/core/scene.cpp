@@ -155,10 +155,8 @@ void SceneManager::ProcessPendingLoad(uint64_t frame) {
   const int index = pending_->index;
   std::optional<SceneSource> source = std::move(pending_->source);
   pending_.reset();
-  if (source)
-    LoadSourceNow(*source, index);
-  else
-    LoadNow(index);
+  const bool loaded = source ? LoadSourceNow(*source, index) : LoadNow(index);
+  if (!loaded && loadFailed_) loadFailed_(index);
 }
 
 void SceneManager::LoadSource(SceneSource source) {

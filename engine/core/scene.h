@@ -84,6 +84,13 @@ class SceneManager {
   // (a button of a scene cannot replace that scene in the middle of its own frame).
   void LoadSource(SceneSource source);
 
+  // Called once for each requested load (LoadScene, LoadSceneAsync, LoadSource) that could not be
+  // built, after its one error line, with the index asked for (-1 for a source outside the table).
+  // The current scene stays; the game tells the player from here. Loads made now (LoadNow) report
+  // to their caller instead.
+  using LoadFailedHandler = std::function<void(int index)>;
+  void SetLoadFailedHandler(LoadFailedHandler handler) { loadFailed_ = std::move(handler); }
+
   Scene* activeScene() const { return active_.get(); }
   // Scene loads begun so far (counted before the new scene is built), so that caches can tell
   // what a scene change left unused.
@@ -105,6 +112,7 @@ class SceneManager {
 
   std::vector<SceneSource> table_;
   FileLoader fileLoader_;
+  LoadFailedHandler loadFailed_;
   std::unique_ptr<Scene> active_;
   std::unique_ptr<Scene> persistent_;
   std::optional<Pending> pending_;

@@ -90,7 +90,8 @@ void RegisterUiComponents(Registry& r) {
   raw.Field("texture", &RawImage::texture);
   auto text = r.Add<Text>("Text");
   GraphicFields(text);
-  text.Field("text", &Text::text)
+  text.Reads(Text::kDefaultFont)
+      .Field("text", &Text::text)
       .Field("fontSize", &Text::fontSize)
       .Field("alignment", &Text::alignment)
       .Field("wrap", &Text::wrap);

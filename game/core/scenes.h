@@ -38,6 +38,12 @@ inline constexpr const char* kSound = "Sound";  // integer: 1 sound on (also whe
 // "Washing", "Finish".
 std::vector<cw::SceneSource> GameSceneTable(const std::string& scenesDir = "scenes");
 
+// For a run that starts straight in a scene of the table (--scene, ?scene=) rather than through the
+// menu: for the washing scene, sets what the menu and the cut scene would have set by then, the
+// route "Washing" and, when no vehicle is chosen, the carousel's first vehicle of the catalog, so
+// the bay comes up as after the cut scene. Other scenes: nothing.
+void PrepareDirectStart(int sceneIndex);
+
 // The vehicle lookup rule: every position whose sprite name equals `carName`, in order. All matches
 // count, not just the first; an empty name matches nothing.
 template <class Array>

@@ -50,10 +50,12 @@ def hexcolor(h, a=1.0):
     return [round(int(h[i:i + 2], 16) / 255, 3) for i in (0, 2, 4)] + [a]
 
 
-def text(name, pos, size, words, font=40, color=WHITE):
-    return obj(name, [rect(pos, size), {"type": "Text", "text": words, "fontSize": font,
-                                        "alignment": "MiddleCenter", "color": color,
-                                        "raycastTarget": False}])
+def text(name, pos, size, words, font=40, color=WHITE, align="MiddleCenter", wrap=True):
+    t = {"type": "Text", "text": words, "fontSize": font, "alignment": align, "color": color,
+         "raycastTarget": False}
+    if not wrap:
+        t["wrap"] = False
+    return obj(name, [rect(pos, size), t])
 
 
 def button(name, pos, size, label, calls, color="#ffb03a", font=34):
@@ -79,12 +81,15 @@ def ui(children):
                           {"type": "CanvasScaler", "referenceResolution": [1920, 1080]}], children)
 
 
-def header(title, back=True):
-    items = [text("Title", [0, 480], [1300, 80], title, 50)]
-    if back:
-        items.append(button("Back", [-830, 480], [200, 76], "Back",
-                            [call("Showcase", "ShowcaseMenu", "Open", "showcase")]))
-    return items
+# The game's own BACK button (UI/back, 340 x 140), top left, clear of the centred title.
+BACK_SIZE = [255, 105]
+BACK_POS = [-800, 470]
+
+
+def header(title):
+    back = obj("Back", [rect(BACK_POS, BACK_SIZE), {"type": "Image", "sprite": "UI/back"},
+                        {"type": "Button", "onClick": [call("Showcase", "ShowcaseMenu", "Back")]}])
+    return [text("Title", [0, 480], [1200, 80], title, 50), back]
 
 
 def material(name, shader, floats=None, colors=None, textures=None):
@@ -275,7 +280,8 @@ def erase_scene():
     progress = obj("Progress", [rect([-760, 150], [300, 40], (0.5, 0.5))], [
         obj("Track", [rect([0, 0], [300, 40]), {"type": "Image", "color": hexcolor("#20283c")}]),
         obj("Bar", [rect([-150, 0], [0, 40], (0, 0.5)), {"type": "Image", "color": hexcolor("#5fe06a")}]),
-        text("Text", [0, 70], [360, 50], "Progress:0%", 36)])
+        # One line whatever the number: the progress is written in full ("Progress:5.666667%").
+        text("Text", [0, 70], [400, 50], "Progress:0%", 30, wrap=False)])
     reset = button("Reset", [-760, 0], [300, 80], "Reset",
                    [call("Eraser", "Earse2Controller", "OnClickReset")], "#7ad0ff")
     return [camera(), showcase_menu(), under, cover, ctl, ui(header(DEMOS[4][2]) + [progress, reset])]
@@ -299,8 +305,9 @@ def box_scene():
     return [camera(), showcase_menu(), box, plain, ctl, ui(header(DEMOS[5][2]) + [label])]
 
 
-def showcase_menu():
-    return obj("Showcase", [{"type": "ShowcaseMenu"}])
+def showcase_menu(back_to="showcase"):
+    # Back from a demonstration: the showcase menu; from the showcase menu: the game's main menu.
+    return obj("Showcase", [{"type": "ShowcaseMenu", "backTo": back_to}])
 
 
 def menu_scene():
@@ -309,8 +316,8 @@ def menu_scene():
         y = 300 - 125 * i
         buttons.append(button(f"Open_{name}", [-200, y], [460, 100], label,
                               [call("Showcase", "ShowcaseMenu", "Open", name)], font=40))
-        buttons.append(text(f"About_{name}", [400, y], [640, 90], what, 28))
-    return [camera(), showcase_menu(), ui(header("Painting showcase", back=False) + buttons)]
+        buttons.append(text(f"About_{name}", [400, y], [640, 90], what, 28, align="MiddleLeft"))
+    return [camera(), showcase_menu("MainMenu"), ui(header("Painting showcase") + buttons)]
 
 
 def write(name, comment, objects):

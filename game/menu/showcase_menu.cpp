@@ -18,6 +18,18 @@ void ShowcaseMenu::Open(std::string name) {
   engine->scenes().LoadSource({name, file, nullptr});
 }
 
+void ShowcaseMenu::Back() {
+  if (backTo.empty()) return cw::Log::Error("ShowcaseMenu: nowhere to go back to; the scene stays");
+  cw::Engine* engine = cw::Engine::TryGet();
+  if (!engine) return cw::Log::Error("ShowcaseMenu: no engine to go back to \"" + backTo + "\"");
+  if (const int index = engine->scenes().IndexOfName(backTo); index >= 0)
+    return engine->scenes().LoadScene(index);
+  Open(backTo);
+}
+
 void RegisterShowcaseMenu(cw::Registry& r) {
-  r.Add<ShowcaseMenu>("ShowcaseMenu").Op("Open", &ShowcaseMenu::Open);
+  r.Add<ShowcaseMenu>("ShowcaseMenu")
+      .Field("backTo", &ShowcaseMenu::backTo)
+      .Op("Open", &ShowcaseMenu::Open)
+      .Op("Back", &ShowcaseMenu::Back);
 }

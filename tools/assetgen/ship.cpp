@@ -33,6 +33,10 @@ void WriteIfDifferent(const fs::path& p, const std::string& content) {
   fs::rename(tmp, p);
 }
 
+bool IsDataFile(const std::string& file, const std::string& suffix) {
+  return file.size() > suffix.size() && file.compare(file.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
 }  // namespace
 
 nlohmann::json ShipFiles(const fs::path& src, const fs::path& out, const fs::path& font) {
@@ -40,6 +44,14 @@ nlohmann::json ShipFiles(const fs::path& src, const fs::path& out, const fs::pat
   for (const auto& e : fs::directory_iterator(src / "scenes"))
     if (e.is_regular_file() && e.path().extension() == ".json")
       copies.emplace_back(e.path(), "scenes/" + e.path().filename().string());
+  // Materials and check data written beside the scenes (assets/showcase/...), under their own
+  // relative names: the scenes name them so ("showcase/erase-canvas").
+  for (const auto& e : fs::recursive_directory_iterator(src)) {
+    const std::string file = e.path().filename().string();
+    if (!e.is_regular_file() || !(IsDataFile(file, ".mat.json") || IsDataFile(file, ".check.json")))
+      continue;
+    copies.emplace_back(e.path(), fs::relative(e.path(), src).generic_string());
+  }
   if (!font.empty()) copies.emplace_back(font, "fonts/" + font.filename().string());
   // The game reads the vehicle catalog too (the carousel's bounds, the wheel panel's place).
   copies.emplace_back(src / "art" / "vehicles.json", "art/vehicles.json");

@@ -161,8 +161,10 @@ void AddUi(AssetList& out) {
   out.Add("UI/yes", "ui", 340, PillButton("YES", green, gdark));
   out.Add("UI/no", "ui", 340, PillButton("NO", red, rdark));
   out.Add("UI/accept", "ui", 340, PillButton("ACCEPT", green, gdark));
-  out.Add("UI/decline", "ui", 380, PillButton("NO, THANKS", "#9aa3b5", "#6b7287", "", 380));
+  out.Add("UI/decline", "ui", 440, PillButton("NO, THANKS", "#9aa3b5", "#6b7287", "", 440));
   out.Add("UI/rate_now", "ui", 340, PillButton("RATE", yellow, ydark));
+  out.Add("UI/menu", "ui", 340, PillButton("MENU", blue, bdark));
+  out.Add("UI/quit_game", "ui", 340, PillButton("QUIT", red, rdark));
   out.Add("UI/tool_sponge", "ui", 170, ToolButton(SpongeIcon(), "#fff6e0"));
   out.Add("UI/tool_shower", "ui", 170, ToolButton(ShowerIcon(), "#fff6e0"));
   out.Add("UI/tool_brush", "ui", 170, ToolButton(BrushIcon(), "#fff6e0"));
@@ -279,8 +281,7 @@ void AddUi(AssetList& out) {
   out.Add("UI/privacy_link", "ui", 400,
           SvgCentred(400, 70,
                      Text("Privacy policy", 0, 14, 38, "#2358b8", true, "middle",
-                          "text-decoration=\"underline\"") +
-                         "<path d=\"M-136,24 L136,24\" stroke=\"#2358b8\" stroke-width=\"4\"/>"));
+                          "text-decoration=\"underline\"")));
   // Bars the tool and customisation buttons sit on.
   auto bar = [](const std::string& col) {
     std::string s = Rect(-314, -74, 628, 158, 50, "#000000", 0, " opacity=\"0.18\"") +
@@ -324,6 +325,8 @@ void AddUi(AssetList& out) {
                 -150));
   out.Add("UI/quit_popup", "ui", 900,
           Popup(900, 560, red, "QUIT?", {"Leave the car wash?", "The cars will miss you!"}, -60));
+  // The words of the notice for a scene that cannot be opened are the game's text, under the head.
+  out.Add("UI/notice_popup", "ui", 900, Popup(900, 560, orange, "OOPS!", {}, 0));
   out.Add(
       "UI/rate_popup", "ui", 1000,
       Popup(1000, 640, yellow, "RATE US", {"Do you enjoy washing cars?", "Tap the stars!"}, -120));

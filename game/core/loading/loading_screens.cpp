@@ -1,6 +1,8 @@
 #include "game/core/loading/loading_screens.h"
 
 #include <algorithm>
+#include <array>
+#include <string_view>
 
 #include "engine/core/engine.h"
 #include "engine/core/reflect.h"
@@ -18,29 +20,68 @@
 namespace {
 void LoadInBackground(int index) { cw::Engine::Get().scenes().LoadSceneAsync(index); }
 
-// The scene a route leads to, or -1.
-int SceneOfRoute(const std::string& route) {
-  if (route == Route::kWashing) return SceneIndex::kWashing;
-  if (route == Route::kCut) return SceneIndex::kCut;
-  if (route == Route::kFinish) return SceneIndex::kFinish;
-  if (route == Route::kMainMenu) return SceneIndex::kMainMenu;
-  return -1;
+// What a loading screen does for one route once its bar is full, in this order: the debug line,
+// the interstitial, the time scale back to 1, the wait, the background load of the scene.
+struct RouteRow {
+  std::string_view route;
+  int scene = -1;                // -1: nothing is loaded
+  const char* line = nullptr;    // the debug log line, if any
+  bool interstitial = false;     // ShowInterstitial first (it does not wait for the ad)
+  bool timeScaleOne = false;
+  float waitSeconds = 0;
+};
+
+// A loading screen's route table; a route it has no row for (or none at all) loads nothing.
+template <size_t N>
+struct RouteTable {
+  std::array<RouteRow, N> rows;
+
+  const RouteRow* Find(const std::string& route) const {
+    for (const RouteRow& row : rows)
+      if (row.route == route) return &row;
+    return nullptr;
+  }
+  // The scene the route leads to, or -1.
+  int SceneOf(const std::string& route) const {
+    const RouteRow* row = Find(route);
+    return row ? row->scene : -1;
+  }
+};
+
+constexpr const char* kFinishLine = "Enetering Finish Scene";
+
+// The timed screen's table matches the scene table; the stepped one's leads elsewhere (the menu,
+// the cut scene, the start scene) and has nothing for "Cut".
+constexpr RouteTable<4> kTimedRoutes{{{
+    {.route = Route::kWashing, .scene = SceneIndex::kWashing},
+    {.route = Route::kCut, .scene = SceneIndex::kCut, .line = "Loading Cut Scene "},
+    {.route = Route::kFinish, .scene = SceneIndex::kFinish, .line = kFinishLine, .interstitial = true,
+     .timeScaleOne = true},
+    {.route = Route::kMainMenu, .scene = SceneIndex::kMainMenu},
+}}};
+constexpr RouteTable<4> kSteppedRoutes{{{
+    {.route = Route::kWashing, .scene = SceneIndex::kMainMenu},
+    {.route = Route::kCut},
+    {.route = Route::kFinish, .scene = SceneIndex::kCut, .line = kFinishLine, .interstitial = true,
+     .waitSeconds = 1},
+    {.route = Route::kMainMenu, .scene = SceneIndex::kStart},
+}}};
+
+// A row's steps before its wait.
+void BeginRow(const RouteRow& row) {
+  if (row.line) cw::Log::Info(row.line);
+  if (row.interstitial) OrvelSDK::Instance()->ShowInterstitial();
+  if (row.timeScaleOne) cw::Time::SetTimeScale(1);
 }
-// Loads the scene of the game record's route (with an interstitial on the way to the finish
-// scene); no route: nothing.
+void LoadRowScene(const RouteRow& row) {
+  if (row.scene >= 0) LoadInBackground(row.scene);
+}
+
+// The timed screen's routing for the game record's route (its rows do not wait).
 void LoadTheRoute() {
-  const std::string& route = GameManager::Instance().Scene_Name;
-  if (route == Route::kWashing) LoadInBackground(SceneIndex::kWashing);
-  if (route == Route::kCut) {
-    cw::Log::Info("Loading Cut Scene ");
-    LoadInBackground(SceneIndex::kCut);
-  } else if (route == Route::kFinish) {
-    cw::Log::Info("Enetering Finish Scene");
-    OrvelSDK::Instance()->ShowInterstitial();
-    cw::Time::SetTimeScale(1);
-    LoadInBackground(SceneIndex::kFinish);
-  } else if (route == Route::kMainMenu) {
-    LoadInBackground(SceneIndex::kMainMenu);
+  if (const RouteRow* row = kTimedRoutes.Find(GameManager::Instance().Scene_Name)) {
+    BeginRow(*row);
+    LoadRowScene(*row);
   }
 }
 }  // namespace
@@ -58,7 +99,7 @@ void Fake_Loading_Ad::OnEnable() {
   else cw::Log::Error("Fake_Loading_Ad \"" + gameObject().Path() + "\": no fillImage; the bar is not shown");
   // While the bar fills, read what the next scene shows first.
   const auto& table = cw::Engine::Get().scenes().table();
-  const int next = SceneOfRoute(GameManager::Instance().Scene_Name);
+  const int next = kTimedRoutes.SceneOf(GameManager::Instance().Scene_Name);
   if (next >= 0 && next < static_cast<int>(table.size()))
     cw::Texture::PrefetchFiles(cw::SceneLoader::StartPictureFiles(table[next].file));
   StartSequence(FillTheBar());
@@ -95,17 +136,11 @@ cw::Sequence Loading::Loading_Bar() {
     if (image) image->SetFillAmount(image->fillAmount() + 0.05f);  // clamped to 0..1 by the image
   }
   if (!image) co_return;
-  const std::string& route = GameManager::Instance().Scene_Name;
-  if (route == Route::kWashing) {
-    LoadInBackground(SceneIndex::kMainMenu);
-  } else if (route == Route::kFinish) {
-    cw::Log::Info("Enetering Finish Scene");
-    OrvelSDK::Instance()->ShowInterstitial();
-    co_await cw::WaitSeconds{1};
-    LoadInBackground(SceneIndex::kCut);
-  } else if (route == Route::kMainMenu) {
-    LoadInBackground(SceneIndex::kStart);
-  }
+  const RouteRow* row = kSteppedRoutes.Find(GameManager::Instance().Scene_Name);
+  if (!row) co_return;
+  BeginRow(*row);
+  if (row->waitSeconds > 0) co_await cw::WaitSeconds{row->waitSeconds};
+  LoadRowScene(*row);
 }
 
 void ReadAheadScene(int index) {

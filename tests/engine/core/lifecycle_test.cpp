@@ -328,6 +328,36 @@ TEST_F(EngineTest, SceneFromOutsideTheTableSwapsAtTheEndOfTheFrame) {
   EXPECT_NE(GameObject::Find("InZero"), nullptr);
 }
 
+// A requested load that cannot be built is told to the game once, after its error line, with the
+// index asked for; loads that work, and loads made now (their caller hears of it), are not.
+TEST_F(EngineTest, ARequestedLoadThatFailsIsReportedOnceWithItsIndex) {
+  auto& scenes = h.engine().scenes();
+  scenes.SetTable({{"Zero", "", [](Scene& s) { s.CreateObject("InZero"); return true; }},
+                   {"Broken", "", [](Scene&) { return false; }}});
+  std::vector<int> failed;
+  size_t errorsAtReport = 0;
+  scenes.SetLoadFailedHandler([&](int index) {
+    failed.push_back(index);
+    errorsAtReport = h.log().Texts(LogLevel::kError).size();
+  });
+  ASSERT_TRUE(h.LoadScene(0));
+  EXPECT_FALSE(scenes.LoadNow(1));
+  EXPECT_TRUE(failed.empty()) << "a load made now answers its caller";
+
+  scenes.LoadSceneAsync(1);
+  h.Step(5);
+  EXPECT_EQ(failed, std::vector<int>{1});
+  EXPECT_EQ(errorsAtReport, 2u) << "reported after the load's own error line";
+  EXPECT_NE(GameObject::Find("InZero"), nullptr);
+  scenes.LoadSource({"Extra", "", [](Scene&) { return false; }});
+  scenes.LoadScene(0);  // replaces the request: only this one is made, and it works
+  h.Step(2);
+  EXPECT_EQ(failed, std::vector<int>{1});
+  scenes.LoadSource({"Extra", "", [](Scene&) { return false; }});
+  h.Step(2);
+  EXPECT_EQ(failed, (std::vector<int>{1, -1}));
+}
+
 TEST_F(EngineTest, TweensPauseAndPlayByIdentifierAndDieWithTheirTarget) {
   GameObject *a = nullptr, *b = nullptr;
   h.BuildScene([&](Scene& s) {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/assets.h"
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
 #include "engine/harness/harness.h"
@@ -18,6 +19,7 @@
 #include "engine/ui/text.h"
 #include "game/canvas/controllers/earse2_controller.h"
 #include "game/canvas/controllers/painter_canva2_controller2.h"
+#include "game/core/scenes.h"
 #include "game/menu/showcase_box.h"
 #include "game/menu/showcase_menu.h"
 #include "game/register.h"
@@ -333,5 +335,136 @@ TEST_F(Showcase, BoxTakesPaintWhereItIsPressedAndThePlainBoxNone) {
       << "nor on the other box";
   EXPECT_EQ(h.log().Count(cw::LogLevel::kError), 0u);
 }
+
+// As a player meets them: the game reads only what ships (the packed archive, or the built asset
+// folder), the showcase menu is opened as the game opens it, each demonstration by a tap on its
+// button, a finger drags across it, and Back is tapped twice: to the showcase menu, then to the
+// game's main menu.
+struct Shipped {
+  const char* scene;
+  Vec2 from, to;            // the drag, in world units
+  Vec2 awayFrom, awayTo;    // a box the drag must leave as it was
+};
+void PrintTo(const Shipped& s, std::ostream* os) { *os << s.scene; }
+constexpr Shipped kShipped[] = {
+    {"showcase-paint", {-0.5f, 0}, {3.5f, 0}, {-1, 1.5f}, {4, 2.5f}},
+    {"showcase-paint-sprite", {-0.5f, 0}, {3.5f, 0}, {-1, 1.5f}, {4, 2.5f}},
+    {"showcase-merge", {-2, 2.3f}, {4, 2.3f}, {-2, -2.5f}, {4, 0}},
+    {"showcase-scribble", {-2, 2.5f}, {5, 2.5f}, {-2, -2.5f}, {5, 0}},
+    {"showcase-erase", {0, 2}, {3, 2}, {-2, -2.5f}, {5, 0}},
+    // The box takes one stamp where the finger lands; the plain box beside it takes none.
+    {"showcase-box", {1.3f, -0.9f}, {1.4f, -0.9f}, {-7, -2}, {-5, 0}},
+};
+
+class ShippedShowcase
+    : public ::testing::TestWithParam<std::tuple<Shipped, const char*>> {
+ protected:
+  void SetUp() override {
+    location = std::get<1>(GetParam());
+    ASSERT_TRUE(cw::Resources::MountLocations({std::string(CW_BINARY_DIR) + "/" + location}));
+    ASSERT_EQ(cw::Resources::mounted().size(), 1u);
+    renderer = cw::test::HeadlessScreen(h.engine());
+    ASSERT_NE(renderer, nullptr);
+    ui = std::make_unique<cw::EventSystem>(h.engine(), renderer.get());
+  }
+  void TearDown() override { ui.reset(); }
+
+  // A tap on the middle of a UI object, through the event system, as a finger would.
+  void Tap(const std::string& name) {
+    cw::GameObject* o = cw::GameObject::Find(name);
+    ASSERT_NE(o, nullptr) << name;
+    auto* rt = o->GetComponent<cw::RectTransform>();
+    ASSERT_NE(rt, nullptr) << name;
+    const cw::Rect r = rt->rect();
+    const Vec2 at = o->transform().LocalToWorld().Apply({r.x + r.width / 2, r.y + r.height / 2});
+    h.FeedScreen(true, at);
+    h.Step();
+    h.FeedScreen(false, at);
+    h.Step(3);  // the scene it opens comes in at the end of a frame
+  }
+  std::vector<Color32> Frame() const {
+    std::vector<Color32> px;
+    px.reserve(1920 * 1080);
+    for (int y = 0; y < 1080; ++y)
+      for (int x = 0; x < 1920; ++x) px.push_back(renderer->ReadPixel(x, y));
+    return px;
+  }
+  static Color32 At(const std::vector<Color32>& f, Vec2 world) {
+    const int x = std::clamp(static_cast<int>(std::lround(world.x * 100 + 960)), 0, 1919);
+    const int y = std::clamp(static_cast<int>(std::lround(world.y * 100 + 540)), 0, 1079);
+    return f[static_cast<size_t>(y) * 1920 + x];
+  }
+  static bool Changed(Color32 a, Color32 b) {
+    return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 30;
+  }
+  void Shot(const std::string& name) {
+    const fs::path dir = fs::path(CW_BINARY_DIR) / "showcase-shots";
+    fs::create_directories(dir);
+    EXPECT_TRUE(renderer->SavePng((dir / (name + ".png")).string()));
+  }
+
+  std::string location;
+  cw::Harness h{{.registrations = {RegisterGameComponents}, .sceneTable = GameSceneTable()}};
+  std::unique_ptr<cw::Renderer> renderer;
+  std::unique_ptr<cw::EventSystem> ui;
+};
+
+TEST_P(ShippedShowcase, OpensPaintsUnderTheDragOnlyAndBackGoesToTheMenus) {
+  const Shipped& demo = std::get<0>(GetParam());
+  const std::string shot = std::string(location == "assets.pak" ? "pak-" : "folder-") + demo.scene;
+  std::string error;
+  ASSERT_TRUE(h.LoadSceneFile("scenes/showcase.json", &error)) << error;
+  h.Step(2);
+  Tap(std::string("Open_") + demo.scene);
+  ASSERT_EQ(h.scene().name(), demo.scene) << "the tap opens it";
+  EXPECT_EQ(h.log().Count(cw::LogLevel::kError), 0u)
+      << ::testing::PrintToString(h.log().Texts(cw::LogLevel::kError));
+
+  const std::vector<Color32> before = Frame();
+  h.PressAt(demo.from);
+  const float dx = demo.to.x - demo.from.x, dy = demo.to.y - demo.from.y;
+  const int steps = std::max(1, static_cast<int>(std::ceil(std::hypot(dx, dy) / 0.1f)));
+  for (int i = 1; i <= steps; ++i) h.DragTo({demo.from.x + dx * i / steps, demo.from.y + dy * i / steps});
+  h.Release();
+  h.Step();
+  Shot(shot);
+  const std::vector<Color32> after = Frame();
+
+  // Under the stroke: every quarter unit along it (the box: where the finger landed).
+  const bool box = std::string(demo.scene) == "showcase-box";
+  const int marks = box ? 1 : static_cast<int>(std::hypot(dx, dy) / 0.25f) + 1;
+  for (int i = 0; i < marks; ++i) {
+    const float t = marks == 1 ? 0 : static_cast<float>(i) / (marks - 1);
+    const Vec2 p{demo.from.x + dx * t, demo.from.y + dy * t};
+    EXPECT_TRUE(Changed(At(before, p), At(after, p)))
+        << "under the stroke at " << p.x << ", " << p.y << ": " << Str(At(before, p)) << " stays "
+        << Str(At(after, p));
+    if (box) {
+      EXPECT_TRUE(Near(At(after, p), kRed)) << "the stamp's colour: " << Str(At(after, p));
+    }
+  }
+  int changed = 0;
+  for (float y = demo.awayFrom.y; y < demo.awayTo.y; y += 0.01f)
+    for (float x = demo.awayFrom.x; x < demo.awayTo.x; x += 0.01f)
+      changed += Changed(At(before, {x, y}), At(after, {x, y}));
+  EXPECT_EQ(changed, 0) << "pixels away from the stroke changed";
+
+  Tap("Back");
+  EXPECT_EQ(h.scene().name(), "showcase") << "Back on a demonstration: the showcase menu";
+  Tap("Back");
+  EXPECT_EQ(h.scene().name(), "MainMenu") << "Back on the showcase menu: the game's main menu";
+  if (box) Shot(shot + "-back-to-main-menu");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FromWhatShips, ShippedShowcase,
+    ::testing::Combine(::testing::ValuesIn(kShipped), ::testing::Values("assets.pak", "assets")),
+    [](const auto& info) {
+      std::string name = std::string(std::get<0>(info.param).scene).substr(9) + "_" +
+                         (std::string(std::get<1>(info.param)) == "assets.pak" ? "archive" : "folder");
+      for (char& c : name)
+        if (c == '-') c = '_';
+      return name;
+    });
 
 }  // namespace
