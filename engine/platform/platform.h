@@ -18,9 +18,6 @@ class sink;
 
 namespace cw::Platform {
 
-// "desktop", "web", "android".
-const char* Name();
-
 // Files: making the data folder's writes durable (a no-op where every write already is), whether
 // all of them are, and handing a file made for the player to them (files.h says more).
 void PersistWrites();

@@ -16,8 +16,6 @@
 
 namespace cw::Platform {
 
-const char* Name() { return "android"; }
-
 void PersistWrites() {}
 bool WritesPersisted() { return true; }
 void OfferToPlayer(const std::string&) {}

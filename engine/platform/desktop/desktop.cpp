@@ -18,8 +18,6 @@
 
 namespace cw::Platform {
 
-const char* Name() { return "desktop"; }
-
 void PersistWrites() {}
 bool WritesPersisted() { return true; }
 // Photos are written into the player's pictures folder, where they already are theirs.

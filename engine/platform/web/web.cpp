@@ -58,8 +58,6 @@ EM_JS(int, cw_writes_persisted, (), {
 
 namespace cw::Platform {
 
-const char* Name() { return "web"; }
-
 void PersistWrites() { cw_persist_writes(); }
 bool WritesPersisted() { return cw_writes_persisted() != 0; }
 // The page's memory file system is out of the player's reach: a photo is offered as a download.
