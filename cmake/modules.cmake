@@ -27,11 +27,6 @@ function(cw_header_tree target scope)
   target_include_directories(${target} ${scope} ${tree})
 endfunction()
 
-# A module may depend only on modules set up before it (the order of CW_MODULE_DIRS, engine first,
-# then sdk, then the game's folders): arrows point down the layers. The one edge below is known to
-# point up and is on its way out; it is allowed until then, with a warning, and no other is.
-set(CW_UPWARD_EDGES_TOLERATED "cw_canvas_layers>cw_game_washing")
-
 # cw_module(NAME <target> [DEPS <targets...>])
 # Builds every .cpp in the calling folder into a static library <target>; its headers (included
 # as "engine/core/object.h" etc.) are in reach of its own sources and of the targets that link it,
@@ -39,15 +34,13 @@ set(CW_UPWARD_EDGES_TOLERATED "cw_canvas_layers>cw_game_washing")
 function(cw_module)
   cmake_parse_arguments(M "" "NAME" "DEPS" ${ARGN})
   file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  # A module may depend only on modules set up before it (the order of CW_MODULE_DIRS, engine
+  # first, then sdk, then the game's folders): arrows point down the layers.
   foreach(dep IN LISTS M_DEPS)
     if(dep MATCHES "^cw_" AND NOT TARGET ${dep})
-      if("${M_NAME}>${dep}" IN_LIST CW_UPWARD_EDGES_TOLERATED)
-        message(WARNING "${folder}: ${M_NAME} depends on ${dep}, a module above it (tolerated for now)")
-      else()
-        message(FATAL_ERROR "${folder}: ${M_NAME} depends on ${dep}, which is not a module set up "
-                            "before it in CW_MODULE_DIRS (CMakeLists.txt): a dependency may only "
-                            "point down the layers (or ${dep} is left out of this build tree)")
-      endif()
+      message(FATAL_ERROR "${folder}: ${M_NAME} depends on ${dep}, which is not a module set up "
+                          "before it in CW_MODULE_DIRS (CMakeLists.txt): a dependency may only "
+                          "point down the layers (or ${dep} is left out of this build tree)")
     endif()
   endforeach()
   # A module with per-platform files (desktop/, web/, android/) builds those of CW_PLATFORM only.
