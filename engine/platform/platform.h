@@ -53,4 +53,12 @@ int UsableCores();
 bool HighDpiWindow();
 bool DrawOwnFrame();
 
+// Fullscreen owned by the page rather than the window (a browser: the whole page goes fullscreen
+// and keeps the canvas at 16:9 between its bars, and Escape leaves it): whether that is so here,
+// whether the page is fullscreen now, and a toggle. Where it is not, the window uses SDL's own
+// fullscreen and never calls the other two.
+bool PageOwnsFullscreen();
+bool PageFullscreen();
+void TogglePageFullscreen();
+
 }  // namespace cw::Platform

@@ -55,4 +55,9 @@ int UsableCores() {
 bool HighDpiWindow() { return true; }
 bool DrawOwnFrame() { return false; }
 
+
+bool PageOwnsFullscreen() { return false; }
+bool PageFullscreen() { return false; }
+void TogglePageFullscreen() {}
+
 }  // namespace cw::Platform

@@ -80,4 +80,9 @@ bool HighDpiWindow() { return true; }
 // Only where SDL's renderer is the software one (the renderer finds that out itself).
 bool DrawOwnFrame() { return false; }
 
+
+bool PageOwnsFullscreen() { return false; }
+bool PageFullscreen() { return false; }
+void TogglePageFullscreen() {}
+
 }  // namespace cw::Platform

@@ -56,6 +56,13 @@ EM_JS(int, cw_writes_persisted, (), {
   return !state || (!state.busy && !state.again && !state.failed) ? 1 : 0;
 });
 
+// The page owns fullscreen (web/index.html).
+EM_JS(int, cw_page_fullscreen, (),
+      { return (document.fullscreenElement || document.webkitFullscreenElement) ? 1 : 0; });
+EM_JS(void, cw_page_toggle_fullscreen, (), {
+  if (Module.carwashToggleFullscreen) Module.carwashToggleFullscreen();
+});
+
 namespace cw::Platform {
 
 void PersistWrites() { cw_persist_writes(); }
@@ -130,5 +137,12 @@ bool HighDpiWindow() { return false; }
 // WebGL is often software itself (SwiftShader, a blocklisted GPU), where a washing frame's ~430
 // textured draws ran at 47 frames a second, and one upload of our own frame at 60 with time to spare.
 bool DrawOwnFrame() { return true; }
+
+
+// The whole page goes fullscreen and keeps the canvas at 16:9 between its bars, as it does for any
+// other size of the page; Escape is the browser's way out of it.
+bool PageOwnsFullscreen() { return true; }
+bool PageFullscreen() { return cw_page_fullscreen() != 0; }
+void TogglePageFullscreen() { cw_page_toggle_fullscreen(); }
 
 }  // namespace cw::Platform
