@@ -1,6 +1,8 @@
+// The page's hooks in the browser build: the page's script (web/index.html) hears of the run and
+// reaches the settings store through these.
+
 #include "app/web_page.h"
 
-#ifdef __EMSCRIPTEN__
 #include <emscripten/emscripten.h>
 
 #include <chrono>
@@ -71,15 +73,3 @@ void Ended(int code) { cw_page_ended(code); }
 
 }  // namespace WebPage
 
-#else
-
-namespace WebPage {
-
-void Attach() {}
-void BeforeFrame() {}
-void AfterFrame(cw::Engine&) {}
-void Ended(int) {}
-
-}  // namespace WebPage
-
-#endif
