@@ -24,9 +24,12 @@ EM_JS(void, cw_page_frame, (const char* scene, double workMs), {
 EM_JS(void, cw_page_ended, (int code), {
   if (Module.carwashEnded) Module.carwashEnded(code);
 });
-// A browser's vibration (phones; desktop browsers have none and ignore it).
+// A browser's vibration (phones; desktop browsers have none and ignore it). Browsers refuse it,
+// with a console line, before the player's first tap: it waits for one, as sound does.
 EM_JS(void, cw_page_vibrate, (int ms), {
-  if (typeof navigator !== "undefined" && navigator.vibrate) navigator.vibrate(ms);
+  if (typeof navigator === "undefined" || !navigator.vibrate) return;
+  if (navigator.userActivation && !navigator.userActivation.hasBeenActive) return;
+  navigator.vibrate(ms);
 });
 
 // For the page's script (ccall): text settings, through the same store the game uses.

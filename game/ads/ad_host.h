@@ -41,10 +41,12 @@ class AdHost {
   auto Guard(F step) const {
     return [h = self_, step](auto&&... args) {
       if (!h.get()) return;
+      // The call without arguments is made through a generic lambda, so that it is only formed
+      // when it is the one taken (clang forms both branches of a non-dependent call).
       if constexpr (std::is_invocable_v<const F&, decltype(args)...>)
         step(args...);
       else
-        step();
+        [](const auto& s, auto&&...) { s(); }(step, args...);
     };
   }
   // One more failure in a row: `step` runs again after 2^min(6, failures) seconds, in place of any
