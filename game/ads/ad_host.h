@@ -8,7 +8,6 @@
 #include <memory>
 #include <string>
 #include <type_traits>
-#include <utility>
 #include <vector>
 
 #include "engine/core/handle.h"
@@ -42,7 +41,12 @@ class AdHost {
   auto Guard(F step) const {
     return [h = self_, step](auto&&... args) {
       if (!h.get()) return;
-      CallStep(step, std::forward<decltype(args)>(args)...);
+      // The call without arguments is made through a generic lambda, so that it is only formed
+      // when it is the one taken (clang forms both branches of a non-dependent call).
+      if constexpr (std::is_invocable_v<const F&, decltype(args)...>)
+        step(args...);
+      else
+        [](const auto& s, auto&&...) { s(); }(step, args...);
     };
   }
   // One more failure in a row: `step` runs again after 2^min(6, failures) seconds, in place of any
@@ -65,16 +69,6 @@ class AdHost {
   bool FallBack(Format format, const AdSource& from);
 
  private:
-  // Outside the lambda so that both calls depend on the arguments' types: clang checks a call
-  // that does not, such as step() inside the lambda, even in the branch `if constexpr` drops.
-  template <class F, class... A>
-  static void CallStep(const F& step, A&&... args) {
-    if constexpr (std::is_invocable_v<const F&, A...>)
-      step(std::forward<A>(args)...);
-    else
-      step();
-  }
-
   cw::Handle<OrvelSDK> self_;
   std::vector<std::pair<Network, std::unique_ptr<AdNetwork>>> networks_;
   std::array<std::vector<AdSource*>, kFormatCount> waterfalls_;
