@@ -32,7 +32,17 @@ namespace Log {
 // Plain line (the game's "debug log").
 void Info(std::string_view text);
 void Warning(std::string_view text);
+// An error line is written once per run: the same text again (the same fault of the same resource)
+// is counted, not written; ReportRepeats gives the counts. Lines whose every repeat is part of the
+// game's behaviour go through ErrorEachTime.
 void Error(std::string_view text);
+void ErrorEachTime(std::string_view text);
+// Forgets the error lines seen (a new run); ReportRepeats first writes one plain line per error
+// text that came again, with how many more times.
+void ResetRepeats();
+void ReportRepeats();
+// How many more times than once `text` came as an error line since the last reset.
+size_t RepeatsOf(std::string_view text);
 // Turns console output on or off (tests and benchmarks keep it quiet); capture is unaffected.
 void SetConsoleEnabled(bool enabled);
 // Where console lines go; the platform layer installs the system's (Android's log on a phone).

@@ -89,6 +89,40 @@ TEST(SceneLoaderTest, FieldsReferencesAndTransformsAreRead) {
   EXPECT_FALSE(root->child(0)->activeSelf());
 }
 
+// A name that several objects carry finds the first of them depth first (a child before a later
+// root), a slash path finds the first child of each name, and a root path wins over a name.
+TEST(SceneLoaderTest, ANameFindsTheFirstObjectOfItDepthFirst) {
+  Harness h({.registrations = {RegisterProbe}});
+  const auto file = WriteTemp(h, "names.json", R"({ "objects": [
+      { "name": "A", "components": [ { "type": "Probe", "target": "Twin", "peer": "B",
+                                       "items": ["B/Twin", "A/Twin/Inner", "Inner", "A/Twin", "Nobody"] } ],
+        "children": [ { "name": "Twin", "tag": "first", "children": [ { "name": "Inner", "tag": "deep" } ] },
+                      { "name": "Twin", "tag": "second" } ] },
+      { "name": "B", "components": [ { "type": "Probe" } ],
+        "children": [ { "name": "Twin", "tag": "under B" } ] },
+      { "name": "Twin", "tag": "root" },
+      { "name": "B", "tag": "second B" } ] })");
+  std::string error;
+  ASSERT_FALSE(h.LoadSceneFile(file, &error)) << "\"Nobody\" names nothing";
+  EXPECT_NE(error.find("items"), std::string::npos) << error;
+  const auto without = WriteTemp(h, "names2.json", [&] {
+    std::ifstream in(file);
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    text.replace(text.find(", \"Nobody\""), 10, "");
+    return text;
+  }());
+  ASSERT_TRUE(h.LoadSceneFile(without, &error)) << error;
+  auto* p = GameObject::Find("A")->GetComponent<Probe>();
+  ASSERT_TRUE(p->target && p->peer);
+  EXPECT_EQ(p->target->tag(), "root") << "a root of that name is a path from a root";
+  EXPECT_EQ(p->peer->gameObject().tag(), "Untagged") << "the first root named B, not the \"second B\"";
+  ASSERT_EQ(p->items.size(), 4u);
+  EXPECT_EQ(p->items[0]->tag(), "under B");
+  EXPECT_EQ(p->items[1]->tag(), "deep");
+  EXPECT_EQ(p->items[2]->tag(), "deep") << "by name, depth first";
+  EXPECT_EQ(p->items[3]->tag(), "first") << "the first child of that name";
+}
+
 TEST(SceneLoaderTest, OperationsBindWithAndWithoutAnArgument) {
   Harness h({.registrations = {RegisterProbe}});
   Probe* p = nullptr;
@@ -302,6 +336,61 @@ TEST(SceneLoaderTest, StartPicturesAreTheActiveObjectsOwnFields) {
   EXPECT_TRUE(SceneLoader::StartPictureFiles(h.dataDir() + "/missing.json").empty());
   EXPECT_TRUE(SceneLoader::StartPictureFiles(WriteTemp(h, "bad.json", "{ not json").string()).empty());
   Resources::MountLocations(was);
+}
+
+// What the read-ahead meets in a file the loader refuses: nothing read ahead, no crash, and one
+// line, the very line the load then writes (so the load's repeat of it is only counted).
+TEST(SceneLoaderTest, AFileTheLoaderRefusesIsReadAheadAsNothingWithTheLoadersOwnLine) {
+  const std::string deepChildren = [] {
+    std::string s = R"({"objects": [)";
+    for (int i = 0; i < 20000; ++i) s += R"({"name": "d", "children": [)";
+    for (int i = 0; i < 20000; ++i) s += "]}";
+    return s + "]}";
+  }();
+  const struct {
+    const char* name;
+    std::string text;
+    const char* says;
+  } cases[] = {
+      {"children 20,000 deep", deepChildren, "nested deeper than 128 levels"},
+      {"a value 100,000 deep",
+       R"({"objects": [{"components": [{"type": "Probe", "label": )" + std::string(100000, '[') +
+           std::string(100000, ']') + "}]}]}",
+       "nested deeper than 128 levels"},
+      {"objects 60 deep (within the JSON limit)",
+       [] {
+         std::string s = R"({"objects": [)";
+         for (int i = 0; i < 60; ++i) s += R"({"name": "d", "children": [)";
+         for (int i = 0; i < 60; ++i) s += "]}";
+         return s + "]}";
+       }(),
+       "objects nested deeper than 48 levels"},
+      {"\"active\": \"yes\"", R"({"objects": [{"name": "A", "children": [{"name": "B", "active": "yes"}]}]})",
+       "object \"A/B\": field \"active\": expected true or false, got a string"},
+      {"children not a list", R"({"objects": [{"name": "A", "children": {"name": "B"}}]})",
+       "object \"A\": field \"children\": expected an array, got an object"},
+      {"components not a list", R"({"objects": [{"name": "A", "components": "Pics/x"}]})",
+       "object \"A\": field \"components\": expected an array, got a string"},
+      {"an object that is a number", R"({"objects": [{"name": "A", "children": [7]}]})",
+       "object \"A/#0\": expected an object, got an integer"},
+      {"a name that is a number", R"({"objects": [{"name": 5}]})",
+       "object \"#0\": field \"name\": expected a string, got an integer"},
+      {"objects not a list", R"({"objects": 3})", "top level: field \"objects\": expected an array, got an integer"},
+      {"a list at the top", "[]", "expected an object with \"objects\", got an array"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Harness h({.registrations = {RegisterProbe}});
+    const std::string file = WriteTemp(h, "bad.json", c.text).string();
+    EXPECT_TRUE(SceneLoader::StartPictureFiles(file).empty());
+    const auto ahead = h.log().Texts(LogLevel::kError);
+    ASSERT_EQ(ahead.size(), 1u) << ::testing::PrintToString(ahead);
+    EXPECT_NE(ahead[0].find(file), std::string::npos) << ahead[0];
+    EXPECT_NE(ahead[0].find(c.says), std::string::npos) << ahead[0];
+    std::string error;
+    EXPECT_FALSE(h.LoadSceneFile(file, &error));
+    EXPECT_EQ(error, ahead[0]) << "the read-ahead speaks as the loader does";
+  }
 }
 
 }  // namespace
