@@ -62,7 +62,7 @@ SimulationConfig SimulatedBackend::LoadConfig(const std::string& file) {
   SimulationConfig config;
   if (!Files::Exists(file)) return config;
   std::string error;
-  const auto text = Files::Read(file, &error);
+  const auto text = Files::ReadInside("", file, &error, Files::kMaxConfigBytes);
   if (!text) {
     Log::Error("Ad simulation config " + file + " cannot be read (" + error + "); using the defaults");
     return config;

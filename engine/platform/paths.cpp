@@ -7,11 +7,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <system_error>
 
 #include "engine/log/log.h"
+#include "engine/platform/files.h"
 #include "engine/platform/process_state.h"
 
 namespace cw {
@@ -69,7 +71,9 @@ std::filesystem::path FromUserDirs(const std::filesystem::path& home) {
   std::filesystem::path file = config != nullptr && std::filesystem::path(config).is_absolute()
                                    ? std::filesystem::path(config) / "user-dirs.dirs"
                                    : home / ".config" / "user-dirs.dirs";
-  std::ifstream in(file);
+  // A regular file of a config's size only (a FIFO there would hang the start).
+  const auto text = Files::Read(file.string(), nullptr, Files::kMaxConfigBytes);
+  std::istringstream in(text ? *text : std::string());
   std::string line;
   while (std::getline(in, line)) {
     constexpr std::string_view kKey = "XDG_PICTURES_DIR=\"";

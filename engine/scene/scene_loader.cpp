@@ -283,13 +283,14 @@ bool SceneLoader::LoadText(std::string_view text, const std::string& label, Scen
 
 bool SceneLoader::LoadFile(const std::string& file, Scene& scene, std::string& error) {
   std::optional<std::string> text;
+  std::string why;
   if (const std::string name = Resources::Find(file, {}); !name.empty()) {
     text = Resources::Read(name);
   } else {
-    text = Files::Read(file);
+    text = Files::Read(file, &why, Files::kMaxFileBytes);
   }
   if (!text) {
-    error = file + ": cannot be read";
+    error = file + ": cannot be read" + (why.empty() ? "" : " (" + why + ")");
     return false;
   }
   return LoadText(*text, file, scene, error);

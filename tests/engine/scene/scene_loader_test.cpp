@@ -2,6 +2,8 @@
 // bad files failing with one message that names the file, the object path and the field.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <fstream>
 
@@ -274,23 +276,48 @@ INSTANTIATE_TEST_SUITE_P(
       return n;
     });
 
+// A start scene the game cannot use ends the run at once with one message naming it, whatever it
+// is: a field of the wrong type, a FIFO (whose open would wait for good), a device without end, a
+// name full of terminal escapes and a forged line (written escaped, as every log line is).
 TEST(SceneLoaderTest, TheGameExitsNonZeroWithTheMessageOnABadStartScene) {
   Harness h;
-  const auto file = WriteTemp(h, "broken.json",
-                              R"({ "objects": [ { "name": "Car", "components": [ { "type": "Camera", "orthographicSize": "big" } ] } ] })");
-  const std::string cmd = std::string(CW_BINARY_DIR) + "/carwash --headless --frames 1 --data-dir " +
-                          h.dataDir() + " --scene " + file.string() + " 2>&1";
-  FILE* pipe = popen(cmd.c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
-  std::string out;
-  char buf[512];
-  while (size_t n = fread(buf, 1, sizeof buf, pipe)) out.append(buf, n);
-  const int status = pclose(pipe);
-  ASSERT_TRUE(WIFEXITED(status)) << "the game must exit, not crash";
-  EXPECT_NE(WEXITSTATUS(status), 0);
-  EXPECT_NE(out.find("\"Car\""), std::string::npos) << out;
-  EXPECT_NE(out.find("field \"orthographicSize\""), std::string::npos) << out;
-  EXPECT_EQ(out.find("carwash:"), out.rfind("carwash:")) << "one message: " << out;
+  const std::string fifo = h.dataDir() + "/fifo.json";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const struct {
+    const char* name;
+    std::string scene;
+    std::vector<std::string> says;
+  } cases[] = {
+      {"a field of the wrong type",
+       WriteTemp(h, "broken.json",
+                 R"({ "objects": [ { "name": "Car", "components": [ { "type": "Camera", "orthographicSize": "big" } ] } ] })")
+           .string(),
+       {"\"Car\"", "field \"orthographicSize\""}},
+      {"a FIFO", fifo, {"fifo.json: cannot be read (not a regular file)"}},
+      {"/dev/zero", "/dev/zero", {"/dev/zero: cannot be read (not a regular file)"}},
+      {"control characters",
+       WriteTemp(h, "escapes.json", "{ \"objects\": [ { \"name\": \"\\u001b[2J\\n[error] forged\", \"rotation\": \"x\" } ] }")
+           .string(),
+       {"\\x1b[2J\\n[error] forged"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string cmd = "timeout 20 " + std::string(CW_BINARY_DIR) + "/carwash --headless --frames 1 --data-dir " +
+                            h.dataDir() + " --scene '" + c.scene + "' 2>&1";
+    FILE* pipe = popen(cmd.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string out;
+    char buf[512];
+    while (size_t n = fread(buf, 1, sizeof buf, pipe)) out.append(buf, n);
+    const int status = pclose(pipe);
+    ASSERT_TRUE(WIFEXITED(status)) << "the game must exit, not crash";
+    EXPECT_NE(WEXITSTATUS(status), 0);
+    EXPECT_NE(WEXITSTATUS(status), 124) << "it must not hang: " << out;
+    for (const auto& s : c.says) EXPECT_NE(out.find(s), std::string::npos) << out;
+    EXPECT_EQ(out.find("carwash:"), out.rfind("carwash:")) << "one message: " << out;
+    EXPECT_EQ(out.find('\x1b'), std::string::npos) << "no raw escape reaches the terminal";
+    EXPECT_EQ(out.find("\n[error] forged"), std::string::npos) << out;
+  }
 }
 
 TEST(SceneLoaderTest, EveryShippedSceneLoads) {
