@@ -215,6 +215,7 @@ TEST_P(BadSceneTest, FailsWithOneMessageAndKeepsTheRunningScene) {
   EXPECT_FALSE(h.LoadSceneFile(file, &error));
   EXPECT_NE(error.find(file.string()), std::string::npos) << error;
   for (const char* m : GetParam().mustMention) EXPECT_NE(error.find(m), std::string::npos) << error;
+  for (const char c : error) EXPECT_TRUE(c >= 0x20 && c < 0x7f) << "a byte the line must not carry: " << error;
   EXPECT_NE(GameObject::Find("StillHere"), nullptr);
   EXPECT_EQ(h.log().Count(LogLevel::kError), 0u) << "the caller reports the message, once";
 }
@@ -223,6 +224,9 @@ INSTANTIATE_TEST_SUITE_P(
     Table, BadSceneTest,
     ::testing::Values(
         BadCase{"not JSON", R"({ "objects": [ { "name": "A", } )", {"not valid JSON", "line 1"}},
+        // The parser quotes what it last read: shown as escapes, never as the bytes themselves.
+        BadCase{"unprintable bytes", "{ \"objects\": [ { \"name\": \"a\xfe\xff\" } ] }", {"not valid JSON", "\\xfe"}},
+        BadCase{"a control character", "{ \"objects\": [ \x1b[2J ] }", {"not valid JSON", "<U+001B>"}},
         BadCase{"number beyond a double",
                 "{ \"objects\": [ { \"name\": \"A\",\n \"position\": [1e400, 0] } ] }",
                 {"not valid JSON at line 2", "number overflow", "1e400"}},
