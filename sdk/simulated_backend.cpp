@@ -233,8 +233,8 @@ void SimulatedBackend::LogAnalyticsEvent(const std::string& name) {
   std::ostringstream line;
   line << std::put_time(&local, "%Y-%m-%d %H:%M:%S") << '\t' << EscapeControls(name) << '\n';
   if (!Files::Append(file, line.str())) {
-    Log::Error("Analytics event log " + file + " cannot be written; event \"" +
-               EscapeControls(name) + "\" is not kept");
+    // Once for the file, however many events follow (each one after is counted, not written).
+    Log::ErrorOnce("Analytics event log " + file + " cannot be written; its events are not kept");
   }
 }
 

@@ -86,8 +86,8 @@ std::string EscapeControls(std::string_view text) {
 namespace Log {
 void Info(std::string_view text) { Write(LogLevel::kInfo, text); }
 void Warning(std::string_view text) { Write(LogLevel::kWarning, text); }
-void Error(std::string_view text) { Write(LogLevel::kError, text, /*once=*/true); }
-void ErrorEachTime(std::string_view text) { Write(LogLevel::kError, text); }
+void Error(std::string_view text) { Write(LogLevel::kError, text); }
+void ErrorOnce(std::string_view text) { Write(LogLevel::kError, text, /*once=*/true); }
 void ResetRepeats() {
   std::lock_guard lock(State().mutex);
   State().seen.clear();

@@ -32,11 +32,11 @@ namespace Log {
 // Plain line (the game's "debug log").
 void Info(std::string_view text);
 void Warning(std::string_view text);
-// An error line is written once per run: the same text again (the same fault of the same resource)
-// is counted, not written; ReportRepeats gives the counts. Lines whose every repeat is part of the
-// game's behaviour go through ErrorEachTime.
 void Error(std::string_view text);
-void ErrorEachTime(std::string_view text);
+// An error line for a fault that would come again and again (the same file met by the read-ahead
+// and the load, a log file that cannot be written at every event): written once per run, each
+// repeat of the same text counted, not written; ReportRepeats gives the counts.
+void ErrorOnce(std::string_view text);
 // Forgets the error lines seen (a new run); ReportRepeats first writes one plain line per error
 // text that came again, with how many more times.
 void ResetRepeats();

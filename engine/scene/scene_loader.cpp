@@ -368,7 +368,7 @@ std::vector<std::string> SceneLoader::StartPictureFiles(const std::string& file)
   Json doc;
   std::string why;
   if (!ParseJson(*text, file, doc, why)) {
-    Log::Error(why);  // the loader's own line: the load repeats it, and a repeat is only counted
+    Log::ErrorOnce(why);  // the loader's own line: the load repeats it, and a repeat is only counted
     return out;
   }
   bool sound = doc.is_object();
@@ -382,7 +382,7 @@ std::vector<std::string> SceneLoader::StartPictureFiles(const std::string& file)
       for (size_t i = 0; sound && i < objects->size(); ++i) sound = ObjectPictures((*objects)[i], "", i, 1, out, why);
     }
   if (!sound) {
-    Log::Error(file + ": " + why);
+    Log::ErrorOnce(file + ": " + why);
     return {};
   }
   std::sort(out.begin(), out.end());

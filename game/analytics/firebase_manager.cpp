@@ -44,7 +44,7 @@ void FirebaseManager::InstantiateFirebase() {
     if (status == fb::DependencyStatus::kAvailable)
       s->InitializeFirebase();
     else
-      cw::Log::ErrorEachTime(std::string("Could not resolve all Firebase dependencies: ") +
+      cw::Log::Error(std::string("Could not resolve all Firebase dependencies: ") +
                      fb::DependencyStatusName(status));
   });
 }

@@ -40,7 +40,7 @@ void Painter::Init() {
   cw::Material* pen = penMat.get();
   cw::Material* canvas = canvasMat.get();
   if (!pen || !canvas) {
-    cw::Log::ErrorEachTime("Pen And CanvasMat is Null.");
+    cw::Log::Error("Pen And CanvasMat is Null.");
     return;
   }
   m_inited = true;
@@ -49,7 +49,7 @@ void Painter::Init() {
   if (paintType == PaintType::ScribbleOverlay) {
     cw::Material* overlay = canvasMat2.get();
     if (!overlay) {
-      cw::Log::ErrorEachTime("canvasMat2 is Null.");
+      cw::Log::Error("canvasMat2 is Null.");
       return;
     }
     if (!m_rt) m_rt = NewRt();

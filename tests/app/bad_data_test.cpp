@@ -176,6 +176,30 @@ INSTANTIATE_TEST_SUITE_P(
                  "ad-config.json: not valid JSON at line 1, column 129: nested deeper than 128 levels"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The vehicle's own picture damaged in a shipped asset folder: the body is a placeholder square,
+// but its layers to wash are whole, and the play washes them all and ends as it always does.
+TEST(AutoplayOnAPlaceholder, TheWholeWashStillPlaysToTheEnd) {
+  cw::testing::TempDir tmp("cw-placeholder-vehicle");
+  const fs::path assets = tmp.path() / "assets";
+  fs::copy(fs::path(CW_BINARY_DIR) / "assets", assets, fs::copy_options::recursive);
+  WriteFile(assets / "Vehicles/taxi.png", "BM this is a bitmap now");
+  fs::create_directories(tmp.path() / "data");
+  const std::string cmd = std::string(CW_BINARY_DIR) + "/carwash --headless --autoplay --vehicle taxi --assets '" +
+                          assets.string() + "' --data-dir '" + (tmp.path() / "data").string() + "' 2>&1";
+  FILE* pipe = popen(cmd.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string out;
+  char buf[4096];
+  while (size_t n = fread(buf, 1, sizeof buf, pipe)) out.append(buf, n);
+  const int status = pclose(pipe);
+  ASSERT_TRUE(WIFEXITED(status)) << out;
+  EXPECT_EQ(WEXITSTATUS(status), 0) << out;
+  EXPECT_NE(out.find("autoplay: the clean vehicle drove away and the menu is back"), std::string::npos) << out;
+  const auto errors = LinesWith(out, "[error]");
+  ASSERT_EQ(errors.size(), 1u) << out;
+  EXPECT_NE(errors[0].find("Texture \"Vehicles/taxi\""), std::string::npos) << errors[0];
+}
+
 // --- pictures and sounds, through the scene files and the renderer --------------------------------
 
 class BadAssets : public ::testing::Test {
