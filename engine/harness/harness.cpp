@@ -28,7 +28,8 @@ std::vector<std::string> DefaultResourceRoots() {
 Harness::Harness() : Harness(Options{}) {}
 
 Harness::Harness(Options options) {
-  dataDir_ = Files::MakeTempDirectory("carwash-test-");
+  ownsDataDir_ = options.dataDir.empty();
+  dataDir_ = ownsDataDir_ ? Files::MakeTempDirectory("carwash-test-") : options.dataDir;
   BootConfig config;
   config.registrations = std::move(options.registrations);
   config.sceneTable = std::move(options.sceneTable);
@@ -43,7 +44,7 @@ Harness::Harness(Options options) {
 
 Harness::~Harness() {
   runtime_.reset();
-  Files::RemoveTree(dataDir_);
+  if (ownsDataDir_) Files::RemoveTree(dataDir_);
 }
 
 Scene& Harness::BuildScene(const std::function<void(Scene&)>& build, const std::string& name) {

@@ -37,8 +37,15 @@ inline ::testing::AssertionResult Near(Vec3 a, Vec3 e, float tol = 1e-3f) {
 
 class WashingTools : public ::testing::Test {
  protected:
-  cw::Harness h{{.registrations = {RegisterGameComponents, RegisterWashingComponents},
-                 .sceneTable = GameSceneTable(std::string(CW_SOURCE_DIR) + "/assets/scenes")}};
+  WashingTools() : WashingTools(std::string(CW_SOURCE_DIR) + "/assets/scenes", {}) {}
+  // Scene files from `scenes` (a folder, or "scenes" inside the resources), resources from `roots`
+  // before the built and the source assets.
+  WashingTools(const std::string& scenes, std::vector<std::string> roots)
+      : h({.registrations = {RegisterGameComponents, RegisterWashingComponents},
+           .sceneTable = GameSceneTable(scenes),
+           .resourceRoots = std::move(roots)}) {}
+
+  cw::Harness h;
   cw::sdk::ScopedScriptedBackend sdk;  // installed in the harness's run
   // Our own event system for the buttons' "selected object", so no other test's one is current.
   std::unique_ptr<cw::EventSystem> ui = std::make_unique<cw::EventSystem>(h.engine(), nullptr);
