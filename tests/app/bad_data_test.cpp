@@ -271,6 +271,29 @@ TEST_F(BadAssets, ADamagedVehiclePictureIsAMagentaPlaceholderInTheBayAndTheWashG
   EXPECT_EQ(h.scene().buildIndex(), SceneIndex::kWashing);
 }
 
+// A picture far larger than any the game ships (8192 x 8192: 256 MB decoded) is refused from its
+// header, before anything is decoded: one line, the magenta placeholder, the wash goes on.
+TEST_F(BadAssets, AnOversizedVehiclePictureIsRefusedFromItsHeaderWithOneLine) {
+  const cw::Color32 magenta{255, 0, 255, 255};
+  auto be = [](uint32_t v) {
+    return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
+                       static_cast<char>(v)};
+  };
+  Plant("Vehicles/taxi.png", std::string("\x89PNG\r\n\x1a\n", 8) + be(13) + "IHDR" + be(8192) + be(8192) +
+                                 std::string("\x08\x06\x00\x00\x00", 5) + be(0));
+  GameManager::Instance().Car_Name = "taxi";
+  GameManager::Instance().Scene_Name = "Washing";
+  std::string error;
+  ASSERT_TRUE(h.LoadScene(SceneIndex::kWashing, &error)) << error;
+  h.StepSeconds(5.3f);
+  Save("washing_taxi_oversized.png");
+  const auto lines = h.log().Texts(cw::LogLevel::kError);
+  ASSERT_EQ(lines.size(), 1u) << ::testing::PrintToString(lines);
+  EXPECT_NE(lines[0].find("Vehicles/taxi"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[0].find("8192 x 8192 pixels; sides from 1 to 4096"), std::string::npos) << lines[0];
+  EXPECT_GT(Count(magenta, 960 - 250, 490 - 150, 960 + 250, 490 + 200), 200);
+}
+
 TEST_F(BadAssets, ADamagedClickSoundIsSilenceAndTheMenuStillLeadsToTheWash) {
   Plant("Sounds/click.wav", "RIFF\x10\0\0\0WAVEjunk");
   std::string error;
