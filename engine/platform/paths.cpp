@@ -73,7 +73,12 @@ std::filesystem::path FromUserDirs(const std::filesystem::path& home) {
                                    : home / ".config" / "user-dirs.dirs";
   // A regular file of a config's size only (a FIFO there would hang the start).
   const auto text = Files::Read(file.string(), nullptr, Files::kMaxConfigBytes);
-  std::istringstream in(text ? *text : std::string());
+  return PicturesDirFromUserDirs(text ? *text : std::string(), home);
+}
+}  // namespace
+
+std::filesystem::path PicturesDirFromUserDirs(std::string_view text, const std::filesystem::path& home) {
+  std::istringstream in{std::string(text)};
   std::string line;
   while (std::getline(in, line)) {
     constexpr std::string_view kKey = "XDG_PICTURES_DIR=\"";
@@ -94,6 +99,7 @@ std::filesystem::path FromUserDirs(const std::filesystem::path& home) {
   return {};
 }
 
+namespace {
 std::filesystem::path ResolvePicturesDir() {
   if (!PicturesOverride().empty()) return PicturesOverride();
 #if defined(__ANDROID__)
