@@ -41,11 +41,17 @@ class AdHost {
   auto Guard(F step) const {
     return [h = self_, step](auto&&... args) {
       if (!h.get()) return;
-      if constexpr (std::is_invocable_v<const F&, decltype(args)...>)
-        step(args...);
-      else
-        step();
+      CallWithOrWithout(step, args...);
     };
+  }
+  // `f` with the arguments when it takes them, else without. (A function template of its own, so
+  // the call not taken is never compiled: clang checks a lambda's non-dependent calls early.)
+  template <class F, class... A>
+  static void CallWithOrWithout(const F& f, A&... args) {
+    if constexpr (std::is_invocable_v<const F&, A&...>)
+      f(args...);
+    else
+      f();
   }
   // One more failure in a row: `step` runs again after 2^min(6, failures) seconds, in place of any
   // retry of that name still waiting.
