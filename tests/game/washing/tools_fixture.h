@@ -14,6 +14,8 @@
 #include "engine/harness/harness.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/selectable.h"
+#include "game/canvas/check_data.h"
+#include "game/canvas/paint_complete_checker.h"
 #include "game/core/game_manager.h"
 #include "game/core/scenes.h"
 #include "game/register.h"
@@ -113,6 +115,21 @@ class WashingTools : public ::testing::Test {
     if (nudge) h.DragTo(FingerFor(tool, {x1 + 0.01f, y}));
     h.Release();
   }
+  // Ends the current stage as the canvas controller does, through a real sweep of the tool: the
+  // layer is given a single check point on the vehicle, and the tool's point is run over it.
+  void EndStage(const std::string& tool, GameObject* layer) {
+    ASSERT_NE(layer, nullptr);
+    ASSERT_TRUE(layer->activeInHierarchy()) << layer->Path();
+    auto* checker = layer->GetComponent<PaintCompleteChecker>();
+    ASSERT_NE(checker, nullptr);
+    data_.push_back(std::make_unique<ScribbleCheckData>());
+    const Vec3 local = layer->transform().InverseTransformPoint({0, -1.2f, 0});
+    data_.back()->checkPoints.push_back({local.x, local.y});
+    checker->checkData = data_.back().get();
+    checker->Reset();
+    Rub(Must(tool), -1.2f, -1.5f, 0.5f, 6, false);
+  }
+  std::vector<std::unique_ptr<ScribbleCheckData>> data_;
 };
 
 // The same, drawn by the real headless renderer, for tests that read what the player sees.
