@@ -457,11 +457,12 @@ class Run {
     if (!byMouse) this.fail('input', 'a mouse drag across the finger-paint canvas left no paint');
     if (between) this.fail('input', `${between} pixels changed between the two strokes, where neither went`);
     if (byTouch && byMouse && !between) this.line(`input: a tap opened the finger-paint showcase; a touch drag painted ${byTouch} pixels, a mouse drag ${byMouse}, none between them`);
+    // The two strokes as they were painted (the checks below move on to other pages).
+    mkdirSync(join(this.opts.dir, 'shots'), { recursive: true });
+    writeFileSync(join(this.opts.dir, 'shots', 'input.png'), await this.guard(() => this.wd.screenshot()));
     await this.checkBars();
     await this.checkBackAndFullscreen();
     await this.checkSoundStart(touch, page);
-    mkdirSync(join(this.opts.dir, 'shots'), { recursive: true });
-    writeFileSync(join(this.opts.dir, 'shots', 'input.png'), await this.guard(() => this.wd.screenshot()));
     await this.collect('the showcase page');
   }
 

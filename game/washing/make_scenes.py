@@ -755,7 +755,8 @@ def celebration():
     banners = [obj(f"Banner ({k})", [rect((0.5, 1), (0, -390), (990, 171)),
                                      {"type": "Image", "sprite": f"UI/banner_{k}", "raycastTarget": False}],
                    active=False) for k in (1, 2, 3)]
-    note = obj("Unlock_note", [rect((0.5, 1), (0, -540), (684, 108)),
+    # Over the road under the wheels: higher up it would cover the vehicle's face as it passes.
+    note = obj("Unlock_note", [rect((0.5, 1), (0, -870), (684, 108)),
                                {"type": "Image", "sprite": "UI/unlock_note", "raycastTarget": False}],
                active=False)
     rain = [burst(f"Confetti {side} ({k})", [FINISH_CAMERA_X + x, 5.8], "Particles/confetti", 22, c,

@@ -18,6 +18,7 @@
 #include "engine/ui/selectable.h"
 #include "game/ads/orvel_sdk.h"
 #include "game/analytics/firebase_manager.h"
+#include "game/canvas/layers/scribble_image_controller.h"
 #include "game/canvas/render_texture_painter.h"
 #include "game/core/game_manager.h"
 #include "game/core/loading/loading_screens.h"
@@ -107,6 +108,13 @@ std::vector<int> Matches(const std::vector<cw::Handle<cw::Sprite>>& sprites) {
 void LoadWashingSceneNow() {
   GameManager::Instance().Scene_Name = std::string(Route::kWashing);
   cw::Engine::Get().scenes().LoadScene(SceneIndex::kWashing);
+}
+
+// The painting is over once the vehicle leaves the bay: its paint and sticker layers keep what they
+// show, but a tap at the finish must not reach their controllers (their tools stay behind).
+void StopLayerPainting(GameObject& o) {
+  for (ScribbleImageController* c : o.GetComponents<ScribbleImageController>()) c->SetEnabled(false);
+  for (const auto& ch : o.children()) StopLayerPainting(*ch);
 }
 
 }  // namespace
@@ -429,8 +437,10 @@ cw::Sequence Washing_Scene_script::ExitPass() {
   cw::Tweens::Play("w2_ind");
   co_await cw::WaitSeconds{3.1f};
 
-  if (GameObject* car = Named("Car_obj", "keeping the vehicle for the finish scene"))
+  if (GameObject* car = Named("Car_obj", "keeping the vehicle for the finish scene")) {
+    StopLayerPainting(*car);
     GameObject::DontDestroyOnLoad(car);
+  }
   if (GameObject* v = Field(vehicle, "vehicle", "parking the vehicle"))
     cw::Tweens::LocalMove(v, {-15.9f, -0.5f, 0}, 0);
   HideAllHands();

@@ -23,6 +23,7 @@ using cw::test::CountNear;
 
 constexpr cw::Color32 kGold{0xff, 0xd2, 0x3f, 255};   // a lit star
 constexpr cw::Color32 kEmpty{0xd8, 0xd2, 0xc4, 255};  // the slot of a star not earned
+constexpr cw::Color32 kNote{0x6b, 0x4b, 0xd8, 255};   // the unlock note's purple
 // The three star slots' centres (logical, bottom-left origin).
 constexpr int kSlotX[3] = {760, 960, 1160};
 constexpr int kSlotY[3] = {890, 910, 890};
@@ -38,7 +39,7 @@ class Payoff : public tools_test::WashingOnScreen {
   };
 
   // One whole play from the bay to the finish: the three stages by the player or none (Next on
-  // arrival), and a rim chosen or not.
+  // arrival), and a rim with a coat of paint chosen or not.
   Wash Play(bool stages, bool rim) {
     Wash out;
     cw::Haptics::ClearRecord();
@@ -60,6 +61,17 @@ class Payoff : public tools_test::WashingOnScreen {
       h.StepSeconds(0.5f);
       EXPECT_TRUE(h.ClickButton("Rim (2)"));
       h.StepSeconds(0.5f);
+      // And a coat of paint, so the paint layer's controller has been at work when the vehicle
+      // leaves the bay.
+      EXPECT_TRUE(h.ClickButton("Paint_btn"));
+      h.Step();
+      EXPECT_TRUE(h.ClickButton("Paint (2)"));
+      h.StepSeconds(0.5f);
+      if (cw::GameObject* brush = Must("Paint brush")) {
+        const cw::Vec3 body = w->vehicle->transform().position();
+        Rub(brush, body.y, body.x - 2.f, body.x + 2.f);
+      }
+      h.Step();
     }
     EXPECT_TRUE(h.ClickButton("Next_btn"));
     EXPECT_TRUE(h.StepUntil([&] { return h.scene().buildIndex() == SceneIndex::kFinish; }, 1200));
@@ -82,6 +94,23 @@ class Payoff : public tools_test::WashingOnScreen {
     if (!c || !f) return out;
     out.stars = c->stars();
     out.unlocked = c->unlocked();
+    // A finger on the vehicle at the finish paints nothing and reports nothing: its tools stayed
+    // in the bay.
+    if (cw::GameObject* car = cw::GameObject::Find("Car_obj"))
+      h.PressAt({car->transform().position().x, car->transform().position().y});
+    else
+      ADD_FAILURE() << "no Car_obj at the finish";
+    h.StepSeconds(0.6f);  // the unlock note, when there is one, has popped in
+    h.Release();
+    h.Step(1);
+    EXPECT_FALSE(h.log().Contains(cw::LogLevel::kError, "ScribbleImageController"));
+    // The note lies over the road under the wheels, never over the vehicle passing by.
+    const int noteBelow = CountNear(*renderer_, kNote, 0, 150, 1920, 270, 12);
+    const int noteOver = CountNear(*renderer_, kNote, 0, 320, 1920, 680, 12);
+    EXPECT_EQ(noteBelow > 2000, !out.unlocked.empty()) << noteBelow << " note pixels over the road";
+    EXPECT_LT(noteOver, 200) << "note pixels over the vehicle";
+    if (!out.unlocked.empty())
+      renderer_->SavePng(std::string(CW_BINARY_DIR) + "/payoff-shots/unlock_note.png");
     EXPECT_TRUE(h.StepUntil([&] { return f->Loading_obj && f->Loading_obj->activeInHierarchy(); }, 600));
     out.leftAfter = cw::Time::timeAsDouble() - start;
     for (const auto& p : cw::Haptics::Record()) out.pulses.push_back(p.why);
