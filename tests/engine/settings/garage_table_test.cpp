@@ -156,7 +156,7 @@ TEST_F(GarageTable, AKillDuringASaveLeavesTheOldListOrTheNewOne) {
     for (size_t k = 0; k < list.size(); ++k) {
       const int n = std::stoi(list[k].vehicle.substr(8));
       EXPECT_EQ(list[k].picture, PictureOf(n, 400000)) << "torn entry " << list[k].vehicle;
-      if (k > 0) EXPECT_EQ(list[k].id + 1, list[k - 1].id) << "a gap in the list";
+      if (k > 0) { EXPECT_EQ(list[k].id + 1, list[k - 1].id) << "a gap in the list"; }
     }
     grew += list.size() > before;
     before = list.size();
