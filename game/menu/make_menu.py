@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Writes the vehicle carousel of assets/scenes/main_menu.json from the vehicle catalog
 (assets/art/vehicles.json): the children of "Container" (Car1, Car2, ... in carousel order, each a
-button showing the vehicle with its spinning tyres) and MainMenu_Script's Car_Array. The rest of
-the menu scene is written by hand and kept as it is. Run from anywhere:
+button showing the vehicle with its spinning tyres), MainMenu_Script's Car_Array and the vehicles
+among the guidance hand's targets (MenuHand on "Menu hand"). The rest of the menu scene is written
+by hand and kept as it is. Run from anywhere:
 
     python3 game/menu/make_menu.py [--root DIR]
 
@@ -19,6 +20,11 @@ TYRE_SPIN = {"type": "TweenAnimation", "tweenType": "LocalRotate", "endValue": -
 CAR_CLICKS = [{"target": "Btn_sound", "component": "AudioSource", "op": "Play"},
               {"target": "MainMenu_Script", "component": "MainMenu_Script", "op": "CarSelection_Working"}]
 CONTAINER_PATH = "Canvas/MainMenu_obj/Container"
+# The guidance hand comes into each vehicle's rect at its top middle, turned so the finger points
+# down and to the left (the glove in the sky over the roof), and touches the first of the picture
+# it meets there.
+HAND_CAR_ENTRY = [0.5, 1]
+HAND_CAR_TURN = 114
 
 
 def load_jsonc(path):
@@ -116,6 +122,17 @@ def write_menu(root):
     if script is None:
         fail('"MainMenu_Script" has no MainMenu_Script component')
     script["Car_Array"] = [f"{CONTAINER_PATH}/Car{i + 1}" for i in range(len(vehicles))]
+    hand = next((c for c in find(objects, "Menu hand")["components"] if c.get("type") == "MenuHand"),
+                None)
+    if hand is None:
+        fail('"Menu hand" has no MenuHand component')
+    # The hand-written targets (the play button) first, then every vehicle.
+    kept = [i for i, t in enumerate(hand.get("targets", [])) if not t.startswith(CONTAINER_PATH + "/")]
+    pick = lambda key, default: [hand.get(key, [])[i] if i < len(hand.get(key, [])) else default
+                                 for i in kept]
+    hand["targets"] = [hand["targets"][i] for i in kept] + script["Car_Array"]
+    hand["entries"] = pick("entries", [0.5, 0.5]) + [HAND_CAR_ENTRY] * len(vehicles)
+    hand["turns"] = pick("turns", 0) + [HAND_CAR_TURN] * len(vehicles)
     text = "\n".join(header) + "\n" + json.dumps(scene, indent=1) + "\n"
     if scene_path.read_text() != text:
         scene_path.write_text(text)

@@ -5,6 +5,7 @@
 #include "game/menu/garage_script.h"
 #include "game/menu/loading1.h"
 #include "game/menu/main_menu_script.h"
+#include "game/menu/menu_hand.h"
 #include "game/menu/showcase_box.h"
 #include "game/menu/showcase_menu.h"
 #include "game/menu/sound_toggle.h"
@@ -14,6 +15,7 @@ void RegisterMenuComponents(cw::Registry& r) {
   RegisterShowcaseMenu(r);
   RegisterShowcaseBox(r);
   RegisterGarage(r);
+  RegisterMenuHand(r);
   r.Add<Loading1>("Loading1")
       .Field("loadingDelay", &Loading1::loadingDelay)
       .Field("GDPR_Popup", &Loading1::GDPR_Popup)

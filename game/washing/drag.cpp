@@ -9,6 +9,7 @@
 #include "engine/core/reflect.h"
 #include "engine/core/tween.h"
 #include "engine/settings/player_prefs.h"
+#include "game/canvas/layers/earse_controller.h"
 #include "game/core/scenes.h"
 #include "game/washing/scene_steps.h"
 #include "game/washing/washing_scene_script.h"
@@ -117,16 +118,13 @@ void Drag::OnPointerDown() {
   }
   if (name == "brush") {
     if (Hand() == 0) washing::SetNamedRenderer(kWho, "hand (1)", false);
-    // Looked up by its scene-file name: the dirt canvases' controller lives in the canvas room.
     bool enabled = false;
     if (Washing_Scene_script* w = Controller("the dirt canvas"))
       if (GameObject* td = w->TD_canvas.get())
-        for (const auto& c : td->components())
-          if (c && c->typeName() == "EarseController") {
-            c->SetEnabled(true);
-            enabled = true;
-            break;
-          }
+        if (auto* earser = td->GetComponent<EarseController>()) {
+          earser->SetEnabled(true);
+          enabled = true;
+        }
     if (!enabled) washing::Fail(kWho, "TD_canvas has no EarseController; the dirt is not scrubbed");
     cw::Tweens::Pause("b_ind");
     washing::LogWashing("BrushDrag_");

@@ -3,8 +3,10 @@
 // hand ("hand (1)", which the tool buttons switch on) points at the sponge, the shower or the
 // brush, each at its own resting place. The hand goes to the target's position plus `offset`.
 // A target counts when it is within `onScreenX` of the camera's centre and not sliding away (a
-// tool being swapped out); when several count, the one nearest the centre wins. With none the
-// hand stays where it is. It only moves the hand: the washing steps still switch it on and off.
+// tool being swapped out); when several count, the one nearest the centre wins. With none, it
+// waits where it is while a target is on its way in, and otherwise (every tool has left) goes
+// with the nearest target, off the screen. It only moves the hand: the washing steps still
+// switch it on and off.
 
 #include <vector>
 

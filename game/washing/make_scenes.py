@@ -13,6 +13,7 @@ canvases and faces follow. World: 19.2 x 10.8 units, 100 px per unit; UI: 1920 x
 """
 import argparse
 import json
+import math
 import re
 import sys
 from pathlib import Path
@@ -148,6 +149,14 @@ def button(target=None, op=None, enabled=True):
     if not enabled:
         c["enabled"] = False
     return c
+
+
+# Screen canvases, back to front: the scene's controls, the finish scene's camera button, the
+# transition's curtains, the loading screen.
+UI_ORDER = 0
+PHOTO_CANVAS_ORDER = 10
+CURTAIN_CANVAS_ORDER = 40
+LOADING_CANVAS_ORDER = 50
 
 
 def canvas(name, order, children, active=True):
@@ -355,14 +364,25 @@ def controller(cut):
     return obj("Washing_Scene", [c])
 
 
+CURTAIN_SIZE = (1100, 1080)
+CURTAIN_CLOSED_X = 450
+CURTAIN_OPEN_X = 1560
+
+
 def curtains(name="Curtains", seconds=0.9):
-    # Closed over the screen until the animator opens them.
-    return obj(name, [{"type": "Animator", "enabled": False, "clip": {
+    # Closed over the screen until the animator opens them. A canvas of their own, above the
+    # scene's controls and under the loading screen: nothing of the UI shows through the foam.
+    # Left and right of centre in canvas pixels, as the animator moves them.
+    closed, opened = CURTAIN_CLOSED_X, CURTAIN_OPEN_X
+    panes = [obj(side, [rect((0.5, 0.5), (sign * closed, 0), CURTAIN_SIZE),
+                        image(f"Transitions/curtain_{side.lower()}")])
+             for side, sign in (("Left", -1), ("Right", 1))]
+    o = canvas(name, CURTAIN_CANVAS_ORDER, panes)
+    o["components"].append({"type": "Animator", "enabled": False, "clip": {
         "name": "Open", "loop": False, "length": seconds, "curves": [
-            {"path": "Left", "property": "localPosition", "keys": [[0, [-4.5, 0]], [seconds, [-15.6, 0]]]},
-            {"path": "Right", "property": "localPosition", "keys": [[0, [4.5, 0]], [seconds, [15.6, 0]]]}]}}],
-        [obj("Left", [sprite("Transitions/curtain_left", ORDER["transition"])], position=[-4.5, 0]),
-         obj("Right", [sprite("Transitions/curtain_right", ORDER["transition"])], position=[4.5, 0])])
+            {"path": "Left", "property": "localPosition", "keys": [[0, [-closed, 0]], [seconds, [-opened, 0]]]},
+            {"path": "Right", "property": "localPosition", "keys": [[0, [closed, 0]], [seconds, [opened, 0]]]}]}})
+    return o
 
 
 def loading_canvas():
@@ -374,7 +394,7 @@ def loading_canvas():
                   obj("Fill", [rect((0.5, 0), (0, 180), (900, 52)),
                                image("UI/loading_fill", filled=True)])],
                  active=False)
-    return canvas("Loading_Canvas", 50, [screen])
+    return canvas("Loading_Canvas", LOADING_CANVAS_ORDER, [screen])
 
 
 def write(name, comment, objects):
@@ -384,7 +404,7 @@ def write(name, comment, objects):
 
 
 def cut_scene():
-    ui = canvas("Canvas", 0, [
+    ui = canvas("Canvas", UI_ORDER, [
         obj("Skip_btn", [rect((1, 0), (-230, BOTTOM_ROW), (340, 140)), image("UI/skip"),
                          button("Washing_Scene", "Skip_btn")]),
     ])
@@ -529,10 +549,14 @@ def hand_over_bar_button(k):
     return [round(x - HAND_TIP[0], 3), round(y + HAND_REACH - HAND_TIP[1], 3), 0]
 
 
-def hand_over_next():
-    """Hand origin, turned 180 degrees, for the fingertip on the upper edge of Next at rest."""
-    x, y = ui_to_world(1920 + NEXT_REST_X, BOTTOM_ROW + NEXT_SIZE[1] / 2)
-    return [round(x + HAND_TIP[0], 3), round(y - HAND_REACH + HAND_TIP[1], 3), 0]
+def hand_beside_next():
+    """Hand origin and turn for the fingertip on the left edge of Next at rest, pointing right.
+    Beside Next the hand lies below the vehicles' wheels, so a vehicle driving out of the bay
+    passes above it (over it, the hand would be drawn on the vehicle)."""
+    x, y = ui_to_world(1920 + NEXT_REST_X - NEXT_SIZE[0] / 2, BOTTOM_ROW)
+    turn = -math.degrees(math.atan2(HAND_TIP[1], HAND_TIP[0]))
+    tip_length = math.hypot(*HAND_TIP)  # the turned fingertip lies this far right of the origin
+    return [round(x + HAND_REACH - tip_length, 3), round(y, 3), 0], round(turn, 2)
 
 
 # "hand" is moved by the sponge button to this local position and shown again after the rinse,
@@ -552,6 +576,7 @@ def hands():
     anchor = [round(first[0] - HAND_MOVED_TO[0], 3), round(first[1] - HAND_MOVED_TO[1], 3), 0]
     tool_offset = [round(TOOL_HAND_TIP[0] - HAND_TIP[0], 3), round(TOOL_HAND_TIP[1] - HAND_TIP[1], 3)]
     sponge_rest = (5.29, 2.4)
+    next_hand = hand_beside_next()
     return [
         # "hand": the sponge button on arrival, the paint button after the rinse.
         obj("Bar hand", children=[hand("hand", list(HAND_MOVED_TO) + [0])], position=anchor),
@@ -559,7 +584,7 @@ def hands():
              components=[{"type": "GuideHand", "offset": tool_offset,
                           "targets": [f"WashScene/Tools/{t}" for t in WASHING_TOOLS]}]),
         # Next, after the last stage and after a rim choice.
-        hand("hand (2)", hand_over_next(), rotation=180),
+        hand("hand (2)", next_hand[0], rotation=next_hand[1]),
         # The second and third bar buttons: shower / stickers, brush / wheels.
         hand("hand (3)", hand_over_bar_button(1)),
         hand("hand (4)", hand_over_bar_button(2)),
@@ -636,7 +661,7 @@ def photo_camera(vehicle_ref=None):
 def washing_scene():
     top = (0.5, 1)
     car = vehicle(cut=False)
-    ui = canvas("Canvas", 0, [
+    ui = canvas("Canvas", UI_ORDER, [
         obj("Topbar_ref", [rect(top, (0, BAR_REST_Y), (10, 10))]),
         obj("Topbar_refout", [rect(top, (0, 260), (10, 10))]),
         obj("TobBar1", [rect(top, (0, 260), (760, 200)), image("UI/tool_bar")], [
@@ -718,14 +743,14 @@ def finish_scene():
         # The wash that has just ended goes into the player's garage.
         obj("Garage", [{"type": "Garage_keeper"}]),
         obj("Finish_Scene", children=[road(FINISH_CAMERA_X)]),
-        # Centred on the camera, as the curtains open over the whole screen.
+        # Centred on the camera for the flash; the curtains are a screen canvas of their own.
         obj("Transition_Scene", children=[
             obj("Flash", [sprite("Transitions/flash", ORDER["transition"], alpha=0)], scale=[4, 4]),
             curtains(),
         ], position=[FINISH_CAMERA_X, 0, 0]),
         # The vehicle comes from the washing scene ("Car_obj"), so the camera finds it by name.
         *photo_camera(),
-        canvas("Photo_Canvas", 10, [
+        canvas("Photo_Canvas", PHOTO_CANVAS_ORDER, [
             photo_button(rect((1, 1), (-130, -130), (PHOTO_SIZE, PHOTO_SIZE))),
             photo_flash(),
         ]),

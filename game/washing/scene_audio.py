@@ -8,7 +8,8 @@ function takes a scene's object list as make_scenes.py builds it and adds what i
 - a loop on the sponge, the shower and the brush while the finger holds them (AudioWhileHeld);
 - the machines' hum while their spray blinks (AudioWhileEnabled on the spray's BlinkAnimation);
 - "Stage_sound", the sparkle the stage ends play;
-- the speaker button (SoundToggle) in the washing scene's top right corner;
+- the speaker button (SoundToggle) in the washing scene's top right corner, under the dimming
+  screen;
 - the horn as the clean vehicle drives off in the finish scene.
 
 Objects are found by name in the tree, so the layout in make_scenes.py can move freely.
@@ -95,7 +96,11 @@ def dress_washing(objects):
                                 {"type": "AudioWhileEnabled",
                                  "watch": {"object": path, "component": "BlinkAnimation"}}]
     canvas_path, canvas = find(objects, "WashScene/Canvas")
-    canvas["children"].append(sound_button(canvas_path + "/Sound_btn"))
+    # With the other controls, so the dimming screen, the panels over it and the camera's flash
+    # (later in the canvas) are drawn over it.
+    children = canvas["children"]
+    dim = next(i for i, c in enumerate(children) if c["name"] == "Dark_screen")
+    children.insert(dim, sound_button(canvas_path + "/Sound_btn"))
     objects += [{"name": "Stage_sound", "components": [source("Sounds/sparkle")]}, music(MUSIC_WASH)]
     add_clicks(objects)
     return objects

@@ -20,12 +20,15 @@
 #include "engine/gfx/sprite.h"
 #include "engine/gfx/texture.h"
 #include "engine/particles/particle_system.h"
+#include "game/canvas/layers/layer_listener.h"
 
 namespace cw {
 class Registry;
 }
 
-class Washing_Scene_script : public cw::Behaviour {
+// It is the layer controllers' listener (layer_reports.cpp): their progress ends the wash stages,
+// their paint and sticker choices close the panels.
+class Washing_Scene_script : public cw::Behaviour, public LayerListener {
  public:
   cw::Handle<cw::GameObject> vehicle;
   cw::Handle<cw::GameObject> Dull_Screen;             // unused
@@ -135,6 +138,10 @@ class Washing_Scene_script : public cw::Behaviour {
   void soap();
   cw::Sequence Soap_wait();
 
+  // LayerListener: the stage ends of the erase step, the paint and sticker choices.
+  void OnLayerErased(EarseController& layer) override;
+  void OnScribbleChosen(ScribbleImageController& layer, Choice choice) override;
+
   int32_t finishPasses() const { return count; }
   int32_t savedVehicle() const { return save; }
 
@@ -151,6 +158,10 @@ class Washing_Scene_script : public cw::Behaviour {
   // Tool bar and Next button drop in; the wheels stop.
   void BringInBars();
   void SetFace(const std::vector<cw::Handle<cw::GameObject>>& faces, const char* field, bool on);
+  // The three stage ends, each run once (its flag guards it), from the layer that got there.
+  void SpongeStageEnd(EarseController& layer);
+  void ShowerStageEnd(EarseController& layer);
+  void BrushStageEnd(EarseController& layer);
 };
 
 void RegisterWashingScene(cw::Registry& r);

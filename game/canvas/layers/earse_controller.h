@@ -1,9 +1,8 @@
 #pragma once
 // EarseController: the washing layers' controller. While a finger is down it erases its layer (the
 // RenderTexturePainter on the same object) at the tool point, shows the PaintCompleteChecker's
-// progress on a bar (400 wide when done) and a text, and ends the washing stage whose threshold is
-// reached: soap at 0.9, rinse at 0.95, scrub at 0.75, always the first unfinished one, whichever
-// layer got there.
+// progress on a bar (400 wide when done) and a text, and reports the progress to the scene's
+// LayerListener (the washing controller, which ends the stage whose threshold is reached).
 
 #include <string>
 
@@ -18,7 +17,6 @@
 namespace cw {
 class Registry;
 }
-class Washing_Scene_script;
 
 class EarseController : public cw::Behaviour {
  public:
@@ -33,13 +31,15 @@ class EarseController : public cw::Behaviour {
   // The layer shows its whole source again and the progress reads 0.
   void OnClickReset();
 
+  // The checker's progress now (not a number without a checker or check points).
+  float Progress() const;
+  // How its error lines name it: EarseController "<object>".
+  std::string Who() const;
+  // An error line, written once however often it comes (the erase step runs every frame).
+  void Error(const std::string& line) { error_(line); }
+
  private:
   void ShowProgress(float progress);
-  void SpongeStageEnd(Washing_Scene_script& w);
-  void ShowerStageEnd(Washing_Scene_script& w);
-  void BrushStageEnd(Washing_Scene_script& w);
-  void Retire(const char* tool);
-  std::string Who() const;
 
   cw::Handle<RenderTexturePainter> _painter;
   cw::Handle<PaintCompleteChecker> _completeChecker;

@@ -3,7 +3,9 @@
 // along the tool point's path, keeping what was painted before. Each frame's stroke goes into the
 // stroke canvas (tempPainter), the same segment, slightly narrower, is cut out of the layer, and
 // the layer is redrawn over itself through the stroke canvas's material, so the cut fills with the
-// chosen texture. The two texture operations are the paint and sticker panels' choice buttons.
+// chosen texture. The two texture operations are the paint and sticker panels' choice buttons:
+// each gives the layer its texture and reports the choice to the scene's LayerListener (the
+// washing controller closes the panel and brings the tool in).
 
 #include <string>
 
@@ -11,12 +13,12 @@
 #include "engine/core/handle.h"
 #include "engine/gfx/texture.h"
 #include "game/canvas/controllers/error_once.h"
+#include "game/canvas/layers/layer_listener.h"
 #include "game/canvas/render_texture_painter.h"
 
 namespace cw {
 class Registry;
 }
-class Washing_Scene_script;
 
 class ScribbleImageController : public cw::Behaviour {
  public:
@@ -31,12 +33,11 @@ class ScribbleImageController : public cw::Behaviour {
   void ChangeScribbleTexture1(cw::Handle<cw::Texture> texture);
 
   RenderTexturePainter* painterCanvas() const { return _painterCanvas.get(); }
+  // How its error lines name it: ScribbleImageController "<object>".
+  std::string Who() const;
 
  private:
-  std::string Who() const;
-  // Tool in beside the vehicle, the other out, the bars back on (shared by both choices).
-  void BringIn(const char* tool, const char* other);
-  void ClosePanels(Washing_Scene_script& w, bool sticker);
+  void Choose(cw::Handle<cw::Texture> texture, LayerListener::Choice choice);
 
   cw::Handle<RenderTexturePainter> _painterCanvas;
   ErrorOnce error_;

@@ -213,7 +213,7 @@ TEST_F(MainMenuTest, PressingTheTaxiRoutesCutAndStartsTheLoadingScreen) {
   EXPECT_EQ(GameManager::Instance().Scene_Name, "Cut");
   EXPECT_TRUE(h.log().Contains(cw::LogLevel::kInfo, "taxi"));
   EXPECT_FALSE(Path("Canvas/MainMenu_obj")->activeSelf());
-  EXPECT_FALSE(Get<cw::SpriteRenderer>("hand")->enabled());
+  EXPECT_FALSE(Get<cw::SpriteRenderer>("Menu hand/hand")->enabled());
   EXPECT_TRUE(Path("Canvas/Loading_Screen")->activeSelf());
   const size_t events = sdk->events().size();
   ASSERT_TRUE(h.StepUntil([&] { return h.engine().scenes().loadPending(); }, 200));

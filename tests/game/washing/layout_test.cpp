@@ -718,9 +718,16 @@ TEST_F(RewardData, TheToolHandFollowsTheToolThatCameInAndSkipsAMissingTarget) {
   EXPECT_TRUE(tools_test::Near(hand->transform().position(), {in.x + 0.5f, in.y - 1, 0}));
   h.StepSeconds(0.2f);
   EXPECT_TRUE(tools_test::Near(hand->transform().position(), {4.76f, -0.5f, 0}));
-  // Nothing on screen: the hand stays.
+  // Every target gone from the screen, none coming in: the hand leaves with the nearest of them
+  // (B, parked at 14.14) instead of pointing at the empty spot.
   cw::Tweens::LocalMove(a, {16, 0, 0}, 0);
   h.Step(2);
+  EXPECT_TRUE(tools_test::Near(hand->transform().position(), {14.64f, -1, 0}));
+  // One coming back in: the hand waits off the screen until it is in sight, then rides with it.
+  cw::Tweens::LocalMove(a, {4.26f, 0.5f, 0}, 0.3f).SetEase(cw::Ease::kLinear);
+  h.StepSeconds(0.1f);
+  EXPECT_TRUE(tools_test::Near(hand->transform().position(), {14.64f, -1, 0}));
+  h.StepSeconds(0.3f);
   EXPECT_TRUE(tools_test::Near(hand->transform().position(), {4.76f, -0.5f, 0}));
   EXPECT_EQ(Errors().size(), 1u);
 }

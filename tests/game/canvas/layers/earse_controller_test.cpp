@@ -15,6 +15,8 @@
 #include "engine/ui/text.h"
 #include "game/canvas/check_data.h"
 #include "game/canvas/controllers/earse2_controller.h"
+#include "game/canvas/layers/layer_listener.h"
+#include "game/canvas/layers/scribble_image_controller.h"
 #include "game/canvas/paint_complete_checker.h"
 #include "game/canvas/render_texture_painter.h"
 #include "game/washing/drag.h"
@@ -168,6 +170,60 @@ TEST_F(Layers, ABrushPressedEarlyEndsTheShowerStageNotTheBrushStage) {
   EXPECT_TRUE(w->Shower_helper);
   EXPECT_FALSE(w->brush_helper);
   EXPECT_FALSE(w->TD_canvas->GetComponent<EarseController>() == nullptr);
+}
+
+// The layers report to whatever in the scene implements LayerListener, not to the washing
+// controller by name: with the controller switched off and a recorder in its place, the sponge's
+// strokes reach the recorder with the layer's own progress and end no stage; a paint choice gives
+// the layer its texture and is heard as a paint choice. With no listener at all the layer still
+// erases, and says once that nobody hears it.
+class Recorder : public cw::Behaviour, public LayerListener {
+ public:
+  std::vector<std::pair<std::string, float>> erased;
+  std::vector<Choice> chosen;
+  void OnLayerErased(EarseController& layer) override {
+    erased.push_back({layer.gameObject().name(), layer.Progress()});
+  }
+  void OnScribbleChosen(ScribbleImageController&, Choice choice) override {
+    chosen.push_back(choice);
+  }
+};
+
+TEST_F(Layers, TheLayersReportToWhicheverListenerTheSceneHas) {
+  Arrive("police car");
+  ASSERT_TRUE(h.ClickButton("spong"));
+  h.StepSeconds(0.35f);
+  GameObject* soap = w->Soap_Canvas->child(0);
+  GameObject* paint = w->Paint_canvas->child(0);
+  Must("Washing_Scene")->SetActive(false);
+  auto* recorder = h.scene().CreateObject("Recorder")->AddComponent<Recorder>();
+  const auto xs = RowOfPoints(soap, 1);
+  Rub(Must("Sponge"), -1.2f, xs[0] - 2 * radius_, xs[0] + 0.5f * radius_, 6, false);
+  ASSERT_FALSE(recorder->erased.empty());
+  EXPECT_EQ(recorder->erased.back().first, soap->name());
+  EXPECT_FLOAT_EQ(recorder->erased.back().second, 1.f) << "the one point is covered";
+  EXPECT_FALSE(w->Soap_helper) << "ending a stage is the listener's business";
+
+  w->Paint_canvas->SetActive(true);  // as the paint panel's button leaves it
+  h.Step();
+  auto* scribble = paint->GetComponent<ScribbleImageController>();
+  ASSERT_NE(scribble->painterCanvas(), nullptr);
+  auto picture = cw::Texture::Create("picked", 8, 8);
+  scribble->ChangeScribbleTexture1(picture.get());
+  EXPECT_EQ(scribble->painterCanvas()->sourceTexture(), picture.get());
+  EXPECT_EQ(recorder->chosen, std::vector<LayerListener::Choice>{LayerListener::Choice::kPaint});
+  EXPECT_TRUE(h.log().Texts(cw::LogLevel::kError).empty())
+      << h.log().Texts(cw::LogLevel::kError).front();
+
+  GameObject::Destroy(recorder);
+  h.Step();
+  RowOfPoints(soap, 2);
+  Rub(Must("Sponge"), -1.2f, -6.f - 2 * radius_, -6.f + 0.5f * radius_, 6, false);
+  EXPECT_GT(soap->GetComponent<PaintCompleteChecker>()->Progress(), 0.f) << "still erased";
+  const auto errors = h.log().Texts(cw::LogLevel::kError);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("nothing in the scene listens to the layer"), std::string::npos)
+      << errors[0];
 }
 
 // Halfway through the soap, through the real renderer: the sponge's point ran along two rows of
