@@ -392,6 +392,20 @@ TEST(CoverageTracker, PenEdgeCases) {
   }
 }
 
+// A stroke takes what lies within 0.75 of its step (the footprint's smaller side) of a centre it
+// sweeps, and nothing further: points 1/30 of that reach either side of it, nearer than a 5 %
+// move of the factor or of the step would bring the edge.
+TEST(CoverageTracker, AStrokeReachesThreeQuartersOfItsStepAroundEachCentre) {
+  CoverageTracker t;
+  t.SetLerpSize({0.2f, 0.4f});  // step 0.2, reach 0.15; centres at x 0, 0.2, 0.4, ...
+  const Vec2 inside{0.4f, 0.145f}, below{0.4f, -0.145f}, outside{0.4f, 0.155f}, under{0.4f, -0.155f};
+  auto pts = Stored({inside, below, outside, under});
+  t.Reset(pts.get(), true);
+  t.Stroke({0, 0, 0});
+  t.Stroke({1, 0, 0});
+  EXPECT_EQ(t.checkPoints(), (std::vector<Vec2>{outside, under}));
+}
+
 // The sweep's centres are p + delta * (t / d) to the bit, the first one (t = 0) too, with
 // t added up one step at a time: the plain list's strokes are defined by them.
 TEST(CoverageTracker, SweepCentresAreThePlainFormulaBitForBit) {

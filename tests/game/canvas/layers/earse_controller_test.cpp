@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "engine/core/camera.h"
@@ -162,6 +163,48 @@ TEST_F(Layers, TheThreeStagesEndAtTheirThresholdsInOrderThenNextComesIn) {
       << "Next comes in after the third stage";
   EXPECT_TRUE(h.log().Texts(cw::LogLevel::kError).empty())
       << h.log().Texts(cw::LogLevel::kError).front();
+}
+
+// Every object of the scene, inactive ones too.
+void Walk(GameObject& o, const std::function<void(GameObject&)>& visit) {
+  visit(o);
+  for (const auto& c : o.children()) Walk(*c, visit);
+}
+
+// What the washing layers measure and cut with: a checker's pen footprint is 0.005 of its pen's
+// pixels times the brush scale (the coverage step, and times 0.75 its reach), and a paint or sticker
+// layer cuts 0.92 of its stroke's width, so no seam shows at the stroke's edge.
+TEST_F(Layers, EachLayerMeasuresWithItsPensFootprintAndCutsALittleNarrower) {
+  Arrive();
+  // Each layer shown (with what holds it), so each has started and measured its pen.
+  for (const auto& root : h.scene().roots())
+    Walk(*root, [&](GameObject& o) {
+      if (o.GetComponent<PaintCompleteChecker>() || o.GetComponent<ScribbleImageController>())
+        for (GameObject* a = &o; a; a = a->parent()) a->SetActive(true);
+    });
+  h.Step();
+  int checkers = 0, scribbles = 0;
+  for (const auto& root : h.scene().roots())
+    Walk(*root, [&](GameObject& o) {
+      if (auto* c = o.GetComponent<PaintCompleteChecker>()) {
+        auto* p = o.GetComponent<RenderTexturePainter>();
+        ASSERT_TRUE(p && p->penTex) << o.name();
+        SCOPED_TRACE(o.name());
+        const float s = p->brushScale;
+        EXPECT_NEAR(c->lerpSize().x, 0.005f * s * p->penTex->width(), 1e-4f * s * p->penTex->width());
+        EXPECT_NEAR(c->lerpSize().y, 0.005f * s * p->penTex->height(), 1e-4f * s * p->penTex->height());
+        ++checkers;
+      }
+      if (auto* l = o.GetComponent<ScribbleImageController>()) {
+        ASSERT_TRUE(l->painterCanvas() && l->tempPainter) << o.name();
+        EXPECT_NEAR(l->painterCanvas()->brushScale, 0.92f * l->tempPainter->brushScale,
+                    0.001f * l->tempPainter->brushScale)
+            << o.name();
+        ++scribbles;
+      }
+    });
+  EXPECT_GE(checkers, 3) << "soap, rinse and scrub layers";
+  EXPECT_GE(scribbles, 2) << "paint and sticker layers";
 }
 
 // Whatever layer or tool, the stage that ends is the first unfinished one.
