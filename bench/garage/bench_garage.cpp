@@ -1,6 +1,8 @@
-// A full garage (50 kept washes, real vehicle pictures) in the real garage scene, headless at
-// 1920x1080 with the software renderer: opening it (reading the table, decoding every picture,
-// making the cards), one frame while the shelf glides, and one frame of the parade.
+// A full garage (50 kept washes, real vehicle pictures and 1280x720 photos) in the real garage
+// scene, headless at 1920x1080 with the software renderer: opening it (reading the table, decoding
+// every picture, making the cards), one frame while the shelf glides, opening the large view (the
+// photo read, decoded and scaled down), and one frame of the parade (a vehicle's photo is read as
+// its turn comes, every 1.6 s).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -40,17 +42,21 @@ struct FullGarage {
     ui = std::make_unique<cw::EventSystem>(h.engine(), screen.get());
     h.BuildScene([](cw::Scene&) {});
     const char* vehicles[] = {"taxi", "firetruck", "police car", "bus", "jeep"};
-    std::vector<std::vector<uint8_t>> pictures;
+    std::vector<std::vector<uint8_t>> pictures, photos;
     for (const char* v : vehicles) {
       cw::GameObject* o = cw::GameObject::Create(v);
       o->AddComponent<cw::SpriteRenderer>()->sprite = cw::Resources::Load<cw::Sprite>(std::string("Vehicles/") + v);
       auto shot = cw::Renderer::CreateHeadless(320, 180);
+      auto photo = cw::Renderer::CreateHeadless(1280, 720);
       if (!shot || !shot->RenderObject(*o, {237, 242, 250, 255})) return false;
+      if (!photo || !photo->RenderObject(*o, {237, 242, 250, 255})) return false;
       pictures.push_back(shot->PngBytes());
+      photos.push_back(photo->PngBytes());
     }
     for (int i = 0; i < cw::Garage::kMaxEntries; ++i)
       if (!cw::Garage::Add(*cw::SettingsStore::Current(),
-                           {.savedAt = 1798000000 + i * 60, .vehicle = vehicles[i % 5], .picture = pictures[i % 5]}))
+                           {.savedAt = 1798000000 + i * 60, .vehicle = vehicles[i % 5], .picture = pictures[i % 5],
+                            .photo = photos[i % 5], .wheels = "rim_1 0.24 0.67 0.09;rim_1 0.76 0.67 0.09"}))
         return false;
     return true;
   }
@@ -86,6 +92,17 @@ void BM_GarageGlideFrame50(benchmark::State& state) {
   state.counters["px_per_frame"] = benchmark::Counter(travelled, benchmark::Counter::kAvgIterations);
 }
 
+void BM_GarageLargeView50(benchmark::State& state) {
+  FullGarage g;
+  Garage_script* garage = g.Fill() ? g.Open() : nullptr;
+  if (!garage) return state.SkipWithError("no garage");
+  int i = 0;
+  for (auto _ : state) {
+    garage->Open_large(i++ % garage->cards());
+    garage->Close_large();
+  }
+}
+
 void BM_GarageParadeFrame50(benchmark::State& state) {
   FullGarage g;
   Garage_script* garage = g.Fill() ? g.Open() : nullptr;
@@ -98,6 +115,7 @@ void BM_GarageParadeFrame50(benchmark::State& state) {
 
 BENCHMARK(BM_GarageOpen50)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_GarageGlideFrame50)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_GarageLargeView50)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_GarageParadeFrame50)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace

@@ -33,8 +33,9 @@ Harness::Harness() : Harness(Options{}) {}
 Harness::Harness(Options options) {
   // State made in the test program's own state since the test began (an SDK backend installed,
   // a settings store opened before the harness) never reaches the run, which boots with a state of
-  // its own: the test would not run what it declares. Refuse, naming it.
-  if (const ProcessState* outer = ProcessState::current()) {
+  // its own: the test would not run what it declares. Refuse, naming it. (A harness made while
+  // another runs, as a restart test does, boots beside that run's state: nothing to check there.)
+  if (const ProcessState* outer = ProcessState::current(); outer && !Runtime::current()) {
     const std::vector<std::string> early = outer->piecesMadeSinceMark();
     if (!early.empty()) {
       std::string names;
@@ -45,7 +46,8 @@ Harness::Harness(Options options) {
       throw std::logic_error(message);
     }
   }
-  dataDir_ = Files::MakeTempDirectory("carwash-test-");
+  ownsDataDir_ = options.dataDir.empty();
+  dataDir_ = ownsDataDir_ ? Files::MakeTempDirectory("carwash-test-") : options.dataDir;
   BootConfig config;
   config.registrations = std::move(options.registrations);
   config.sceneTable = std::move(options.sceneTable);
@@ -60,7 +62,7 @@ Harness::Harness(Options options) {
 
 Harness::~Harness() {
   runtime_.reset();
-  Files::RemoveTree(dataDir_);
+  if (ownsDataDir_) Files::RemoveTree(dataDir_);
 }
 
 Scene& Harness::BuildScene(const std::function<void(Scene&)>& build, const std::string& name) {

@@ -34,6 +34,9 @@ class Harness {
     // Extra resource folders or archives searched before the built assets and the source assets.
     std::vector<std::string> resourceRoots;
     bool quietConsole = true;
+    // An existing folder to keep the data in, left as it is at the end (a second run on the data
+    // of the first, as a restart of the app); empty: a fresh temporary one, removed at the end.
+    std::string dataDir;
   };
 
   Harness();
@@ -81,6 +84,7 @@ class Harness {
 
   LogCapture log_;
   std::string dataDir_;
+  bool ownsDataDir_ = true;
   std::unique_ptr<Runtime> runtime_;
   Vec2 pointer_{};
 };

@@ -772,7 +772,7 @@ void Renderer::Render() {
   }
 }
 
-bool Renderer::RenderObject(GameObject& root, Color32 background, float margin) {
+bool Renderer::RenderObject(GameObject& root, Color32 background, float margin, PictureFrame* frame) {
   if (!headless_ || !surface_ || raster_ != SoftwareRaster::kSpans) {
     Log::Error("Renderer: a picture of one object needs a headless span renderer");
     return false;
@@ -798,6 +798,7 @@ bool Renderer::RenderObject(GameObject& root, Color32 background, float margin) 
   const float w = (x1 - x0) * (1 + 2 * margin), h = (y1 - y0) * (1 + 2 * margin);
   const float scale = std::min(outputW_ / w, outputH_ / h);  // output pixels per world unit
   const float cx = (x0 + x1) / 2, cy = (y0 + y1) / 2;
+  if (frame) *frame = {{cx, cy}, scale, outputW_, outputH_};
 
   std::vector<const DrawItem*> order;
   for (const auto& item : list.items()) order.push_back(&item);

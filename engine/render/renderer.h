@@ -88,7 +88,18 @@ class Renderer {
   // Headless only: draws `root`'s subtree alone (world pass only, no UI) on `background`, framed
   // so its drawn extent plus `margin` (a fraction of it on every side) fits the output, centred.
   // False, drawing nothing, on a window or when the subtree draws nothing.
-  bool RenderObject(GameObject& root, Color32 background, float margin = 0.08f);
+  // `frame`, when given, gets where the subtree went: output pixel = frame->ToPixel(world point).
+  struct PictureFrame {
+    Vec2 centre;      // the world point at the output's centre
+    float scale = 0;  // output pixels per world unit
+    int width = 0, height = 0;
+    // Output pixels, (0, 0) at the top left, rows running down (as the PNG's).
+    Vec2 ToPixel(Vec2 world) const {
+      return {width / 2.f + (world.x - centre.x) * scale, height / 2.f - (world.y - centre.y) * scale};
+    }
+  };
+  bool RenderObject(GameObject& root, Color32 background, float margin = 0.08f,
+                    PictureFrame* frame = nullptr);
 
   // Passes stay until removed; ids are never reused.
   int AddWorldPass(Pass pass);

@@ -13,6 +13,32 @@
 #include "engine/platform/files.h"
 #include "engine/platform/paths.h"
 
+namespace {
+
+// One step of the file, or an error line naming it and false.
+bool ReadStep(const nlohmann::json& s, const std::string& where, AdTestScript::Step& step) {
+  if (!s.is_object() || !s.contains("at") || !s["at"].is_number() ||
+      !(s["at"].get<double>() >= 0 && s["at"].get<double>() <= 1e9)) {
+    cw::Log::Error(where + ": needs \"at\", a number of seconds from 0 to 1e9; skipped");
+    return false;
+  }
+  step.at = s["at"].get<double>();
+  if (s.contains("click") && s["click"].is_string() && !s["click"].get<std::string>().empty()) {
+    step.click = s["click"].get<std::string>();
+  } else if (s.contains("press") && s["press"].is_array() && s["press"].size() == 2 &&
+             s["press"][0].is_number() && s["press"][1].is_number() &&
+             std::fabs(s["press"][0].get<double>()) <= 1e6 &&
+             std::fabs(s["press"][1].get<double>()) <= 1e6) {
+    step.press = {s["press"][0].get<float>(), s["press"][1].get<float>()};
+  } else {
+    cw::Log::Error(where + ": needs \"click\" (an object name) or \"press\" ([x, y]); skipped");
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 bool AdTestScript::Read(const std::string& file, std::vector<Step>& out) {
   out.clear();
   const auto text = cw::Files::Read(file);
@@ -31,27 +57,9 @@ bool AdTestScript::Read(const std::string& file, std::vector<Step>& out) {
     return false;
   }
   for (size_t i = 0; i < j.size(); ++i) {
-    const auto& s = j[i];
-    const std::string where = "Ad test script " + file + ", step " + std::to_string(i);
     Step step;
-    if (!s.is_object() || !s.contains("at") || !s["at"].is_number() ||
-        !(s["at"].get<double>() >= 0 && s["at"].get<double>() <= 1e9)) {
-      cw::Log::Error(where + ": needs \"at\", a number of seconds from 0 to 1e9; skipped");
-      continue;
-    }
-    step.at = s["at"].get<double>();
-    if (s.contains("click") && s["click"].is_string() && !s["click"].get<std::string>().empty()) {
-      step.click = s["click"].get<std::string>();
-    } else if (s.contains("press") && s["press"].is_array() && s["press"].size() == 2 &&
-               s["press"][0].is_number() && s["press"][1].is_number() &&
-               std::fabs(s["press"][0].get<double>()) <= 1e6 &&
-               std::fabs(s["press"][1].get<double>()) <= 1e6) {
-      step.press = {s["press"][0].get<float>(), s["press"][1].get<float>()};
-    } else {
-      cw::Log::Error(where + ": needs \"click\" (an object name) or \"press\" ([x, y]); skipped");
-      continue;
-    }
-    out.push_back(step);
+    if (ReadStep(j[i], "Ad test script " + file + ", step " + std::to_string(i), step))
+      out.push_back(step);
   }
   std::stable_sort(out.begin(), out.end(),
                    [](const Step& a, const Step& b) { return a.at < b.at; });

@@ -1,5 +1,7 @@
 #include "game/ads/data_countainer.h"
 
+#include <optional>
+
 #include "engine/core/json_text.h"
 #include "engine/log/log.h"
 #include "engine/platform/files.h"
@@ -7,27 +9,21 @@
 #include "engine/platform/resource_reader.h"
 
 const std::vector<DataCountainer::FieldRef>& DataCountainer::Fields() {
+  // Each field under its own name, in declaration order.
+  // clang-format off
+#define CW_UNIT(name) FieldRef{#name, &DataCountainer::name}
   static const std::vector<FieldRef> fields = {
-      {"BannerAdmobTestID", &DataCountainer::BannerAdmobTestID},
-      {"MrecAdmobTestID", &DataCountainer::MrecAdmobTestID},
-      {"InterAdmobTestID", &DataCountainer::InterAdmobTestID},
-      {"RewardAdmobTestID", &DataCountainer::RewardAdmobTestID},
-      {"AppOpenAdmobTestID", &DataCountainer::AppOpenAdmobTestID},
-      {"RewardedInterstitialAdmobTestID", &DataCountainer::RewardedInterstitialAdmobTestID},
-      {"Priority_bannerAdmobID", &DataCountainer::Priority_bannerAdmobID},
-      {"Priority_interAdmobID", &DataCountainer::Priority_interAdmobID},
-      {"bannerAdmobID", &DataCountainer::bannerAdmobID},
-      {"interAdmobID", &DataCountainer::interAdmobID},
-      {"rewardAdmobID", &DataCountainer::rewardAdmobID},
-      {"appOpenAdmobID", &DataCountainer::appOpenAdmobID},
-      {"mrecAdmobID", &DataCountainer::mrecAdmobID},
-      {"rewardedInterAdmobID", &DataCountainer::rewardedInterAdmobID},
-      {"bannerApplovinID", &DataCountainer::bannerApplovinID},
-      {"interApplovinID", &DataCountainer::interApplovinID},
-      {"rewardApplovinID", &DataCountainer::rewardApplovinID},
-      {"mrecApplovinID", &DataCountainer::mrecApplovinID},
-      {"maxSdkKey", &DataCountainer::maxSdkKey},
+      CW_UNIT(BannerAdmobTestID), CW_UNIT(MrecAdmobTestID), CW_UNIT(InterAdmobTestID),
+      CW_UNIT(RewardAdmobTestID), CW_UNIT(AppOpenAdmobTestID),
+      CW_UNIT(RewardedInterstitialAdmobTestID),
+      CW_UNIT(Priority_bannerAdmobID), CW_UNIT(Priority_interAdmobID),
+      CW_UNIT(bannerAdmobID), CW_UNIT(interAdmobID), CW_UNIT(rewardAdmobID),
+      CW_UNIT(appOpenAdmobID), CW_UNIT(mrecAdmobID), CW_UNIT(rewardedInterAdmobID),
+      CW_UNIT(bannerApplovinID), CW_UNIT(interApplovinID), CW_UNIT(rewardApplovinID),
+      CW_UNIT(mrecApplovinID), CW_UNIT(maxSdkKey),
   };
+#undef CW_UNIT
+  // clang-format on
   return fields;
 }
 
@@ -49,6 +45,18 @@ bool ReadIdList(const cw::Json& v, std::vector<std::string>& out) {
   }
   out = std::move(ids);
   return true;
+}
+// The lists of test device identifiers a config file may give, by key.
+struct IdList {
+  std::vector<std::string>* ids;
+  bool* given;
+};
+std::optional<IdList> FindIdList(const std::string& key, AdConfigExtras& extras) {
+  if (key == "admobTestDeviceIds")
+    return IdList{&extras.admobTestDeviceIds, &extras.hasAdmobTestDeviceIds};
+  if (key == "maxTestDeviceAdvertisingIds")
+    return IdList{&extras.maxTestDeviceAdvertisingIds, &extras.hasMaxTestDeviceIds};
+  return std::nullopt;
 }
 }  // namespace
 
@@ -91,15 +99,9 @@ bool ApplyText(std::string_view text, const std::string& label, DataCountainer& 
       else
         cw::Log::Error("Ad config " + label + ": \"" + cw::EscapeControls(key) +
                        "\" must be a text without control characters; kept as it was");
-    } else if (key == "admobTestDeviceIds") {
-      if (ReadIdList(v, extras.admobTestDeviceIds))
-        extras.hasAdmobTestDeviceIds = true;
-      else
-        cw::Log::Error("Ad config " + label + ": \"" + key +
-                       "\" must be an array of texts without control characters; kept as it was");
-    } else if (key == "maxTestDeviceAdvertisingIds") {
-      if (ReadIdList(v, extras.maxTestDeviceAdvertisingIds))
-        extras.hasMaxTestDeviceIds = true;
+    } else if (const auto list = FindIdList(key, extras)) {
+      if (ReadIdList(v, *list->ids))
+        *list->given = true;
       else
         cw::Log::Error("Ad config " + label + ": \"" + key +
                        "\" must be an array of texts without control characters; kept as it was");

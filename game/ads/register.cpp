@@ -5,45 +5,44 @@
 #include "game/ads/orvel_sdk.h"
 #include "game/ads/sample.h"
 
-void RegisterAdsComponents(cw::Registry& r) {
-  if (r.Find<OrvelSDK>()) return;  // registered already
-  r.Add<OrvelSDK>("OrvelSDK")
-      .Field("commonIds", &OrvelSDK::commonIds)
+namespace {
+
+// The service's operations scene data may bind, each under its own name, by format.
+// clang-format off
+#define CW_AD_SERVICE_OPERATIONS(X)                                                      \
+  X(ServerInitialized)                                                                   \
+  X(ShowBanner) X(ShowBannerBottom) X(HideBanner) X(RequestBannerSample)                 \
+  X(ShowInterstitial) X(RequestInterSample)                                              \
+  X(LoadRewardedAd) X(ShowRewardedAd)                                                    \
+  X(LoadRewardedInterstitialAd) X(ShowRewardedInterstitialAd)                            \
+  X(LoadAppOpenAd) X(ShowAppOpenAd) X(ShowMREC) X(HideMREC) X(HideMRECApplovin)
+// clang-format on
+
+void RegisterService(cw::Registry& r) {
+  auto service = r.Add<OrvelSDK>("OrvelSDK");
+  service.Field("commonIds", &OrvelSDK::commonIds)
       .Field("testDeviceIds", &OrvelSDK::testDeviceIds)
       .Field("maxTestDeviceIds", &OrvelSDK::maxTestDeviceIds)
-      .Field("OnRewardAdReward", &OrvelSDK::OnRewardAdReward)
-      .Op("ServerInitialized", &OrvelSDK::ServerInitialized)
-      .Op("ShowBanner", &OrvelSDK::ShowBanner)
-      .Op("ShowBannerBottom", &OrvelSDK::ShowBannerBottom)
-      .Op("HideBanner", &OrvelSDK::HideBanner)
-      .Op("RequestBannerSample", &OrvelSDK::RequestBannerSample)
-      .Op("ShowInterstitial", &OrvelSDK::ShowInterstitial)
-      .Op("RequestInterSample", &OrvelSDK::RequestInterSample)
-      .Op("LoadRewardedAd", &OrvelSDK::LoadRewardedAd)
-      .Op("ShowRewardedAd", &OrvelSDK::ShowRewardedAd)
-      .Op("LoadRewardedInterstitialAd", &OrvelSDK::LoadRewardedInterstitialAd)
-      .Op("ShowRewardedInterstitialAd", &OrvelSDK::ShowRewardedInterstitialAd)
-      .Op("LoadAppOpenAd", &OrvelSDK::LoadAppOpenAd)
-      .Op("ShowAppOpenAd", &OrvelSDK::ShowAppOpenAd)
-      .Op("ShowMREC", &OrvelSDK::ShowMREC)
-      .Op("HideMREC", &OrvelSDK::HideMREC)
-      .Op("HideMRECApplovin", &OrvelSDK::HideMRECApplovin);
-  r.Add<Sample>("Sample")
-      .Field("RewardObject", &Sample::RewardObject)
-      .Op("ShowSecondryBanner", &Sample::ShowSecondryBanner)
-      .Op("ShowBanner", &Sample::ShowBanner)
-      .Op("HideBanner", &Sample::HideBanner)
-      .Op("RequestAppOpen", &Sample::RequestAppOpen)
-      .Op("ShowAppOpen", &Sample::ShowAppOpen)
-      .Op("RequestInter", &Sample::RequestInter)
-      .Op("ShowInter", &Sample::ShowInter)
-      .Op("RequestReward", &Sample::RequestReward)
-      .Op("ShowReward", &Sample::ShowReward)
-      .Op("RequestMrec", &Sample::RequestMrec)
-      .Op("ShowMrec", &Sample::ShowMrec)
-      .Op("HideMrec", &Sample::HideMrec)
-      .Op("ShowRewardedInter", &Sample::ShowRewardedInter)
-      .Op("RequestRewardedInter", &Sample::RequestRewardedInter)
-      .Op("RewardedInterShown", &Sample::RewardedInterShown);
+      .Field("OnRewardAdReward", &OrvelSDK::OnRewardAdReward);
+#define CW_SERVICE_OPERATION(name) service.Op(#name, &OrvelSDK::name);
+  CW_AD_SERVICE_OPERATIONS(CW_SERVICE_OPERATION)
+#undef CW_SERVICE_OPERATION
+}
+
+void RegisterPanel(cw::Registry& r) {
+  auto panel = r.Add<Sample>("Sample");
+  panel.Field("RewardObject", &Sample::RewardObject);
+#define CW_PANEL_BUTTON(button, operation) panel.Op(#button, &Sample::button);
+  CW_AD_PANEL_BUTTONS(CW_PANEL_BUTTON)
+#undef CW_PANEL_BUTTON
+  panel.Op("RewardedInterShown", &Sample::RewardedInterShown);
+}
+
+}  // namespace
+
+void RegisterAdsComponents(cw::Registry& r) {
+  if (r.Find<OrvelSDK>()) return;  // registered already
+  RegisterService(r);
+  RegisterPanel(r);
   r.Add<AdTestScript>("AdTestScript");
 }

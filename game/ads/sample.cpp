@@ -20,20 +20,11 @@ void Sample::OnDisable() {
   listenerId_ = 0;
 }
 
-void Sample::ShowSecondryBanner() { OrvelSDK::Instance()->ShowBannerBottom(); }
-void Sample::ShowBanner() { OrvelSDK::Instance()->ShowBanner(); }
-void Sample::HideBanner() { OrvelSDK::Instance()->HideBanner(); }
-void Sample::RequestAppOpen() { OrvelSDK::Instance()->LoadAppOpenAd(); }
-void Sample::ShowAppOpen() { OrvelSDK::Instance()->ShowAppOpenAd(); }
-void Sample::RequestInter() { OrvelSDK::Instance()->RequestInterSample(); }
-void Sample::ShowInter() { OrvelSDK::Instance()->ShowInterstitial(); }
-void Sample::RequestReward() { OrvelSDK::Instance()->LoadRewardedAd(); }
-void Sample::ShowReward() { OrvelSDK::Instance()->ShowRewardedAd(); }
-void Sample::RequestMrec() { OrvelSDK::Instance()->RequestBannerSample(); }
-void Sample::ShowMrec() { OrvelSDK::Instance()->ShowMREC(); }
-void Sample::HideMrec() { OrvelSDK::Instance()->HideMREC(); }
-void Sample::ShowRewardedInter() { OrvelSDK::Instance()->ShowRewardedInterstitialAd(); }
-void Sample::RequestRewardedInter() { OrvelSDK::Instance()->LoadRewardedInterstitialAd(); }
+// The service is looked up at each press.
+#define CW_DEFINE_BUTTON(button, operation) \
+  void Sample::button() { OrvelSDK::Instance()->operation(); }
+CW_AD_PANEL_BUTTONS(CW_DEFINE_BUTTON)
+#undef CW_DEFINE_BUTTON
 
 void Sample::RewardedInterShown() {
   cw::Log::Info("Rewarded call back reached home");

@@ -10,6 +10,19 @@
 
 class OrvelSDK;
 
+// The panel's buttons and the service operation each one calls, by format. RequestMrec asks for
+// the normal banner: no MREC is requested there, only by ShowMrec.
+// clang-format off
+#define CW_AD_PANEL_BUTTONS(X)                                                                  \
+  X(ShowSecondryBanner, ShowBannerBottom) X(ShowBanner, ShowBanner) X(HideBanner, HideBanner)   \
+  X(RequestAppOpen, LoadAppOpenAd) X(ShowAppOpen, ShowAppOpenAd)                                \
+  X(RequestInter, RequestInterSample) X(ShowInter, ShowInterstitial)                            \
+  X(RequestReward, LoadRewardedAd) X(ShowReward, ShowRewardedAd)                                \
+  X(RequestMrec, RequestBannerSample) X(ShowMrec, ShowMREC) X(HideMrec, HideMREC)               \
+  X(ShowRewardedInter, ShowRewardedInterstitialAd)                                              \
+  X(RequestRewardedInter, LoadRewardedInterstitialAd)
+// clang-format on
+
 class Sample : public cw::Behaviour {
  public:
   cw::Handle<cw::GameObject> RewardObject;
@@ -17,20 +30,10 @@ class Sample : public cw::Behaviour {
   void OnEnable() override;
   void OnDisable() override;
 
-  void ShowSecondryBanner();
-  void ShowBanner();
-  void HideBanner();
-  void RequestAppOpen();
-  void ShowAppOpen();
-  void RequestInter();
-  void ShowInter();
-  void RequestReward();
-  void ShowReward();
-  void RequestMrec();  // the normal banner request: no MREC is asked for here
-  void ShowMrec();
-  void HideMrec();
-  void ShowRewardedInter();
-  void RequestRewardedInter();
+  // The buttons, each bound in the scene data to one operation of the service.
+#define CW_DECLARE_BUTTON(button, operation) void button();
+  CW_AD_PANEL_BUTTONS(CW_DECLARE_BUTTON)
+#undef CW_DECLARE_BUTTON
 
   // The reward listener.
   void RewardedInterShown();

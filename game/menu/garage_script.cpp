@@ -1,9 +1,11 @@
 #include "game/menu/garage_script.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
+#include <sstream>
 
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_triggers.h"
@@ -12,6 +14,7 @@
 #include "engine/core/object.h"
 #include "engine/core/reflect.h"
 #include "engine/core/scene.h"
+#include "engine/core/input.h"
 #include "engine/core/time.h"
 #include "engine/log/log.h"
 #include "engine/platform/files.h"
@@ -55,6 +58,14 @@ cw::RectTransform* MakeRect(cw::GameObject& o, cw::Vec2 anchor, cw::Vec2 at, cw:
 
 constexpr cw::Color kInk{0.17f, 0.14f, 0.3f, 1};
 
+// A wheel named by a kept row: one of the rims' pictures ("Rims/<name>"), by a plain name.
+bool RimName(const std::string& name) {
+  if (name.empty() || name.size() > 64) return false;
+  for (char c : name)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '-') return false;
+  return true;
+}
+
 }  // namespace
 
 std::string GarageDate(const std::tm& t) {
@@ -77,6 +88,59 @@ std::shared_ptr<cw::Texture> CutOutBackdrop(const cw::Texture& picture, int tole
                   std::abs(src[i + 2] - back.b);
     for (int c = 0; c < 4; ++c) dst[i + c] = src[i + c];
     if (d <= tolerance) dst[i + 3] = 0;
+  }
+  return out;
+}
+
+namespace {
+// For each of `to` output pixels along one side: the source pixels it covers and how much of each
+// (the overlap of [i, i + 1) * from / to with every source pixel).
+struct Cover {
+  int first = 0;
+  std::vector<float> weights;
+};
+std::vector<Cover> Coverage(int from, int to) {
+  std::vector<Cover> out(static_cast<size_t>(to));
+  const double step = static_cast<double>(from) / to;
+  for (int i = 0; i < to; ++i) {
+    const double a = i * step, b = std::min<double>(from, (i + 1) * step);
+    Cover& c = out[static_cast<size_t>(i)];
+    c.first = static_cast<int>(a);
+    for (int s = c.first; s < b; ++s) c.weights.push_back(static_cast<float>((std::min<double>(s + 1, b) - std::max<double>(s, a)) / step));
+  }
+  return out;
+}
+// `picture` averaged down to `px` (the size it is drawn at), or as it is when that size is unknown.
+std::shared_ptr<cw::Texture> FitTo(const std::shared_ptr<cw::Texture>& picture, cw::Vec2 px) {
+  if (!(px.x >= 2 && px.y >= 2)) return picture;
+  return ScaleDown(*picture, static_cast<int>(std::lround(px.x)), static_cast<int>(std::lround(px.y)));
+}
+}  // namespace
+
+std::shared_ptr<cw::Texture> ScaleDown(const cw::Texture& picture, int width, int height) {
+  const int sw = picture.width(), sh = picture.height();
+  width = std::clamp(width, 1, std::max(1, sw));
+  height = std::clamp(height, 1, std::max(1, sh));
+  auto out = cw::Texture::Create(picture.name() + " scaled", width, height);
+  auto src = picture.rawData();
+  auto dst = out->mutableRawData();
+  if (src.size() < static_cast<size_t>(sw) * sh * 4 || dst.size() < static_cast<size_t>(width) * height * 4)
+    return out;
+  const std::vector<Cover> cols = Coverage(sw, width), rows = Coverage(sh, height);
+  for (int y = 0; y < height; ++y) {
+    const Cover& r = rows[static_cast<size_t>(y)];
+    for (int x = 0; x < width; ++x) {
+      const Cover& c = cols[static_cast<size_t>(x)];
+      float sum[4] = {0, 0, 0, 0};
+      for (size_t j = 0; j < r.weights.size(); ++j)
+        for (size_t i = 0; i < c.weights.size(); ++i) {
+          const float w = r.weights[j] * c.weights[i];
+          const uint8_t* p = &src[((static_cast<size_t>(r.first) + j) * sw + c.first + i) * 4];
+          for (int k = 0; k < 4; ++k) sum[k] += w * p[k];
+        }
+      uint8_t* d = &dst[(static_cast<size_t>(y) * width + x) * 4];
+      for (int k = 0; k < 4; ++k) d[k] = static_cast<uint8_t>(std::clamp(sum[k] + 0.5f, 0.f, 255.f));
+    }
   }
   return out;
 }
@@ -128,6 +192,25 @@ void Garage_script::BuildShelf() {
            ") has no picture; it shows the placeholder");
     else
       k.picture = cw::Texture::DecodePng(k.png, label);  // a damaged one says why itself
+    k.photoFile = row.photoFile;
+    // "<rim> <x> <y> <r>" per wheel, ";" between them (garage_keeper.h).
+    std::stringstream wheels(row.wheels);
+    std::string one;
+    bool bad = false;
+    while (std::getline(wheels, one, ';') && !bad) {
+      std::istringstream in(one);
+      Wheel w;
+      std::string rest;
+      bad = !(in >> w.sprite >> w.x >> w.y >> w.radius) || (in >> rest) || !RimName(w.sprite) ||
+            !(w.x >= 0 && w.x <= 1 && w.y >= 0 && w.y <= 1 && w.radius > 0 && w.radius <= 0.5f) ||
+            k.wheels.size() >= 3;
+      if (!bad) k.wheels.push_back(w);
+    }
+    if (bad) {
+      k.wheels.clear();
+      Fail("the kept " + row.vehicle + " (" + std::to_string(row.id) + ") has wheels that cannot be read (\"" +
+           cw::EscapeControls(row.wheels.substr(0, 80)) + "\"); they stay still in the parade");
+    }
     entries_.push_back(std::move(k));
   }
 
@@ -235,13 +318,28 @@ void Garage_script::Update() {
     const float road = lane ? lane->size().x : 1920.f;
     bool anyLeft = false;
     for (size_t i = 0; i < marchers_.size(); ++i) {
-      auto* rt = On<cw::RectTransform>(marchers_[i].get());
-      if (!rt) continue;
+      Marcher& m = marchers_[i];
+      if (m.gone) continue;
       const float t = paradeTime_ - i * paradeSpacing;
       const float x = -paradeWidth / 2 + paradeSpeed * t;
+      if (x >= road + paradeWidth / 2) {  // past the road's end: it is done
+        if (cw::GameObject* o = m.object.get()) cw::GameObject::Destroy(o);
+        m = Marcher{m.entry};
+        m.gone = true;
+        continue;
+      }
+      anyLeft = true;
+      if (t < -0.1f) continue;  // not its turn yet (it sets off from beyond the left edge)
+      if (!m.object) MakeMarcher(m);
+      auto* rt = On<cw::RectTransform>(m.object.get());
+      if (!rt) continue;
       // A little bounce on the road, each vehicle in its own step.
       rt->SetAnchoredPosition({x, paradeBounce * std::abs(std::sin(t * 9.f))});
-      if (x < road + paradeWidth / 2) anyLeft = true;
+      // The wheels roll: turned by the distance driven over their radius, clockwise going right.
+      const float driven = paradeSpeed * t;
+      for (auto& [wheel, radius] : m.wheels)
+        if (cw::GameObject* w = wheel.get(); w && radius > 0)
+          w->transform().SetLocalEulerAngles({0, 0, -driven / radius * 180.f / 3.14159265f});
     }
     if (!anyLeft) EndParade();
   }
@@ -269,11 +367,17 @@ void Garage_script::Open_large(int index) {
   cw::GameObject* view = Large_view.get();
   if (!view) return Fail("no Large_view; the vehicle cannot be shown large");
   large_ = index;
-  const Kept& k = entries_[index];
-  if (auto* raw = On<cw::RawImage>(Large_picture.get()))
-    raw->texture = PictureOf(k);
-  else
+  Kept& k = entries_[index];
+  // The full photo averaged down to the size it is drawn at: sharp, where the card picture
+  // would be blown up.
+  largePhoto_ = LoadPhoto(k);
+  largeShown_.reset();
+  if (auto* raw = On<cw::RawImage>(Large_picture.get())) {
+    if (largePhoto_.texture) largeShown_ = FitTo(largePhoto_.texture, PixelSize(*Large_picture));
+    raw->texture = largeShown_ ? largeShown_.get() : PictureOf(k);
+  } else {
     Fail("no RawImage on Large_picture; the large view shows no picture");
+  }
   if (auto* text = On<cw::Text>(Large_date.get()))
     text->text = k.date;
   else
@@ -281,15 +385,53 @@ void Garage_script::Open_large(int index) {
   view->SetActive(true);
 }
 
+Garage_script::Photo Garage_script::LoadPhoto(Kept& k) {
+  if (k.photoFile.empty() || k.photoFailed) return {};
+  auto fail = [&](const std::string& why) {
+    k.photoFailed = true;
+    Fail("the photo of the kept " + k.vehicle + " (" + std::to_string(k.id) + ") " + why +
+         "; its card picture shows instead");
+    return Photo{};
+  };
+  const std::optional<uint64_t> size = cw::Files::Size(k.photoFile);
+  if (!size) return fail("is missing (\"" + k.photoFile + "\")");
+  if (*size > cw::Garage::kMaxPictureBytes) return fail("is " + std::to_string(*size) + " bytes, too large");
+  std::string error;
+  std::optional<std::string> bytes = cw::Files::Read(k.photoFile, &error);
+  if (!bytes) return fail("cannot be read (" + error + ")");
+  Photo p;
+  p.texture = cw::Texture::DecodePng(
+      std::span(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size()),
+      "garage photo " + std::to_string(k.id), &error);
+  if (!p.texture) return fail("is damaged (" + error + ")");
+  p.png = std::move(*bytes);
+  return p;
+}
+
+cw::Vec2 Garage_script::PixelSize(cw::GameObject& o) const {
+  auto* rt = o.GetComponent<cw::RectTransform>();
+  if (!rt) return {};
+  const cw::Vec3 scale = o.transform().lossyScale();  // the canvas's, from the reference size
+  cw::Vec2 px{rt->size().x * std::abs(scale.x), rt->size().y * std::abs(scale.y)};
+  // The logical screen to the output's pixels (a phone draws more pixels than logical points).
+  if (cw::Renderer* r = cw::Renderer::current(); r && cw::Screen::width() > 0 && cw::Screen::height() > 0) {
+    px.x *= static_cast<float>(r->outputWidth()) / cw::Screen::width();
+    px.y *= static_cast<float>(r->outputHeight()) / cw::Screen::height();
+  }
+  return px;
+}
+
 void Garage_script::Close_large() {
   large_ = -1;
+  largePhoto_ = {};
+  largeShown_.reset();
   if (Large_view) Large_view->SetActive(false);
 }
 
 void Garage_script::Photo_btn() {
   if (large_ < 0 || large_ >= cards()) return Fail("no vehicle shown large; no photo taken");
   const Kept& k = entries_[large_];
-  if (k.png.empty() || !k.picture)
+  if (!largePhoto_.texture && (k.png.empty() || !k.picture))
     return Fail("the " + k.vehicle + " has no picture to save; no photo taken");
   const std::time_t now = std::time(nullptr);
   std::tm local{};
@@ -303,7 +445,14 @@ void Garage_script::Photo_btn() {
   // Two photos in one second keep both.
   for (int n = 2; cw::Files::Exists(path) && n < 1000; ++n)
     path = cw::Files::Join(dir, base.substr(0, base.size() - 4) + "-" + std::to_string(n) + ".png");
-  // Saved at the camera's size: the kept picture drawn alone, filling the frame (its own
+  // The kept photo is the camera's own: saved as it is.
+  if (largePhoto_.texture) {
+    std::string error;
+    if (!cw::Files::Write(path, largePhoto_.png, &error))
+      return Fail("the photo could not be saved as \"" + path + "\" (" + error + ")");
+    return Saved(path);
+  }
+  // Without one, the card picture at the camera's size: drawn alone, filling the frame (its own
   // backdrop is the backdrop the camera uses).
   auto shot = cw::Renderer::CreateHeadless(photoWidth, photoHeight);
   if (!shot) return Fail("no offscreen renderer; no photo taken");
@@ -314,6 +463,10 @@ void Garage_script::Photo_btn() {
   stand->SetActive(false);  // it is gone at the end of the frame; the screen never shows it
   cw::GameObject::Destroy(stand);
   if (!drawn || !shot->SavePng(path)) return;  // the renderer said why
+  Saved(path);
+}
+
+void Garage_script::Saved(const std::string& path) {
   lastPhoto_ = path;
   cw::Log::Info("Garage_script: saved \"" + path + "\"");
   cw::Files::OfferToPlayer(path);
@@ -353,27 +506,83 @@ void Garage_script::Parade_fun() {
   paradeTime_ = 0;
   Show(Garage_obj.get(), false, "Garage_obj");
   Parade_obj->SetActive(true);
-  // Oldest first: the garage's first wash leads.
-  for (int i = cards() - 1; i >= 0; --i) {
-    Kept& k = entries_[i];
-    if (k.picture && !k.cutout) k.cutout = CutOutBackdrop(*k.picture);  // made once, when first needed
-    cw::Texture* tex = k.cutout ? k.cutout.get() : placeholder.get();
-    const float aspect = tex && tex->width() > 0 ? static_cast<float>(tex->height()) / tex->width() : 0.5625f;
-    cw::GameObject* m = lane->CreateChild("Marcher" + std::to_string(marchers_.size() + 1));
-    auto* rt = MakeRect(*m, {0, 0}, {-paradeWidth, 0}, {paradeWidth, paradeWidth * aspect});
-    rt->pivot = {0.5f, 0};
-    auto* raw = m->AddComponent<cw::RawImage>();
-    raw->texture = tex;
-    raw->raycastTarget = false;
-    marchers_.push_back(m);
-  }
+  // Oldest first: the garage's first wash leads. Each is made as its turn comes (its photo read
+  // then), so the press does not wait for every photo, and dropped once past.
+  marchers_.clear();
+  for (int i = cards() - 1; i >= 0; --i) marchers_.push_back(Marcher{i});
   SetParadeMusic(paradeTrack.get());
+}
+
+void Garage_script::MakeMarcher(Marcher& m) {
+  cw::GameObject* lane = Lane.get();
+  if (!lane || m.entry < 0 || m.entry >= cards()) return;
+  Kept& k = entries_[m.entry];
+  cw::GameObject* o = lane->CreateChild("Marcher" + std::to_string(&m - marchers_.data() + 1));
+  m.object = o;
+  // The photo scaled to the road's size, else the card picture; either without its backdrop.
+  const Photo photo = LoadPhoto(k);
+  const cw::Texture* source = photo.texture ? photo.texture.get() : k.picture.get();
+  const float aspect = source && source->width() > 0
+                           ? static_cast<float>(source->height()) / source->width()
+                           : (placeholder && placeholder->width() > 0
+                                  ? static_cast<float>(placeholder->height()) / placeholder->width()
+                                  : 0.5625f);
+  const cw::Vec2 size{paradeWidth, paradeWidth * aspect};
+  auto* rt = MakeRect(*o, {0, 0}, {-paradeWidth, 0}, size);
+  rt->pivot = {0.5f, 0};
+  cw::Texture* body = placeholder.get();
+  if (photo.texture) {
+    m.body = CutOutBackdrop(*FitTo(photo.texture, PixelSize(*o)));
+    body = m.body.get();
+  } else if (k.picture) {
+    if (!k.cutout) k.cutout = CutOutBackdrop(*k.picture);  // made once, when first needed
+    body = k.cutout.get();
+  }
+  auto* raw = o->AddComponent<cw::RawImage>();
+  raw->texture = body;
+  raw->raycastTarget = false;
+  if (!source) return;  // the placeholder has no wheels to turn
+  // Each wheel drawn over the one in the picture, the same size at the same place, so it turns.
+  for (size_t j = 0; j < k.wheels.size(); ++j) {
+    const Wheel& w = k.wheels[j];
+    // A rim the art does not have (a row from another version): that wheel stays as pictured.
+    cw::Sprite* sprite = cw::Resources::Find("Rims/" + w.sprite, {".png"}).empty()
+                             ? nullptr
+                             : cw::Resources::Load<cw::Sprite>("Rims/" + w.sprite);
+    if (!sprite) {
+      Fail("no rim \"" + w.sprite + "\" for the kept " + k.vehicle + " (" + std::to_string(k.id) +
+           "); that wheel stays still");
+      continue;
+    }
+    cw::GameObject* wheel = o->CreateChild("Wheel" + std::to_string(j + 1));
+    const float d = 2 * w.radius * size.x;
+    // A shade larger than the wheel in the picture, whose soft edge on the backdrop would
+    // otherwise show round it as a pale ring.
+    MakeRect(*wheel, {0, 0}, {w.x * size.x, (1 - w.y) * size.y}, {d * 1.05f, d * 1.05f});
+    // The rim's picture averaged down to the size it turns at: picked pixel by pixel from the
+    // full-size art, its spokes would flicker as it turns.
+    cw::Texture* art = sprite->texture.get();
+    const bool whole = art && sprite->rect.x == 0 && sprite->rect.y == 0 &&
+                       sprite->rect.width == art->width() && sprite->rect.height == art->height();
+    if (whole) {
+      m.art.push_back(ScaleDown(*art, static_cast<int>(std::lround(std::max(1.f, PixelSize(*wheel).x))),
+                                static_cast<int>(std::lround(std::max(1.f, PixelSize(*wheel).y)))));
+      auto* image = wheel->AddComponent<cw::RawImage>();
+      image->texture = m.art.back().get();
+      image->raycastTarget = false;
+    } else {
+      auto* image = wheel->AddComponent<cw::Image>();
+      image->sprite = sprite;
+      image->raycastTarget = false;
+    }
+    m.wheels.emplace_back(wheel, d / 2);
+  }
 }
 
 void Garage_script::EndParade() {
   parade_ = false;
   for (auto& m : marchers_)
-    if (cw::GameObject* o = m.get()) cw::GameObject::Destroy(o);
+    if (cw::GameObject* o = m.object.get()) cw::GameObject::Destroy(o);
   marchers_.clear();
   if (Parade_obj) Parade_obj->SetActive(false);
   Show(Garage_obj.get(), true, "Garage_obj");

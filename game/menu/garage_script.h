@@ -4,20 +4,24 @@
 //
 //   shelf     | a drag moves the cards with the finger; let go, they glide on and slow down; the
 //             | row stops at its ends (the first card at the left edge, the last at the right)
-//   tap       | a press and release that hardly moved opens that card's vehicle large, with
-//             | "photo" (saves its picture in the pictures folder) and a close button
+//   tap       | a press and release that hardly moved opens that card's vehicle large (from its
+//             | full photo, scaled down to the screen), with "photo" (saves that photo in the
+//             | pictures folder, as the camera did) and a close button
 //   parade    | the kept vehicles drive across the road one after the other, oldest first, to
-//             | the parade track, then the garage comes back
+//             | the parade track, their wheels turning as they roll, then the garage comes back
 //   back      | (button, Escape, Android back) closes the large view, ends the parade, or goes
 //             | back to the menu, whichever is up
 //
 // A kept wash whose picture is missing or does not decode shows the placeholder picture, with one
-// error line when the garage opens. An empty garage shows the empty line instead of the shelf.
+// error line when the garage opens. One whose photo file is missing or damaged shows (and saves)
+// its card picture instead, with one error line the first time it is wanted. An empty garage
+// shows the empty line instead of the shelf.
 
 #include <cstdint>
 #include <ctime>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/audio/audio_clip.h"
@@ -92,6 +96,10 @@ class Garage_script : public cw::Behaviour {
   const std::string& lastPhoto() const { return lastPhoto_; }
 
  private:
+  struct Wheel {
+    std::string sprite;   // its rim ("rim_3": the picture "Rims/rim_3")
+    float x, y, radius;   // fractions of the picture (see garage_keeper.h)
+  };
   struct Kept {
     int64_t id = 0;
     std::string vehicle;
@@ -99,9 +107,31 @@ class Garage_script : public cw::Behaviour {
     std::string png;                         // the stored picture ("" when missing)
     std::shared_ptr<cw::Texture> picture;    // decoded; null when it is missing or damaged
     std::shared_ptr<cw::Texture> cutout;     // the picture without its backdrop, for the road
+    std::string photoFile;                   // the full photo ("" when the wash has none)
+    bool photoFailed = false;                // it could not be read (said once)
+    std::vector<Wheel> wheels;
     cw::Handle<cw::GameObject> card;
   };
+  struct Photo {
+    std::string png;
+    std::shared_ptr<cw::Texture> texture;  // null when there is none
+  };
+  struct Marcher {
+    int entry = -1;
+    cw::Handle<cw::GameObject> object;
+    std::shared_ptr<cw::Texture> body;       // held while it drives
+    std::vector<std::shared_ptr<cw::Texture>> art;  // its wheels' rims, at their size
+    std::vector<std::pair<cw::Handle<cw::GameObject>, float>> wheels;  // with their radius (px)
+    bool gone = false;
+  };
   cw::Texture* PictureOf(const Kept& k) const;
+  // The full photo of `k`, read now; none (with one error line, once) when it cannot be.
+  Photo LoadPhoto(Kept& k);
+  // The size `o` (a UI object) is drawn at, in output pixels.
+  cw::Vec2 PixelSize(cw::GameObject& o) const;
+  void MakeMarcher(Marcher& m);
+  // A photo is in the pictures folder: say so, shutter and flash.
+  void Saved(const std::string& path);
   void BuildShelf();
   void PlaceCards();
   void EndParade();
@@ -119,7 +149,9 @@ class Garage_script : public cw::Behaviour {
   int large_ = -1;
   bool parade_ = false;
   float paradeTime_ = 0;
-  std::vector<cw::Handle<cw::GameObject>> marchers_;
+  std::vector<Marcher> marchers_;  // oldest first; each made as its turn comes, dropped when past
+  Photo largePhoto_;                        // the photo of the vehicle shown large
+  std::shared_ptr<cw::Texture> largeShown_;  // it, scaled to the screen
   float flashLeft_ = 0;
   std::string lastPhoto_;
 };
@@ -140,6 +172,10 @@ std::string GarageDate(const std::tm& local);
 // `picture` with every pixel near the colour of its bottom-left pixel (the plain backdrop the
 // picture was taken on) made transparent, so the vehicle alone drives on the road.
 std::shared_ptr<cw::Texture> CutOutBackdrop(const cw::Texture& picture, int tolerance = 12);
+// `picture` averaged down to `width` x `height` (each pixel the mean of the pixels it covers, each
+// by how much of it it covers), so a large photo shown small stays sharp without the stair steps
+// of a nearest-pixel pick. A size at or above the picture's returns a copy.
+std::shared_ptr<cw::Texture> ScaleDown(const cw::Texture& picture, int width, int height);
 
 // Opens the garage scene (the menu's garage button).
 void OpenGarage();

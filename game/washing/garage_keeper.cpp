@@ -1,6 +1,8 @@
 #include "game/washing/garage_keeper.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "engine/core/object.h"
@@ -13,6 +15,7 @@
 #include "engine/settings/settings_store.h"
 #include "game/canvas/render_texture_painter.h"
 #include "game/core/game_manager.h"
+#include "game/washing/photo_camera.h"
 
 using cw::GameObject;
 
@@ -31,6 +34,24 @@ std::string Laid(GameObject& car, const std::string& layer) {
     for (int x = 0; x < rt->width(); x += 2)
       if (rt->GetPixel(x, y).a > 0) return source->name();
   return "";
+}
+
+// Where the vehicle's drawn wheels (children 0 to 2) are in a picture framed as `frame`.
+std::string Wheels(GameObject& car, const cw::Renderer::PictureFrame& frame) {
+  std::string out;
+  for (int i = 0; i < 3 && frame.width > 0 && frame.height > 0; ++i) {
+    GameObject* w = car.child(i);
+    auto* r = w ? w->GetComponent<cw::SpriteRenderer>() : nullptr;
+    if (!r || !r->enabled() || !w->activeInHierarchy() || !r->sprite) continue;
+    const cw::Vec3 c = w->transform().position();
+    const cw::Vec2 p = frame.ToPixel({c.x, c.y});
+    const float radius = r->sprite->worldSize().x / 2 * std::abs(w->transform().lossyScale().x) * frame.scale;
+    char text[64];
+    std::snprintf(text, sizeof text, " %.5f %.5f %.5f", p.x / frame.width, p.y / frame.height,
+                  radius / frame.width);
+    out += (out.empty() ? "" : ";") + r->sprite->name + text;
+  }
+  return out;
 }
 
 cw::Color32 ToBytes(cw::Color c) {
@@ -64,6 +85,12 @@ bool Garage_keeper::Keep(GameObject& car) {
   auto shot = cw::Renderer::CreateHeadless(pictureWidth, pictureHeight);
   if (shot && shot->RenderObject(car, ToBytes(backdrop))) entry.picture = shot->PngBytes();
   if (entry.picture.empty()) Fail("no picture of the " + entry.vehicle + "; kept without one");
+  cw::Renderer::PictureFrame frame;
+  if (auto photo = DrawVehiclePhoto(car, photoWidth, photoHeight, backdrop, &frame)) {
+    entry.photo = photo->PngBytes();
+    entry.wheels = Wheels(car, frame);
+  }
+  if (entry.photo.empty()) Fail("no photo of the " + entry.vehicle + "; kept with its card picture only");
   return cw::Garage::Add(*store, std::move(entry));
 }
 
@@ -71,5 +98,7 @@ void RegisterGarageKeeper(cw::Registry& r) {
   r.Add<Garage_keeper>("Garage_keeper")
       .Field("pictureWidth", &Garage_keeper::pictureWidth)
       .Field("pictureHeight", &Garage_keeper::pictureHeight)
+      .Field("photoWidth", &Garage_keeper::photoWidth)
+      .Field("photoHeight", &Garage_keeper::photoHeight)
       .Field("backdrop", &Garage_keeper::backdrop);
 }

@@ -27,6 +27,17 @@ cw::Color32 ToBytes(cw::Color c) {
 }
 }  // namespace
 
+std::unique_ptr<cw::Renderer> DrawVehiclePhoto(cw::GameObject& car, int width, int height,
+                                               cw::Color backdrop, cw::Renderer::PictureFrame* frame) {
+  auto shot = cw::Renderer::CreateHeadless(width, height);
+  if (!shot) {
+    Fail("no offscreen renderer; no photo of the " + car.name());
+    return nullptr;
+  }
+  if (!shot->RenderObject(car, ToBytes(backdrop), 0.08f, frame)) return nullptr;
+  return shot;
+}
+
 std::string PhotoFileName(const std::string& vehicle, int year, int month, int day, int hour,
                           int minute, int second) {
   std::string name;
@@ -52,12 +63,8 @@ void Photo_camera::Take_photo() {
     Fail("no vehicle (field \"vehicle\" unset and no scene object \"Car_obj\"); no photo taken");
     return;
   }
-  auto shot = cw::Renderer::CreateHeadless(photoWidth, photoHeight);
-  if (!shot) {
-    Fail("no offscreen renderer; no photo taken");
-    return;
-  }
-  if (!shot->RenderObject(*car, ToBytes(backdrop))) return;  // the renderer said why
+  auto shot = DrawVehiclePhoto(*car, photoWidth, photoHeight, backdrop);
+  if (!shot) return;  // the renderer said why
 
   const std::time_t now = std::time(nullptr);
   std::tm local{};

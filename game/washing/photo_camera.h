@@ -5,11 +5,14 @@
 // player's pictures folder ("carwash-2026-12-24-103000-taxi.png"), plays the shutter and flashes
 // the screen white.
 
+#include <memory>
 #include <string>
 
 #include "engine/core/behaviour.h"
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
+
+#include "engine/render/renderer.h"
 
 namespace cw {
 class Registry;
@@ -36,6 +39,12 @@ class Photo_camera : public cw::Behaviour {
   std::string lastPhoto_;
   float flashLeft_ = 0;
 };
+
+// The photo as the camera takes it: `car` drawn alone on `backdrop`, `width` x `height`, offscreen.
+// nullptr (the renderer has said why) when it cannot be drawn. `frame` gets where the car went.
+std::unique_ptr<cw::Renderer> DrawVehiclePhoto(cw::GameObject& car, int width, int height,
+                                               cw::Color backdrop,
+                                               cw::Renderer::PictureFrame* frame = nullptr);
 
 // "carwash-YYYY-MM-DD-HHMMSS-<vehicle>.png" for a local time; the vehicle's name is lower-cased,
 // with every run of other characters than letters and digits made one '-'.

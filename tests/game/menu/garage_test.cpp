@@ -41,14 +41,14 @@ constexpr Color32 kRed{220, 40, 40, 255}, kGreen{40, 190, 60, 255}, kBlue{40, 70
 constexpr Color32 kBackdrop{237, 242, 250, 255};
 constexpr Color32 kPlaceholder{216, 210, 196, 255};  // UI/garage_placeholder's card colour
 
-// A kept wash's picture as Garage_keeper makes one: 320x180 on the plain backdrop, the "vehicle" a
-// block of one colour in the middle.
-std::string Picture(Color32 body) {
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 320, 180, 32, SDL_PIXELFORMAT_RGBA32);
+// A kept wash's picture as Garage_keeper makes one: 320x180 (or its photo's size) on the plain
+// backdrop, the "vehicle" a block of one colour in the middle.
+std::string Picture(Color32 body, int scale = 1) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 320 * scale, 180 * scale, 32, SDL_PIXELFORMAT_RGBA32);
   EXPECT_NE(s, nullptr);
   if (!s) return {};
   SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, kBackdrop.r, kBackdrop.g, kBackdrop.b, 255));
-  SDL_Rect car{40, 30, 240, 120};
+  SDL_Rect car{40 * scale, 30 * scale, 240 * scale, 120 * scale};
   SDL_FillRect(s, &car, SDL_MapRGBA(s->format, body.r, body.g, body.b, 255));
   const fs::path file = fs::temp_directory_path() / ("garage-test-" + std::to_string(getpid()) + ".png");
   EXPECT_EQ(IMG_SavePNG(s, file.c_str()), 0) << IMG_GetError();
@@ -87,11 +87,14 @@ class Garage : public ::testing::Test, public MenuWorld {
   void TearDown() override { cw::SetPicturesDirOverride({}); }
 
   // Kept at a fixed moment, `minutes` after the first; a larger one is newer.
-  void Keep(const std::string& vehicle, const std::string& png, int minutes) {
+  void Keep(const std::string& vehicle, const std::string& png, int minutes, const std::string& photo = "",
+            const std::string& wheels = "") {
     cw::GarageEntry e;
     e.vehicle = vehicle;
+    e.wheels = wheels;
     e.savedAt = kFirst + minutes * 60;
     e.picture.assign(png.begin(), png.end());
+    e.photo.assign(photo.begin(), photo.end());
     ASSERT_TRUE(cw::Garage::Add(*cw::SettingsStore::Current(), std::move(e)));
   }
   void KeepThree() {
@@ -498,6 +501,98 @@ TEST_F(Garage, AMissingOrDamagedPictureShowsThePlaceholderWithOneErrorLineEach) 
   ASSERT_TRUE(h.ClickButton("Close_btn"));
   ASSERT_TRUE(h.ClickButton("Parade_btn"));
   EXPECT_TRUE(h.StepUntil([&] { return !garage->paradeRunning(); }, 60 * 15));
+}
+
+// A kept wash whose photo file is gone or damaged shows and saves its card picture instead, with
+// one error line however often it is wanted. Its photo is blue, its card picture red, so the
+// screen and the saved file tell which was used.
+TEST_F(Garage, WithoutItsPhotoFileAWashShowsAndSavesItsCardPictureWithOneErrorLine) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> spoil;
+    const char* says;  // in the error line; none: the photo is used
+  };
+  const Case cases[] = {
+      {"whole", [](const fs::path&) {}, nullptr},
+      {"missing", [](const fs::path& p) { fs::remove(p); }, "is missing"},
+      {"damaged", [](const fs::path& p) { std::ofstream(p, std::ios::binary) << "\x89PNG\r\n\x1a\ncut short"; },
+       "is damaged"},
+      {"folder", [](const fs::path& p) { fs::remove(p), fs::create_directory(p); }, "is missing"},  // a folder in its place
+  };
+  int minutes = 0, spoiled = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Keep(c.name, Picture(kRed), minutes++, Picture(kBlue, 4));
+    const auto kept = cw::Garage::List(*cw::SettingsStore::Current());
+    ASSERT_FALSE(kept.empty());
+    ASSERT_FALSE(kept[0].photoFile.empty());
+    c.spoil(kept[0].photoFile);
+    OpenGarage();
+    h.log().Clear();
+    Tap(CardPicture(0));
+    ASSERT_EQ(garage->largeIndex(), 0);
+    h.Step();
+    if (c.says) Shot("large-photo-" + std::string(c.name));
+    const Color32 shown = c.says ? kRed : kBlue, other = c.says ? kBlue : kRed;
+    EXPECT_GT(Near(shown, 960, 560, 300, 150), 150 * 75);
+    EXPECT_EQ(Near(other, 960, 560, 300, 150), 0);
+    // Wanted again and again: the large view closed and opened, "photo", the parade.
+    h.Step(30);
+    ASSERT_TRUE(h.ClickButton("photo"));
+    ASSERT_TRUE(h.ClickButton("Close_btn"));
+    Tap(CardPicture(0));
+    ASSERT_TRUE(h.ClickButton("Parade_btn"));
+    ASSERT_TRUE(h.StepUntil([&] { return !garage->paradeRunning(); }, 60 * 20));
+    // One line for it; the parade also took the washes spoiled before it, one line each.
+    if (c.says) ++spoiled;
+    std::vector<std::string> mine;
+    const auto errors = h.log().Texts(cw::LogLevel::kError);
+    for (const std::string& e : errors)
+      if (e.find("the photo of the kept " + std::string(c.name) + " (") != std::string::npos) mine.push_back(e);
+    EXPECT_EQ(errors.size(), static_cast<size_t>(spoiled));
+    ASSERT_EQ(mine.size(), c.says ? 1u : 0u);
+    if (c.says) {
+      EXPECT_NE(mine[0].find(c.says), std::string::npos) << mine[0];
+      EXPECT_NE(mine[0].find("its card picture shows instead"), std::string::npos) << mine[0];
+    }
+    // What "photo" saved: 1280 x 720 either way, the photo's blue or the card picture's red.
+    auto saved = cw::Texture::LoadPng(garage->lastPhoto());
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->width(), 1280);
+    EXPECT_EQ(saved->height(), 720);
+    EXPECT_LE(Diff(saved->GetPixel(640, 360), shown), 12);
+    fs::remove(garage->lastPhoto());
+  }
+}
+
+// Wheels a kept row cannot have come by (an edited or damaged file), or a rim the art does not
+// have: one error line naming the wash, and it drives in the parade all the same, its wheels still.
+TEST_F(Garage, WheelsThatCannotBeReadAreOneErrorLineAndTheVehicleStillDrives) {
+  const struct {
+    const char* wheels;
+    const char* says;
+  } cases[] = {
+      {"rim_1 nan 0.5 0.1", "has wheels that cannot be read"},
+      {"../../settings 0.5 0.5 0.1", "has wheels that cannot be read"},
+      {"rim_1 0.5 0.5", "has wheels that cannot be read"},
+      {"rim_1 0.5 0.5 0.1 more", "has wheels that cannot be read"},
+      {"rim_1 1.5 0.5 0.1", "has wheels that cannot be read"},
+      {"rim_1 0.2 0.5 0.1;rim_1 0.4 0.5 0.1;rim_1 0.6 0.5 0.1;rim_1 0.8 0.5 0.1", "has wheels that cannot be read"},
+      {"rim_99 0.5 0.5 0.1", "no rim \"rim_99\" for the kept taxi"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.wheels);
+    Keep("taxi", Picture(kRed), 0, "", c.wheels);
+    OpenGarage();
+    ASSERT_TRUE(h.ClickButton("Parade_btn"));
+    ASSERT_TRUE(h.StepUntil([&] { return !garage->paradeRunning(); }, 60 * 120));
+    EXPECT_EQ(h.log().Count(cw::LogLevel::kError), 1u);
+    EXPECT_TRUE(h.log().Contains(cw::LogLevel::kError, c.says)) << h.log().Texts(cw::LogLevel::kError).front();
+    h.log().Clear();
+    cw::SettingsStore::Install(nullptr);  // a fresh garage for the next case
+    fs::remove(fs::path(h.dataDir()) / "settings.db");
+    h.RestartSettings();
+  }
 }
 
 TEST_F(Garage, AnEmptyGarageSaysSoAndShowsNoShelf) {
