@@ -172,8 +172,9 @@ void Walk(GameObject& o, const std::function<void(GameObject&)>& visit) {
 }
 
 // What the washing layers measure and cut with: a checker's pen footprint is 0.005 of its pen's
-// pixels times the brush scale (the coverage step, and times 0.75 its reach), and a paint or sticker
-// layer cuts 0.92 of its stroke's width, so no seam shows at the stroke's edge.
+// pixels times the brush scale (the coverage step, and times 0.75 its reach), its painter stamps
+// every 0.02 of the pen, and a paint or sticker layer cuts 0.92 of its stroke's width, so no seam
+// shows at the stroke's edge.
 TEST_F(Layers, EachLayerMeasuresWithItsPensFootprintAndCutsALittleNarrower) {
   Arrive();
   // Each layer shown (with what holds it), so each has started and measured its pen.
@@ -193,6 +194,8 @@ TEST_F(Layers, EachLayerMeasuresWithItsPensFootprintAndCutsALittleNarrower) {
         const float s = p->brushScale;
         EXPECT_NEAR(c->lerpSize().x, 0.005f * s * p->penTex->width(), 1e-4f * s * p->penTex->width());
         EXPECT_NEAR(c->lerpSize().y, 0.005f * s * p->penTex->height(), 1e-4f * s * p->penTex->height());
+        // The washing scene leaves the stamp step at the painter's own: a stamp every 2 % of the pen.
+        EXPECT_NEAR(p->drawLerpDamp, 0.02f, 1e-4f);
         ++checkers;
       }
       if (auto* l = o.GetComponent<ScribbleImageController>()) {
