@@ -8,6 +8,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/platform/files.h"
+#include "engine/platform/haptics.h"
 #include "engine/settings/player_prefs.h"
 
 extern "C" void carwash_keep_helpers();  // web/library.js
@@ -20,6 +21,10 @@ EM_JS(void, cw_page_frame, (const char* scene, double workMs), {
 });
 EM_JS(void, cw_page_ended, (int code), {
   if (Module.carwashEnded) Module.carwashEnded(code);
+});
+// A browser's vibration (phones; desktop browsers have none and ignore it).
+EM_JS(void, cw_page_vibrate, (int ms), {
+  if (typeof navigator !== "undefined" && navigator.vibrate) navigator.vibrate(ms);
 });
 
 // For the page's script (ccall): text settings, through the same store the game uses.
@@ -46,6 +51,7 @@ namespace WebPage {
 
 void Attach() {
   carwash_keep_helpers();
+  cw::Haptics::SetPlayer([](const cw::Haptics::Pulse& p) { cw_page_vibrate(p.milliseconds); });
   cw_page_attach();
 }
 

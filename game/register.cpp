@@ -8,6 +8,7 @@
 #include "engine/particles/particle_system.h"
 #include "engine/ui/register_ui.h"
 #include "game/ads/register.h"
+#include "game/back_key.h"
 #include "game/analytics/firebase_manager.h"
 #include "game/canvas/canvas_registry.h"
 #include "game/canvas/controllers/canvas_controllers_registry.h"
@@ -16,6 +17,7 @@
 #include "game/core/loading/loading_screens.h"
 #include "game/core/register.h"
 #include "game/effects/register_effects.h"
+#include "game/menu/haptics_toggle.h"
 #include "game/menu/register_menu.h"
 #include "game/washing/register_washing.h"
 #include "game/core/scenes.h"
@@ -41,6 +43,8 @@ void RegisterGameComponents(cw::Registry& r) {
   RegisterMenuComponents(r);
   RegisterWashingComponents(r);
   RegisterCanvasLayerComponents(r);  // the washing scene's layers carry these
+  // Not a scene-file type, but whoever runs the game's scenes gets the game's back key with them.
+  InstallBackKeyTable();
 }
 
 cw::BootConfig GameBootConfig() {
@@ -48,7 +52,8 @@ cw::BootConfig GameBootConfig() {
   config.registrations = {RegisterGameComponents};
   config.sceneTable = GameSceneTable();
   config.started = {
-      ApplySoundSetting,  // the player's mute from the last run
+      ApplySoundSetting,    // the player's mute from the last run
+      ApplyHapticsSetting,  // and the vibration switch
       [] { InstallLoadNotice(cw::Engine::Get().scenes()); },
   };
   // The SDK backend's ads and overlays go while the scenes that show them are still there; the rest

@@ -458,6 +458,7 @@ class Run {
     if (between) this.fail('input', `${between} pixels changed between the two strokes, where neither went`);
     if (byTouch && byMouse && !between) this.line(`input: a tap opened the finger-paint showcase; a touch drag painted ${byTouch} pixels, a mouse drag ${byMouse}, none between them`);
     await this.checkBars();
+    await this.checkBackAndFullscreen();
     await this.checkSoundStart(touch, page);
     mkdirSync(join(this.opts.dir, 'shots'), { recursive: true });
     writeFileSync(join(this.opts.dir, 'shots', 'input.png'), await this.guard(() => this.wd.screenshot()));
@@ -531,6 +532,56 @@ class Run {
       if (!lit.length && !problem) this.line(`layout: a ${iw}x${ih} page shows the game at ${cw}x${ch}, ${top > 0 ? 'bars above and below' : 'bars left and right'}`);
     }
     await this.guard(() => this.wd.setWindowRect({ width: VIEW.width + base[0], height: VIEW.height + base[1] }));
+  }
+
+  // Keys as a player presses them (trusted events, as the browser's own). Escape on a
+  // demonstration is the back key: the showcase menu comes back. F11 puts the whole page in
+  // fullscreen and takes it out again; the game keeps 16:9 between bars at both sizes. A browser
+  // that refuses fullscreen here only says so (headless ones may).
+  async checkBackAndFullscreen() {
+    const key = async (name, keyCode) => {
+      for (const type of ['rawKeyDown', 'keyUp'])
+        await this.guard(() => this.wd.cdp('Input.dispatchKeyEvent',
+          { type, key: name, code: name, windowsVirtualKeyCode: keyCode, nativeVirtualKeyCode: keyCode }));
+    };
+    const fitted = async (what) => {
+      const [iw, ih, left, top, cw, ch] = await this.exec('const r = document.getElementById("canvas").getBoundingClientRect();' +
+        'return [innerWidth, innerHeight, r.left, r.top, r.width, r.height]');
+      const ew = Math.floor(Math.min(iw, (ih * 16) / 9)), eh = Math.floor((ew * 9) / 16);
+      const ok = cw === ew && ch === eh && left === Math.floor((iw - ew) / 2) && top === Math.floor((ih - eh) / 2);
+      if (!ok) this.fail('fullscreen', `${what}: on a ${iw}x${ih} page the game is ${cw}x${ch} at ${left},${top}, not ${ew}x${eh} centred`);
+      return `${iw}x${ih}`;
+    };
+    const scene = () => this.exec('return window.carwash.scene');
+    const from = await scene();
+    await key('Escape', 27);
+    try {
+      await this.waitFor('the showcase menu after Escape', 'return window.carwash.scene === "showcase"', 10000);
+      this.line(`back key: Escape on ${from} went back to the showcase menu`);
+    } catch {
+      this.fail('back key', `Escape on ${from} left the page on ${await scene()}, not the showcase menu`);
+    }
+    const full = 'return !!document.fullscreenElement';
+    await key('F11', 122);
+    const entered = await this.waitFor('fullscreen after F11', full, 3000).then(() => true, () => false);
+    if (!entered) {
+      this.line('fullscreen: this browser did not grant it to F11 (nothing to check)');
+      return;
+    }
+    const f0 = await this.exec('return window.carwash.frames');
+    await this.waitFor('frames in fullscreen', `return window.carwash.frames > ${Number(f0) + 5}`, 10000);
+    const big = await fitted('in fullscreen');
+    mkdirSync(join(this.opts.dir, 'shots'), { recursive: true });
+    writeFileSync(join(this.opts.dir, 'shots', 'fullscreen.png'), await this.guard(() => this.wd.screenshot()));
+    await key('F11', 122);
+    await this.waitFor('out of fullscreen after F11 again', 'return !document.fullscreenElement', 5000).catch(() =>
+      this.fail('fullscreen', 'a second F11 did not leave fullscreen'));
+    await this.waitFor(`the ${VIEW.width}x${VIEW.height} page again`, `return innerWidth === ${VIEW.width} && innerHeight === ${VIEW.height}`, 5000).catch(() => {});
+    const f1 = await this.exec('return window.carwash.frames');
+    await this.waitFor('frames after fullscreen', `return window.carwash.frames > ${Number(f1) + 5}`, 10000);
+    const small = await fitted('after fullscreen');
+    if (await scene() !== 'showcase') this.fail('fullscreen', `F11 moved the game to ${await scene()}`);
+    this.line(`fullscreen: F11 put the page in fullscreen (${big}) and back (${small}), the game 16:9 between bars at both`);
   }
 
   async checkAutoplay() {

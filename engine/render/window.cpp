@@ -4,12 +4,32 @@
 #include "engine/core/input.h"
 #include "engine/log/log.h"
 #include "engine/render/app_pause.h"
-#include "engine/render/back_actions.h"
+#include "engine/render/back_key.h"
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+
+// In a browser the page owns fullscreen (web/index.html): the whole page goes fullscreen and keeps
+// the canvas at 16:9 between its bars, as it does for any other size of the page.
+EM_JS(int, cw_page_fullscreen, (),
+      { return (document.fullscreenElement || document.webkitFullscreenElement) ? 1 : 0; });
+EM_JS(void, cw_page_toggle_fullscreen, (), {
+  if (Module.carwashToggleFullscreen) Module.carwashToggleFullscreen();
+});
+#endif
 
 namespace cw {
 
+namespace {
+#ifdef __EMSCRIPTEN__
+constexpr bool kInBrowser = true;
+#else
+constexpr bool kInBrowser = false;
+#endif
+}  // namespace
+
 std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
-  // Android's back key comes to the game as SDLK_AC_BACK (the back action) instead of closing the
+  // Android's back key comes to the game as SDLK_AC_BACK (the back key) instead of closing the
   // activity; it must be set before the video subsystem starts.
   SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
@@ -33,7 +53,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
     Log::Error(std::string("Window: cannot open a window: ") + SDL_GetError());
     return nullptr;
   }
-  w->fullscreen_ = options.fullscreen;
+  w->windowed_ = {std::max(320, options.width), std::max(180, options.height)};
   Uint32 rflags = options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
   w->sdlRenderer_ = SDL_CreateRenderer(w->window_, -1, rflags | SDL_RENDERER_ACCELERATED);
   if (!w->sdlRenderer_) w->sdlRenderer_ = SDL_CreateRenderer(w->window_, -1, rflags);
@@ -101,8 +121,10 @@ bool Window::PollEvents() {
       case SDL_KEYDOWN:
         if (e.key.repeat) break;
         if (e.key.keysym.sym == SDLK_F11) ToggleFullscreen();
-        if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)
-          BackActions::Invoke();
+        // A browser spends Escape on leaving fullscreen; only outside it is Escape the back key.
+        if (e.key.keysym.sym == SDLK_AC_BACK ||
+            (e.key.keysym.sym == SDLK_ESCAPE && !(kInBrowser && fullscreen())))
+          BackKey::Press();
         break;
       // Mouse events arrive already in logical pixels (SDL maps them through the logical size).
       case SDL_MOUSEBUTTONDOWN:
@@ -158,12 +180,35 @@ bool Window::WaitForEvent(int timeoutMs) { return SDL_WaitEventTimeout(nullptr, 
 
 void Window::Present() { SDL_RenderPresent(sdlRenderer_); }
 
+bool Window::fullscreen() const {
+#ifdef __EMSCRIPTEN__
+  return cw_page_fullscreen() != 0;
+#else
+  return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+#endif
+}
+
+WindowSize Window::size() const {
+  WindowSize s;
+  SDL_GetWindowSize(window_, &s.w, &s.h);
+  return s;
+}
+
 void Window::ToggleFullscreen() {
-  fullscreen_ = !fullscreen_;
-  if (SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+#ifdef __EMSCRIPTEN__
+  cw_page_toggle_fullscreen();
+#else
+  const bool on = !fullscreen();
+  if (on) windowed_ = size();  // what to come back to, resized by hand or not
+  if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
     Log::Error(std::string("Window: cannot switch fullscreen: ") + SDL_GetError());
-    fullscreen_ = !fullscreen_;
+    return;
   }
+  // Leaving, SDL keeps the fullscreen size until a window manager reports another; without one
+  // (or before it does) the frame and the pointer stayed laid out for a window the player no
+  // longer had. The size it had is set back here, which tells the renderer as well.
+  if (!on && size() != windowed_) SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+#endif
 }
 
 }  // namespace cw

@@ -1,8 +1,10 @@
 #pragma once
 // The game window: resizable, landscape, the logical 1920x1080 screen letterboxed into it, vsync.
 // PollEvents turns SDL events into the engine's primary pointer (mouse or the first touch; logical
-// pixels with the origin at the bottom left), F11 toggles fullscreen, Escape / Android back run
-// the back action (back_actions.h), and focus loss pauses the app (app_pause.h).
+// pixels with the origin at the bottom left), F11 toggles fullscreen (and back to the size the
+// window had), Escape / Android back press the back key (back_key.h; in a browser Escape only
+// outside fullscreen, where the browser does not take it), and focus loss pauses the app
+// (app_pause.h).
 //
 //   auto window = Window::Open({});
 //   while (window->PollEvents()) {
@@ -22,6 +24,11 @@
 #include "engine/render/renderer.h"
 
 namespace cw {
+
+struct WindowSize {
+  int w = 0, h = 0;
+  bool operator==(const WindowSize&) const = default;
+};
 
 struct WindowOptions {
   std::string title = "carwash";
@@ -52,8 +59,12 @@ class Window {
   bool WaitForEvent(int timeoutMs);
   // Shows the frame the renderer drew.
   void Present();
+  // Fullscreen on the desktop's own mode, or back to the window's size before it. In a browser
+  // the page goes fullscreen (web/index.html).
   void ToggleFullscreen();
-  bool fullscreen() const { return fullscreen_; }
+  bool fullscreen() const;
+  // The window's size in SDL's window units.
+  WindowSize size() const;
   bool focused() const { return focused_; }
 
   Renderer& renderer() { return *renderer_; }
@@ -74,7 +85,7 @@ class Window {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* sdlRenderer_ = nullptr;
   std::unique_ptr<Renderer> renderer_;
-  bool fullscreen_ = false;
+  WindowSize windowed_{};  // the size to come back to from fullscreen
   bool pointerInput_ = true;
   bool focused_ = true;
   // Pointer transitions not yet seen by a frame: each is held for one frame, so a press and release

@@ -13,7 +13,6 @@
 #include "engine/platform/paths.h"
 #include "engine/platform/resource_reader.h"
 #include "engine/render/app_pause.h"
-#include "engine/render/back_actions.h"
 #include "engine/render/draw_list.h"
 #include "engine/render/renderer.h"
 #include "engine/render/span_raster.h"

@@ -25,9 +25,13 @@ void SaveStep(const char* step) {
 constexpr const char* kCreate =
     "CREATE TABLE IF NOT EXISTS garage (id INTEGER PRIMARY KEY AUTOINCREMENT, saved_at INTEGER NOT "
     "NULL, vehicle TEXT NOT NULL, paint TEXT NOT NULL, sticker TEXT NOT NULL, rims TEXT NOT NULL, "
-    "picture BLOB NOT NULL, photo TEXT NOT NULL DEFAULT '', wheels TEXT NOT NULL DEFAULT '')";
-// Columns added after the first release; a table made before them gets them on the next Add.
-constexpr const char* kLaterColumns[] = {"photo", "wheels"};
+    "picture BLOB NOT NULL, photo TEXT NOT NULL DEFAULT '', wheels TEXT NOT NULL DEFAULT '', "
+    "stars INTEGER NOT NULL DEFAULT 0)";
+// Columns added after the first release (name, then type and default); a table made before them
+// gets them on the next Add, and reads as their default until then.
+constexpr std::pair<const char*, const char*> kLaterColumns[] = {
+    {"photo", "TEXT NOT NULL DEFAULT ''"}, {"wheels", "TEXT NOT NULL DEFAULT ''"},
+    {"stars", "INTEGER NOT NULL DEFAULT 0"}};
 constexpr const char* kPhotoDir = "garage";
 
 void Fail(sqlite3* db, const std::string& what) {
@@ -55,9 +59,9 @@ std::set<std::string> Columns(sqlite3* db) {
 
 bool AddLaterColumns(sqlite3* db) {
   const std::set<std::string> have = Columns(db);
-  for (const char* c : kLaterColumns)
+  for (const auto& [c, type] : kLaterColumns)
     if (!have.count(c) &&
-        sqlite3_exec(db, ("ALTER TABLE garage ADD COLUMN " + std::string(c) + " TEXT NOT NULL DEFAULT ''").c_str(),
+        sqlite3_exec(db, ("ALTER TABLE garage ADD COLUMN " + std::string(c) + " " + type).c_str(),
                      nullptr, nullptr, nullptr) != SQLITE_OK)
       return false;
   return true;
@@ -167,7 +171,7 @@ bool Add(SettingsStore& store, GarageEntry e) {
   bool ok = sqlite3_exec(db, kCreate, nullptr, nullptr, nullptr) == SQLITE_OK && AddLaterColumns(db) &&
             sqlite3_prepare_v2(db,
                                "INSERT INTO garage (saved_at, vehicle, paint, sticker, rims, "
-                               "picture, wheels) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)",
+                               "picture, wheels, stars) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)",
                                -1, &insert, nullptr) == SQLITE_OK;
   if (ok) {
     sqlite3_bind_int64(insert, 1, e.savedAt);
@@ -180,6 +184,7 @@ bool Add(SettingsStore& store, GarageEntry e) {
     sqlite3_bind_blob(insert, 6, e.picture.empty() ? &kNone : e.picture.data(),
                       static_cast<int>(e.picture.size()), SQLITE_TRANSIENT);
     BindText(insert, 7, e.wheels);
+    sqlite3_bind_int(insert, 8, e.stars >= 0 && e.stars <= 3 ? e.stars : 0);
     ok = sqlite3_step(insert) == SQLITE_DONE;
   }
   sqlite3_finalize(insert);
@@ -239,7 +244,9 @@ std::vector<GarageEntry> List(SettingsStore& store) {
   // photo or wheels column: its washes read as having neither.
   const std::set<std::string> columns = Columns(db);
   std::string later;
-  for (const char* c : kLaterColumns) later += columns.count(c) ? std::string(", ") + c : std::string(", ''");
+  for (const auto& [c, type] : kLaterColumns)
+    later += columns.count(c) ? std::string(", ") + c
+                              : std::string(std::string_view(type).find("INTEGER") == 0 ? ", 0" : ", ''");
   if (sqlite3_prepare_v2(db,
                          ("SELECT id, saved_at, vehicle, paint, sticker, rims, picture" + later +
                           " FROM garage ORDER BY id DESC LIMIT " + std::to_string(kMaxEntries))
@@ -277,6 +284,10 @@ std::vector<GarageEntry> List(SettingsStore& store) {
     if (sqlite3_column_type(s, 8) == SQLITE_TEXT && sqlite3_column_bytes(s, 8) <= kMaxNameBytes &&
         !HasControls(Text(s, 8)))
       e.wheels = Text(s, 8);
+    // The stars are an extra too: anything but 1 to 3 reads as none (a card without stars).
+    if (sqlite3_column_type(s, 9) == SQLITE_INTEGER && sqlite3_column_int64(s, 9) >= 1 &&
+        sqlite3_column_int64(s, 9) <= 3)
+      e.stars = sqlite3_column_int(s, 9);
     out.push_back(std::move(e));
   }
   if (rc != SQLITE_DONE) {

@@ -36,6 +36,7 @@ struct GarageEntry {
   std::string photoFile;
   // How to draw the wheels turning over the picture (Garage_keeper's text; "" when unknown).
   std::string wheels;
+  int stars = 0;  // what the wash earned, 1 to 3 (0: kept before stars, or unknown)
 };
 
 namespace Garage {

@@ -22,7 +22,6 @@
 #include "engine/gfx/sprite.h"
 #include "engine/gfx/sprite_renderer.h"
 #include "engine/render/renderer.h"
-#include "engine/render/back_actions.h"
 #include "engine/settings/garage_table.h"
 #include "engine/settings/settings_store.h"
 #include "engine/ui/graphic.h"
@@ -161,12 +160,6 @@ void Garage_script::Start() {
   if (cw::GameObject* f = Flash.get()) f->SetActive(false);
 }
 
-void Garage_script::OnEnable() {
-  cw::BackActions::Register(*this, [this] { Back_btn(); });
-}
-
-void Garage_script::OnDisable() { cw::BackActions::Unregister(*this); }
-
 cw::Texture* Garage_script::PictureOf(const Kept& k) const {
   return k.picture ? k.picture.get() : placeholder.get();
 }
@@ -193,6 +186,7 @@ void Garage_script::BuildShelf() {
     else
       k.picture = cw::Texture::DecodePng(k.png, label);  // a damaged one says why itself
     k.photoFile = row.photoFile;
+    k.stars = row.stars;
     // "<rim> <x> <y> <r>" per wheel, ";" between them (garage_keeper.h).
     std::stringstream wheels(row.wheels);
     std::string one;
@@ -244,6 +238,14 @@ void Garage_script::BuildShelf() {
     text->alignment = cw::Text::Alignment::kMiddleCenter;
     text->color = kInk;
     text->raycastTarget = false;
+    // The wash's stars over the card's top edge, clear of the picture.
+    for (int s = 0; s < 3 && k.stars > 0; ++s) {
+      cw::GameObject* star = card->CreateChild("Star" + std::to_string(s + 1));
+      MakeRect(*star, {0.5f, 0.5f}, {(s - 1) * 46.f, cardHeight * 0.5f + 6}, {52, 52});
+      auto* image = star->AddComponent<cw::Image>();
+      image->sprite = (s < k.stars ? starSprite : noStarSprite).get();
+      image->raycastTarget = false;
+    }
     k.card = card;
   }
   offset_ = 0;
@@ -630,6 +632,8 @@ void RegisterGarage(cw::Registry& r) {
       .Field("Flash", &Garage_script::Flash)
       .Field("Shutter", &Garage_script::Shutter)
       .Field("cardSprite", &Garage_script::cardSprite)
+      .Field("starSprite", &Garage_script::starSprite)
+      .Field("noStarSprite", &Garage_script::noStarSprite)
       .Field("placeholder", &Garage_script::placeholder)
       .Field("paradeTrack", &Garage_script::paradeTrack)
       .Field("garageTrack", &Garage_script::garageTrack)

@@ -51,6 +51,8 @@ class Garage_script : public cw::Behaviour {
   cw::Handle<cw::GameObject> Flash;         // a white full-screen image, inactive at rest
   cw::Handle<cw::GameObject> Shutter;       // its AudioSource plays the shutter
   cw::Handle<cw::Sprite> cardSprite;        // the card behind each picture
+  cw::Handle<cw::Sprite> starSprite;        // a star the wash earned, on its card
+  cw::Handle<cw::Sprite> noStarSprite;      // and one it did not
   cw::Handle<cw::Texture> placeholder;      // shown for a missing or damaged picture
   cw::Handle<cw::AudioClip> paradeTrack;
   cw::Handle<cw::AudioClip> garageTrack;    // played again when the parade is over
@@ -71,8 +73,6 @@ class Garage_script : public cw::Behaviour {
 
   void Start() override;
   void Update() override;
-  void OnEnable() override;
-  void OnDisable() override;
 
   // Button operations.
   void Back_btn();
@@ -110,6 +110,7 @@ class Garage_script : public cw::Behaviour {
     std::string photoFile;                   // the full photo ("" when the wash has none)
     bool photoFailed = false;                // it could not be read (said once)
     std::vector<Wheel> wheels;
+    int stars = 0;  // 0: kept before stars, none shown
     cw::Handle<cw::GameObject> card;
   };
   struct Photo {

@@ -8,7 +8,6 @@
 #include "engine/core/tween.h"
 #include "engine/gfx/sprite.h"
 #include "engine/gfx/sprite_renderer.h"
-#include "engine/render/back_actions.h"
 #include "engine/log/log.h"
 #include "engine/platform/application.h"
 #include "engine/platform/process_state.h"
@@ -340,11 +339,5 @@ void MainMenu_Script::OpenLink(const std::string& url, const char* field) {
 void MainMenu_Script::LogEvent(const char* action) {
   FirebaseManager::Instance()->LogFirebaseEvent(kScreen, action, 0);
 }
-
-void MainMenu_Script::OnEnable() {
-  cw::BackActions::Register(*this, [this] { Quit_fun(); });
-}
-
-void MainMenu_Script::OnDisable() { cw::BackActions::Unregister(*this); }
 
 void MainMenu_Script::Garage_btn() { OpenGarage(); }

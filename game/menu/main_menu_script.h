@@ -53,9 +53,6 @@ class MainMenu_Script : public cw::Behaviour {
   std::string privacyPolicyUrl;
 
   void Start() override;
-  // The back key opens the quit popup while the menu is up.
-  void OnEnable() override;
-  void OnDisable() override;
   void ShowBannerFunction();
 
   void play_btn();

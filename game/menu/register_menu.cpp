@@ -1,3 +1,5 @@
+#include "game/menu/collection_progress.h"
+#include "game/menu/haptics_toggle.h"
 #include "game/menu/register_menu.h"
 
 #include "engine/core/reflect.h"
@@ -12,6 +14,8 @@
 
 void RegisterMenuComponents(cw::Registry& r) {
   RegisterSoundToggle(r);
+  RegisterHapticsToggle(r);
+  RegisterCollectionProgress(r);
   RegisterShowcaseMenu(r);
   RegisterShowcaseBox(r);
   RegisterGarage(r);

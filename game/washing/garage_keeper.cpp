@@ -14,6 +14,7 @@
 #include "engine/settings/garage_table.h"
 #include "engine/settings/settings_store.h"
 #include "game/canvas/render_texture_painter.h"
+#include "game/core/collection.h"
 #include "game/core/game_manager.h"
 #include "game/washing/photo_camera.h"
 
@@ -91,6 +92,7 @@ bool Garage_keeper::Keep(GameObject& car) {
     entry.wheels = Wheels(car, frame);
   }
   if (entry.photo.empty()) Fail("no photo of the " + entry.vehicle + "; kept with its card picture only");
+  entry.stars = StarsFor(WashRecord::Current());
   return cw::Garage::Add(*store, std::move(entry));
 }
 

@@ -245,10 +245,15 @@ def mud(i, position):
 
 
 # Paint and sticker canvases: the layer keeps what was painted, the stroke canvas holds one frame's
-# stroke. Both are sized from the vehicle-sized first choice and sit centred on the body, so the
-# layer's full-size redraw through the stroke canvas covers the layer exactly. Children 0 and 1 are
-# the layer and the stroke (the panels scale both). Stickers go over paint, faces over both.
-SCRIBBLE_BRUSH = {"Paint": 1.0, "Sticker": 1.5}
+# stroke. Both are made at the size of the largest vehicle picture and sit centred on the body, so
+# the layer's full-size redraw through the stroke canvas covers the layer exactly; the panels scale
+# them down to the chosen vehicle's body (scribble_fit), so no vehicle's paint or stickers are
+# drawn from fewer texels than its screen pixels. Children 0 and 1 are the layer and the stroke
+# (the panels scale both). Stickers go over paint, faces over both.
+SCRIBBLE_SIZE = [max(v["art"]["size"][k] for v in VEHICLES) for k in (0, 1)]
+# Pen sizes in canvas texels, so a stroke on the default vehicle is as wide as its texels are.
+SCRIBBLE_BRUSH = {k: round(b * SCRIBBLE_SIZE[0] / DEFAULT["art"]["size"][0], 3)
+                  for k, b in {"Paint": 1.0, "Sticker": 1.5}.items()}
 
 
 def scribble_canvas(canvas_name, kind, tool_name, pictures, vehicle_name):
@@ -258,7 +263,8 @@ def scribble_canvas(canvas_name, kind, tool_name, pictures, vehicle_name):
     def rtp(paint_type):
         return {"type": "RenderTexturePainter", "paintType": paint_type, "penTex": PENS["pen"],
                 "m_sourceTex": first, "brushScale": SCRIBBLE_BRUSH[kind], "isAutoInit": True,
-                "m_SortingOrder": order}
+                "useSourceTexSize": False, "m_canvasWidth": SCRIBBLE_SIZE[0],
+                "m_canvasHeight": SCRIBBLE_SIZE[1], "m_SortingOrder": order}
 
     stroke = f"Car_obj/{canvas_name}/{kind}_stroke"
     layer = obj(f"{kind}_layer", [rtp("None"),
@@ -315,9 +321,9 @@ def vehicle(cut):
 
 
 def scribble_fit(v, key):
-    # The paint and sticker canvases are sized by the default vehicle's first picture; the panels
-    # scale them by these to the chosen vehicle's body, so its own pictures lie on it.
-    w0, h0 = DEFAULT["art"]["size"]
+    # The paint and sticker canvases are SCRIBBLE_SIZE; the panels scale them by these to the
+    # chosen vehicle's body, so its own pictures lie on it.
+    w0, h0 = SCRIBBLE_SIZE
     w, h = v["art"]["size"]
     sx, sy = placement(v, key)
     return [round(sx * w / w0, 4), round(sy * h / h0, 4)]
@@ -734,6 +740,41 @@ def washing_scene():
     ]
 
 
+def celebration():
+    """The payoff at the finish (Finish_celebration): three star slots at the top, a banner by
+    the score under them, confetti over the road and a note when the stars unlocked an item. Its
+    canvas sits under the photo canvas, so the camera's flash still whitens everything."""
+    slots = []
+    for k, (x, y, size) in enumerate(((-200, -190, 170), (0, -170, 210), (200, -190, 170)), start=1):
+        slots.append(obj(f"Star ({k})", [rect((0.5, 1), (x, y), (size, size))], [
+            obj("Empty", [rect((0.5, 0.5), (0, 0), (size, size)),
+                          {"type": "Image", "sprite": "UI/star_empty", "raycastTarget": False}]),
+            obj("Lit", [rect((0.5, 0.5), (0, 0), (size, size)),
+                        {"type": "Image", "sprite": "UI/star_filled", "raycastTarget": False}])],
+            active=False))
+    banners = [obj(f"Banner ({k})", [rect((0.5, 1), (0, -390), (990, 171)),
+                                     {"type": "Image", "sprite": f"UI/banner_{k}", "raycastTarget": False}],
+                   active=False) for k in (1, 2, 3)]
+    note = obj("Unlock_note", [rect((0.5, 1), (0, -540), (684, 108)),
+                               {"type": "Image", "sprite": "UI/unlock_note", "raycastTarget": False}],
+               active=False)
+    rain = [burst(f"Confetti {side} ({k})", [FINISH_CAMERA_X + x, 5.8], "Particles/confetti", 22, c,
+                  direction=270, spread=50, speed=(2, 5), radius=2.0)
+            for side, x in (("left", -5.5), ("right", 5.5)) for k, c in CONFETTI.items()]
+    script = {"type": "Finish_celebration",
+              "Stars": [f"Celebration_Canvas/Star ({k})" for k in (1, 2, 3)],
+              "Banners": [f"Celebration_Canvas/Banner ({k})" for k in (1, 2, 3)],
+              "Confetti": "Celebration/Confetti", "UnlockNote": "Celebration_Canvas/Unlock_note",
+              "StarSound": "Celebration/Star_sound", "CheerSound": "Celebration/Cheer_sound",
+              # After the curtains have opened (0.9 s).
+              "firstStarSeconds": 1.0, "starSeconds": 0.45, "bannerSeconds": 2.5}
+    return [obj("Celebration", [script], [
+                obj("Confetti", children=rain),
+                obj("Star_sound", [scene_audio.source("Sounds/star")]),
+                obj("Cheer_sound", [scene_audio.source("Sounds/cheer")])]),
+            canvas("Celebration_Canvas", 5, slots + banners + [note])]
+
+
 def finish_scene():
     script = {"type": "Finish_script", "Transition_Scene": "Transition_Scene",
               "Finish_Scene": "Finish_Scene", "Loading_obj": "Loading_Canvas/Loading_Screen"}
@@ -742,6 +783,7 @@ def finish_scene():
         obj("Finish", [script]),
         # The wash that has just ended goes into the player's garage.
         obj("Garage", [{"type": "Garage_keeper"}]),
+        *celebration(),
         obj("Finish_Scene", children=[road(FINISH_CAMERA_X)]),
         # Centred on the camera for the flash; the curtains are a screen canvas of their own.
         obj("Transition_Scene", children=[

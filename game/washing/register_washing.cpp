@@ -1,7 +1,9 @@
 #include "game/washing/register_washing.h"
 
+#include "game/washing/collection_panel.h"
 #include "game/washing/contacts.h"
 #include "game/washing/drag.h"
+#include "game/washing/finish_celebration.h"
 #include "game/washing/finish_script.h"
 #include "game/washing/garage_keeper.h"
 #include "game/washing/guide_hand.h"
@@ -13,6 +15,8 @@
 void RegisterWashingComponents(cw::Registry& r) {
   RegisterWashingScene(r);
   RegisterFinishScript(r);
+  RegisterFinishCelebration(r);
+  RegisterCollectionPanel(r);
   RegisterDrag(r);
   RegisterContacts(r);
   RegisterGuideHand(r);

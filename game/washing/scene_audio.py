@@ -79,6 +79,17 @@ def sound_button(path):
         {"type": "SoundToggle", "onSprite": "UI/sound_on", "offSprite": "UI/sound_off"}]}
 
 
+def vibrate_button(path):
+    """The vibration switch, under the speaker button."""
+    a = (1, 1)
+    return {"name": "Vibrate_btn", "components": [
+        {"type": "RectTransform", "anchorMin": list(a), "anchorMax": list(a), "pivot": [0.5, 0.5],
+         "sizeDelta": [SOUND_BUTTON_SIZE, SOUND_BUTTON_SIZE], "anchoredPosition": [-100, -240]},
+        {"type": "Image", "sprite": "UI/vibrate_on"},
+        {"type": "Button", "onClick": [{"target": path, "component": "HapticsToggle", "op": "Toggle"}]},
+        {"type": "HapticsToggle", "onSprite": "UI/vibrate_on", "offSprite": "UI/vibrate_off"}]}
+
+
 def dress_cut(objects):
     objects += [click_source(), music(MUSIC_WASH)]
     add_clicks(objects)
@@ -97,9 +108,10 @@ def dress_washing(objects):
                                  "watch": {"object": path, "component": "BlinkAnimation"}}]
     canvas_path, canvas = find(objects, "WashScene/Canvas")
     # With the other controls, so the dimming screen, the panels over it and the camera's flash
-    # (later in the canvas) are drawn over it.
+    # (later in the canvas) are drawn over them.
     children = canvas["children"]
     dim = next(i for i, c in enumerate(children) if c["name"] == "Dark_screen")
+    children.insert(dim, vibrate_button(canvas_path + "/Vibrate_btn"))
     children.insert(dim, sound_button(canvas_path + "/Sound_btn"))
     objects += [{"name": "Stage_sound", "components": [source("Sounds/sparkle")]}, music(MUSIC_WASH)]
     add_clicks(objects)

@@ -12,11 +12,35 @@ own picture to the tip of the tool that will lay it down (the brush's bristles i
 own image, whose name the controller loads under "Rims/".
 """
 
+import json
+import re
+import sys
+from pathlib import Path
+
+
+def load_collection():
+    root = Path(__file__).resolve().parents[2]
+    for i, a in enumerate(sys.argv):  # the tree make_scenes.py writes (--root)
+        if a == "--root" and i + 1 < len(sys.argv):
+            root = Path(sys.argv[i + 1])
+    data = json.loads(re.sub(r"//[^\n]*", "", (root / "assets/art/collection.json").read_text()))
+    out = {"paint": [], "sticker": [], "rim": []}
+    for item in data["items"]:
+        out[item["kind"]].append(item["id"])
+    return out
+
+
 PAINTS = 10
 STICKERS = 8
 RIMS = 8
+# The collection's items (assets/art/collection.json) follow the free ones in each panel, locked.
+COLLECTION = load_collection()
+OFFER = "WashScene/Canvas/Offer"
 PANEL_SIZE = (1200, 760)
 SCRIBBLE = "ScribbleImageController"
+# Every paint, sticker and rim choice also tells the wash's score that the vehicle was customised
+# (a star at the finish), after the choice's own operations.
+CUSTOMISED = {"target": "WashScene/Reward", "component": "StageReward", "op": "Customised"}
 TIP = "ToolTip"
 
 
@@ -55,8 +79,9 @@ def _obj(name, components, children=(), scale=None):
     return o
 
 
-def _grid(count, columns, spacing):
+def _grid(count, columns, spacing, spacing_y=None):
     """Centres of a grid in the panel body, under the title band."""
+    spacing_y = spacing if spacing_y is None else spacing_y
     rows = (count + columns - 1) // columns
     body_centre = -60  # the title band takes the top 130 of the panel's 760
     out = []
@@ -64,9 +89,31 @@ def _grid(count, columns, spacing):
         row, col = divmod(k, columns)
         in_row = min(columns, count - row * columns)
         x = (col - (in_row - 1) / 2) * spacing
-        y = body_centre + ((rows - 1) / 2 - row) * spacing
+        y = body_centre + ((rows - 1) / 2 - row) * spacing_y
         out.append((round(x, 2), round(y, 2)))
     return out
+
+
+def _number(item):
+    """11 for "paint_11": the picture number the item's art carries."""
+    return int(item.rsplit("_", 1)[1])
+
+
+def _choice(name, pos, size, picture, bindings, item=None, panel_path=None, slot=None):
+    """A choice button: a free one runs its bindings when pressed; a collection item's button runs
+    them only once unlocked (Collection_item), and opens the offer while locked, under its lock."""
+    if item is None:
+        inner = _obj(name, [_rect((0, 0) if slot else pos, size), _image(picture), _button(*bindings)])
+    else:
+        path = f"{panel_path}/{name} slot/{name}" if slot else f"{panel_path}/{name}"
+        lock = _obj("Lock", [_rect((size[0] * 0.3, -size[1] * 0.3), (80, 80)), _image("UI/lock", raycast=False)])
+        inner = _obj(name, [_rect((0, 0) if slot else pos, size), _image(picture),
+                            _button(_binding(path, "Press", "Collection_item")),
+                            {"type": "Collection_item", "item": item, "Lock": f"{path}/Lock",
+                             "Offer": OFFER, "onUnlocked": list(bindings)}], [lock])
+    if not slot:
+        return inner
+    return _obj(name + " slot", [_rect(pos, slot), _image("UI/slot", raycast=False)], [inner])
 
 
 def _panel(name, picture, choices, close_name, close_op, controller):
@@ -75,11 +122,6 @@ def _panel(name, picture, choices, close_name, close_op, controller):
     # Closed until the controller opens it.
     return _obj(name, [_rect((0, 0), PANEL_SIZE), _image(picture)], choices + [close],
                 scale=[0, 0, 0])
-
-
-def _slot(name, pos, inner):
-    """A choice on a slot frame; the frame itself does not take the press."""
-    return _obj(name + " slot", [_rect(pos, (200, 200)), _image("UI/slot", raycast=False)], [inner])
 
 
 def _walk(node, path):
@@ -101,39 +143,77 @@ def find_scribble_target(root, canvas_name):
     return None
 
 
+CANVAS = "WashScene/Canvas"
+
+
 def paint_panel(vehicle_name, controller, target, tip):
     choices = []
-    for k, pos in enumerate(_grid(PAINTS, 5, 215), start=1):
+    numbers = list(range(1, PAINTS + 1)) + [_number(i) for i in COLLECTION["paint"]]
+    items = [None] * PAINTS + COLLECTION["paint"]
+    name = f"Paint_panel ({vehicle_name})"
+    for k, item, pos in zip(numbers, items, _grid(len(numbers), 5, 190)):
         bind = [_binding(target, "ChangeScribbleTexture1", SCRIBBLE,
                          f"Paints/{vehicle_name}/paint_{k}"),
-                _binding(tip, "Show", TIP, f"Props/paint_tip_{k}")] if target else []
-        choices.append(_slot(f"Paint ({k})", pos, _obj(
-            f"Paint ({k})", [_rect((0, 0), (150, 150)), _image(f"Paints/paint_{k}"), _button(*bind)])))
-    return _panel(f"Paint_panel ({vehicle_name})", "UI/panel_paint", choices,
-                  f"PClose ({vehicle_name})", "PClose_btn", controller)
+                _binding(tip, "Show", TIP, f"Props/paint_tip_{k}"), CUSTOMISED] if target else []
+        choices.append(_choice(f"Paint ({k})", pos, (135, 135), f"Paints/paint_{k}", bind, item,
+                               f"{CANVAS}/{name}", slot=(175, 175)))
+    return _panel(name, "UI/panel_paint", choices, f"PClose ({vehicle_name})", "PClose_btn", controller)
 
 
 def sticker_panel(vehicle_name, controller, target, tip):
     choices = []
-    for k, pos in enumerate(_grid(STICKERS, 4, 240), start=1):
+    numbers = list(range(1, STICKERS + 1)) + [_number(i) for i in COLLECTION["sticker"]]
+    items = [None] * STICKERS + COLLECTION["sticker"]
+    name = f"Sticker_panel ({vehicle_name})"
+    for k, item, pos in zip(numbers, items, _grid(len(numbers), 4, 235, 190)):
         bind = [_binding(target, "ChangeScribbleTexture", SCRIBBLE,
                          f"Stickers/{vehicle_name}/sticker_{k}"),
-                _binding(tip, "Show", TIP, f"Stickers/sticker_{k}")] if target else []
+                _binding(tip, "Show", TIP, f"Stickers/sticker_{k}"), CUSTOMISED] if target else []
         # The sticker pictures bring their own frame.
-        choices.append(_obj(f"Sticker ({k})", [_rect(pos, (190, 190)),
-                                               _image(f"Stickers/sticker_{k}"), _button(*bind)]))
-    return _panel(f"Sticker_panel ({vehicle_name})", "UI/panel_stickers", choices,
-                  f"SClose ({vehicle_name})", "SClose_btn", controller)
+        choices.append(_choice(f"Sticker ({k})", pos, (170, 170), f"Stickers/sticker_{k}", bind, item,
+                               f"{CANVAS}/{name}"))
+    return _panel(name, "UI/panel_stickers", choices, f"SClose ({vehicle_name})", "SClose_btn", controller)
 
 
 def wheel_panel(controller):
     choices = []
-    for k, pos in enumerate(_grid(RIMS, 4, 240), start=1):
+    numbers = list(range(1, RIMS + 1)) + [_number(i) for i in COLLECTION["rim"]]
+    items = [None] * RIMS + COLLECTION["rim"]
+    for k, item, pos in zip(numbers, items, _grid(len(numbers), 4, 235, 190)):
         # The rim's name is read from this image's sprite when the button is pressed.
-        choices.append(_slot(f"Rim ({k})", pos, _obj(
-            f"Rim ({k})", [_rect((0, 0), (160, 160)), _image(f"Rims/rim_{k}"),
-                       _button(_binding(controller, "Wheel_selection"))])))
+        choices.append(_choice(f"Rim ({k})", pos, (150, 150), f"Rims/rim_{k}",
+                               [_binding(controller, "Wheel_selection"), CUSTOMISED], item,
+                               f"{CANVAS}/Wheel_panel", slot=(175, 175)))
     return _panel("Wheel_panel", "UI/panel_wheels", choices, "WClose", "WClose_btn", controller)
+
+
+def offer(controller):
+    """The offer of a locked item, over the open panel: its picture, how to unlock it, and a button
+    that shows a rewarded ad; with the listener that hands the ad's reward to it."""
+    popup = "WashScene/Canvas/Offer/Offer_popup"
+    text = lambda name, pos, size, words, font: _obj(name, [  # noqa: E731
+        _rect(pos, size), {"type": "Text", "text": words, "fontSize": font, "alignment": "MiddleCenter",
+                           "color": [0.2, 0.16, 0.3, 1], "raycastTarget": False}])
+    body = _obj("Offer_popup", [_rect((0, 0), (900, 640))], [
+        # Dims the open panel behind and takes its presses while the offer is up.
+        _obj("Offer_dim", [_rect((0, 0), (1920, 1080)), _image("UI/dim_screen")]),
+        _obj("Offer_panel", [_rect((0, 0), (900, 640)), _image("UI/panel_offer", raycast=False)]),
+        _obj("Picture", [_rect((0, 115), (190, 190)), _image("Rims/rim_9", raycast=False)]),
+        text("Prompt", (0, -25), (760, 60), "Watch an ad to unlock", 46),
+        text("Stars_text", (0, -80), (760, 50), "or earn 3 more stars", 34),
+        _obj("Watch_btn", [_rect((0, -175), (400, 140)), _image("UI/watch_ad"),
+                           _button(_binding("WashScene/Canvas/Offer", "Watch", "Collection_offer"))]),
+        text("NoAd_note", (0, -262), (760, 40), "No ad is ready yet - try again in a moment", 28),
+        _obj("Offer_close", [_rect((398, 268), (100, 100)), _image("UI/close"),
+                             _button(_binding("WashScene/Canvas/Offer", "Close", "Collection_offer"))]),
+    ])
+    return _obj("Offer", [{"type": "RectTransform"},
+                          {"type": "Collection_offer", "Popup": popup, "Picture": f"{popup}/Picture",
+                           "StarsText": f"{popup}/Stars_text", "WatchButton": f"{popup}/Watch_btn",
+                           "NoAdNote": f"{popup}/NoAd_note", "Listener": "WashScene/Canvas/Offer"},
+                          {"type": "Reward_listener", "onReward": [
+                              _binding("WashScene/Canvas/Offer", "Rewarded", "Collection_offer")]}],
+                [body])
 
 
 def bar_buttons(controller):
@@ -141,8 +221,10 @@ def bar_buttons(controller):
     spots = (("Paint_btn", "UI/paint", -230, "Panelopen_fun"),
              ("Sticker_btn", "UI/stickers", 0, "Sticker_Panel"),
              ("Wheel_btn", "UI/wheels", 230, "Wheel_panel"))
+    # Opening a panel also asks for a rewarded ad, for the offer of a locked item.
+    prepare = _binding("WashScene/Canvas/Offer", "Prepare", "Collection_offer")
     return [_obj(name, [_rect((x, 0), (160, 160)), _image(picture),
-                        _button(_binding(controller, op))])
+                        _button(_binding(controller, op), prepare)])
             for name, picture, x, op in spots]
 
 
@@ -154,6 +236,7 @@ def panels(vehicle_names, controller, vehicle_root, paint_tip, sticker_tip):
     out = [paint_panel(n, controller, paint_target, paint_tip) for n in vehicle_names]
     out += [sticker_panel(n, controller, sticker_target, sticker_tip) for n in vehicle_names]
     out.append(wheel_panel(controller))
+    out.append(offer(controller))  # last: over every panel
     return out
 
 

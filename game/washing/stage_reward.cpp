@@ -8,6 +8,9 @@
 #include "engine/core/tween.h"
 #include "engine/log/log.h"
 #include "engine/particles/particle_system.h"
+#include "engine/platform/haptics.h"
+#include "game/core/collection.h"
+#include "game/core/game_manager.h"
 #include "game/washing/washing_scene_script.h"
 
 namespace {
@@ -23,6 +26,10 @@ void PlayAll(cw::GameObject& o) {
 }
 
 }  // namespace
+
+void StageReward::Start() { WashRecord::Begin(GameManager::Instance().Car_Name); }
+
+void StageReward::Customised() { WashRecord::Current().customised = true; }
 
 void StageReward::LateUpdate() {
   Washing_Scene_script* w = controller.get();
@@ -40,7 +47,9 @@ void StageReward::LateUpdate() {
     rewarded_[s] = true;
     MarkDone(s);
     burst = true;
+    cw::Haptics::Play(40, 0.6f, "stage end");
   }
+  WashRecord::Current().stagesByPlayer = ended[0] && ended[1] && ended[2];
   if (burst) Burst(stageBurst, "stageBurst");
   if (!clean_ && w->finishPasses() >= 1) {
     clean_ = true;
@@ -78,5 +87,6 @@ void RegisterStageReward(cw::Registry& r) {
       .Field("doneMarks", &StageReward::doneMarks)
       .Field("stageBurst", &StageReward::stageBurst)
       .Field("cleanBurst", &StageReward::cleanBurst)
-      .Field("markPopSeconds", &StageReward::markPopSeconds);
+      .Field("markPopSeconds", &StageReward::markPopSeconds)
+      .Op("Customised", &StageReward::Customised);
 }

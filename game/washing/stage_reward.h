@@ -6,6 +6,11 @@
 // It only watches the controller's state after the frame's updates, sequences and tweens, so the
 // stage ends and the finish sequence keep their own steps and timings, and the reward shows in
 // the same frame as the stage end.
+//
+// It also keeps the score of the wash under way (WashRecord, game/core/collection.h): begun when
+// the scene starts, the stages the player finished, and whether a paint, sticker or rim was chosen
+// (Customised, bound after each choice's own operations in the scene data). Each stage end is a
+// short vibration too.
 
 #include <array>
 #include <vector>
@@ -30,7 +35,10 @@ class StageReward : public cw::Behaviour {
   cw::Handle<cw::GameObject> cleanBurst;
   float markPopSeconds = 0.3f;
 
+  void Start() override;
   void LateUpdate() override;
+  // Button operation: a paint, a sticker or a rim was chosen.
+  void Customised();
 
   bool rewarded(int stage) const { return stage >= 0 && stage < kStages && rewarded_[stage]; }
   bool cleanRewarded() const { return clean_; }

@@ -5,13 +5,11 @@
 
 #include "engine/anim/animator.h"
 #include "engine/audio/audio_source.h"
-#include "engine/core/clickable.h"
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
 #include "engine/core/physics.h"
 #include "engine/core/reflect.h"
 #include "engine/core/tween.h"
-#include "engine/render/back_actions.h"
 #include "engine/gfx/sprite_fade.h"
 #include "engine/gfx/sprite_renderer.h"
 #include "engine/gfx/texture.h"
@@ -116,20 +114,6 @@ void LoadWashingSceneNow() {
 // --- arrival ------------------------------------------------------------------------------------
 
 void Washing_Scene_script::Start() { StartSequence(Arrive()); }
-
-void Washing_Scene_script::OnEnable() {
-  if (GameManager::Instance().Scene_Name != Route::kWashing) return;
-  cw::BackActions::Register(*this, [] {
-    if (GameObject* back = GameObject::Find("Back_btn"))
-      for (const auto& c : back->components())
-        if (auto* button = dynamic_cast<cw::Clickable*>(c.get())) {
-          button->Click();  // a greyed or disabled Back ignores it, as it ignores a finger
-          return;
-        }
-  });
-}
-
-void Washing_Scene_script::OnDisable() { cw::BackActions::Unregister(*this); }
 
 cw::Sequence Washing_Scene_script::Arrive() {
   const std::string& route = GameManager::Instance().Scene_Name;

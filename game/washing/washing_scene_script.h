@@ -100,9 +100,6 @@ class Washing_Scene_script : public cw::Behaviour, public LayerListener {
 
   // The start is a sequence: one branch per route.
   void Start() override;
-  // In the washing scene the back key presses the on-screen Back button (when it can be pressed).
-  void OnEnable() override;
-  void OnDisable() override;
   // Brings the Next button in once, when the three wash stages have ended.
   void Update() override;
 

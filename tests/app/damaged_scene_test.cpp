@@ -15,7 +15,7 @@
 #include "engine/core/time.h"
 #include "engine/harness/harness.h"
 #include "engine/platform/application.h"
-#include "engine/render/back_actions.h"
+#include "engine/render/back_key.h"
 #include "engine/settings/player_prefs.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/rect_transform.h"
@@ -143,7 +143,7 @@ TEST_P(DamagedScene, OneErrorLineThenANoticeWhoseButtonLeadsOnAndNothingIsTriedA
     Tap(*button);
     EXPECT_TRUE(cw::Application::quitRequested()) << "Quit quits";
     cw::Application::ResetQuit();
-    ASSERT_TRUE(cw::BackActions::Invoke());
+    ASSERT_TRUE(cw::BackKey::Press());
     h.Step();
     EXPECT_TRUE(cw::Application::quitRequested()) << "and so does the back key";
   } else {

@@ -29,6 +29,8 @@
 #include "engine/settings/player_prefs.h"
 #include "engine/settings/settings_store.h"
 #include "engine/ui/event_system.h"
+#include "engine/platform/haptics.h"
+#include "game/core/collection.h"
 #include "game/core/game_manager.h"
 #include "game/core/scenes.h"
 #include "game/core/task_handler.h"
@@ -133,6 +135,15 @@ const std::vector<Piece>& Pieces() {
        [] { TaskHandler::AddTask(100, false, [] {}); }},
       {"Main menu app-open ad", [] { return std::to_string(MainMenu_Script::showAppOpen()); },
        [] { MainMenu_Script::showAppOpen() = false; }},  // as after the first menu visit
+      {"Haptics", [] { return std::to_string(Haptics::enabled()) + "/" + std::to_string(Haptics::Record().size()); },
+       [] {
+         Haptics::SetEnabled(!Haptics::enabled());
+         Haptics::SetPlayer([](const Haptics::Pulse&) {});
+         Haptics::Play(10, 1, "probe");
+       }},
+      {"Collection",
+       [] { return std::to_string(WashRecord::Current().washing) + WashRecord::Current().vehicle; },
+       [] { WashRecord::Begin("probe"); }},
   };
   return pieces;
 }
@@ -142,7 +153,7 @@ const std::vector<Piece>& Pieces() {
 const std::set<std::string> kUnreadable = {
     "Runtime",          "Engine",          "Renderer",       "Event systems",        "Graphics",
     "Graphics span fill", "Texture prefetcher", "Fonts",      "Scribble views",       "Particle seeds",
-    "Paths",            "Back actions",    "MAX ad units",   "Brush particle hook",  "GenericSingletonClass",
+    "Paths",            "Back key",        "MAX ad units",   "Brush particle hook",  "GenericSingletonClass",
     "Open pictures",    "World pass renderer kinds",
 };
 

@@ -62,8 +62,10 @@ std::string PaintDefs(int k, const std::string& id);  // <defs> content for pain
 std::string PaintFill(int k, const std::string& id);  // fill value ("#..." or "url(#...)")
 std::string PaintExtras(int k, double x, double y, double w, double h);  // flames etc.
 std::string Decal(int k, double cx, double cy, double size);  // sticker k centred, ~size wide
-inline constexpr int kPaintCount = 10;
-inline constexpr int kStickerCount = 8;
-inline constexpr int kRimCount = 8;
+// Each kind's pictures: the free ones first (10 paints, 8 stickers, 8 rims), then the collection's
+// (assets/art/collection.json), which the panels show locked until stars or an ad unlock them.
+inline constexpr int kPaintCount = 13;
+inline constexpr int kStickerCount = 11;
+inline constexpr int kRimCount = 11;
 
 }  // namespace cw::assetgen

@@ -88,6 +88,28 @@ std::string Rim(int k) {
              " transform=\"rotate(" + N(i * 60) + ")\"/>";
       s += Circ(0, 0, 12, "#ffd93b", Stroke(3));
       break;
+    case 9:  // rainbow ring
+      s += Circ(0, 0, 46, "#ffffff", Stroke());
+      for (int i = 0; i < 6; ++i)
+        s += "<path d=\"M0,0 L" + P(44 * std::cos(Rad(i * 60)), 44 * std::sin(Rad(i * 60))) +
+             " A44,44 0 0 1 " + P(44 * std::cos(Rad(i * 60 + 60)), 44 * std::sin(Rad(i * 60 + 60))) +
+             "Z\" fill=\"" + kSolid[i] + "\"/>";
+      s += Circ(0, 0, 20, "#ffffff", Stroke(3)) + Circ(0, 0, 8, "#c9ced8");
+      break;
+    case 10:  // neon turbine
+      s += Circ(0, 0, 46, "#2a1f5c", Stroke()) + Circ(0, 0, 40, "#150f33");
+      for (int i = 0; i < 12; ++i)
+        s += "<path d=\"M0,-10 Q14,-22 8,-40 L-2,-40 Q4,-24 -6,-10Z\" fill=\"#c86bff\"" + Stroke(2) +
+             " transform=\"rotate(" + N(i * 30) + ")\"/>";
+      s += Circ(0, 0, 12, "#4df2ff", Stroke(3));
+      break;
+    case 11:  // gold spinner with rubies
+      s += Circ(0, 0, 46, "#ffcf4a", Stroke()) + Circ(0, 0, 40, "#e0a91f");
+      s += spokes(4, 20, 10, 42, "#fff0a8") + Circ(0, 0, 17, "#fff0a8", Stroke(3));
+      for (int i = 0; i < 4; ++i)
+        s += Circ(30 * std::cos(Rad(i * 90 + 45)), 30 * std::sin(Rad(i * 90 + 45)), 5.5, "#e8233a",
+                  Stroke(2));
+      break;
     default:  // white hubcap with bolts
       s += Circ(0, 0, 46, "#ffffff", Stroke()) + Circ(0, 0, 30, "#e9edf5", Stroke(3));
       for (int i = 0; i < 5; ++i) {
@@ -131,6 +153,21 @@ std::string PaintDefs(int k, const std::string& id) {
              N((i + 1) / 6.0) + "\" stop-color=\"" + c[i] + "\"/>";
       return g + "</linearGradient>";
     }
+    case 11:  // gold leaf
+      return "<linearGradient id=\"" + id +
+             "\" x1=\"0\" y1=\"0\" x2=\"1\" y2=\"1\"><stop offset=\"0\" stop-color=\"#fff1a8\"/>"
+             "<stop offset=\"0.45\" stop-color=\"#f2b825\"/><stop offset=\"0.55\" "
+             "stop-color=\"#ffe066\"/><stop offset=\"1\" stop-color=\"#b87d0c\"/></linearGradient>";
+    case 12:  // candy checks
+      return "<pattern id=\"" + id +
+             "\" width=\"64\" height=\"64\" patternUnits=\"userSpaceOnUse\">"
+             "<rect width=\"64\" height=\"64\" fill=\"#7be0d6\"/><rect width=\"32\" height=\"32\" "
+             "fill=\"#ffffff\"/><rect x=\"32\" y=\"32\" width=\"32\" height=\"32\" "
+             "fill=\"#ffffff\"/></pattern>";
+    case 13:  // night sky (stars drawn over it by PaintExtras)
+      return "<linearGradient id=\"" + id +
+             "\" x1=\"0\" y1=\"0\" x2=\"1\" y2=\"1\"><stop offset=\"0\" stop-color=\"#7a3cff\"/>"
+             "<stop offset=\"1\" stop-color=\"#1c1466\"/></linearGradient>";
     default:
       return "";
   }
@@ -142,6 +179,17 @@ std::string PaintFill(int k, const std::string& id) {
 }
 
 std::string PaintExtras(int k, double x, double y, double w, double h) {
+  if (k == 13) {
+    // Little stars scattered over the night sky, the same ones wherever the box is.
+    std::string s;
+    const double spots[][3] = {{0.12, 0.2, 0.05}, {0.35, 0.55, 0.035}, {0.6, 0.18, 0.045},
+                               {0.82, 0.62, 0.05}, {0.25, 0.85, 0.04}, {0.7, 0.88, 0.03},
+                               {0.5, 0.38, 0.03}, {0.9, 0.3, 0.035}};
+    for (const auto& p : spots)
+      s += "<path d=\"" + StarPath(x + w * p[0], y + h * p[1], std::min(w, h) * p[2] * 2,
+                                    std::min(w, h) * p[2], 5) + "\" fill=\"#fff3a0\"/>";
+    return s;
+  }
   if (k != 9) return "";
   // Hot-rod flames licking back from the front (right) end.
   std::string s;
@@ -207,6 +255,25 @@ std::string Decal(int k, double cx, double cy, double size) {
       g += "<circle cx=\"0\" cy=\"0\" r=\"46\" fill=\"#3d8bff\"/><circle cx=\"0\" cy=\"0\" "
            "r=\"34\" fill=\"#ffffff\"/>";
       g += "</g>" + Text("7", cx, cy + size * 0.2, size * 0.56, "#3d8bff") + "<g>";
+      break;
+    case 9:  // rainbow
+      for (int i = 0; i < 5; ++i)
+        g += "<path d=\"M" + P(-46 + i * 8, 20) + " A" + N(46 - i * 8) + "," + N(46 - i * 8) +
+             " 0 0 1 " + P(46 - i * 8, 20) + "\" fill=\"none\" stroke=\"" + kSolid[i] +
+             "\" stroke-width=\"9\"/>";
+      g += "<ellipse cx=\"-40\" cy=\"24\" rx=\"18\" ry=\"11\" fill=\"#ffffff\"/><ellipse "
+           "cx=\"40\" cy=\"24\" rx=\"18\" ry=\"11\" fill=\"#ffffff\"/>";
+      break;
+    case 10:  // crown
+      g += "<path d=\"M-42,30 L-46,-26 L-22,-2 L0,-38 L22,-2 L46,-26 L42,30 Z\" fill=\"#ffcf3f\"/>";
+      g += "<circle cx=\"0\" cy=\"10\" r=\"8\" fill=\"#e8233a\"/><circle cx=\"-26\" cy=\"14\" "
+           "r=\"6\" fill=\"#3d8bff\"/><circle cx=\"26\" cy=\"14\" r=\"6\" fill=\"#3fcf5a\"/>";
+      break;
+    case 11:  // rocket
+      g += "<path d=\"M0,-50 C22,-30 24,6 14,30 L-14,30 C-24,6 -22,-30 0,-50Z\" fill=\"#eef1f6\"/>";
+      g += "<circle cx=\"0\" cy=\"-12\" r=\"10\" fill=\"#4dc3ff\"/>";
+      g += "<path d=\"M-14,14 L-32,36 L-12,30Z M14,14 L32,36 L12,30Z\" fill=\"#ff4d5a\"/>";
+      g += "<path d=\"M-9,32 L0,50 L9,32Z\" fill=\"#ff9a1f\"/>";
       break;
     default:
       g += "<ellipse cx=\"0\" cy=\"16\" rx=\"26\" ry=\"22\" fill=\"#a0673a\"/>";

@@ -55,6 +55,8 @@ nlohmann::json ShipFiles(const fs::path& src, const fs::path& out, const fs::pat
   if (!font.empty()) copies.emplace_back(font, "fonts/" + font.filename().string());
   // The game reads the vehicle catalog too (the carousel's bounds, the wheel panel's place).
   copies.emplace_back(src / "art" / "vehicles.json", "art/vehicles.json");
+  // And the collection's unlock order (what the stars buy).
+  copies.emplace_back(src / "art" / "collection.json", "art/collection.json");
   std::sort(copies.begin(), copies.end(),
             [](const auto& a, const auto& b) { return a.second < b.second; });
   nlohmann::json files = nlohmann::json::array();

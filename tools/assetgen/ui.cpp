@@ -258,6 +258,38 @@ void AddUi(AssetList& out) {
                           " stroke=\"#ffffff\" stroke-width=\"6\" stroke-linejoin=\"round\" "
                           "stroke-linecap=\"round\"")));
   out.Add("UI/photo", "ui", 340, PillButton("PHOTO", teal, tdark));
+  // The finish scene's banners, by the stars of the wash: a ribbon with folded ends.
+  const auto banner = [&](const std::string& words, const std::string& base, const std::string& dark) {
+    const double w = 1100, h = 190, body = 860, fold = 70;
+    std::string s;
+    for (int side : {-1, 1}) {
+      const double x0 = side * (body / 2 - 20), x1 = side * (w / 2 - 8);
+      s += "<path d=\"M" + P(x0, -h / 2 + 50) + " L" + P(x1, -h / 2 + 50) + " L" +
+           P(x1 - side * fold, 10) + " L" + P(x1, h / 2 - 10) + " L" + P(x0, h / 2 - 10) +
+           " Z\" fill=\"" + dark + "\" stroke=\"" + kI + "\" stroke-width=\"" + N(kLine) +
+           "\" stroke-linejoin=\"round\"/>";
+    }
+    s += Rect(-body / 2, -h / 2 + 14, body, h - 44, 26, base, kLine);
+    s += Rect(-body / 2 + 30, -h / 2 + 26, body - 60, 22, 11, "#ffffff", 0, " opacity=\"0.35\"");
+    s += Label(words, 0, 30, 66);
+    return SvgCentred(static_cast<int>(w), static_cast<int>(h), s);
+  };
+  out.Add("UI/banner_3", "ui", 1100, banner("SPARKLING CLEAN!", "#ffcf3f", "#d99a12"));
+  out.Add("UI/banner_2", "ui", 1100, banner("GREAT WASH!", "#4fc3ff", "#2a8fd0"));
+  out.Add("UI/banner_1", "ui", 1100, banner("NICE WORK!", "#7ad96b", "#4aa53e"));
+  // The collection: a padlock over a locked item, the offer's panel and its button.
+  out.Add("UI/lock", "ui", 96,
+          SvgCentred(96, 96, "<path d=\"M-20,-6 L-20,-20 A20,20 0 0 1 20,-20 L20,-6\" fill=\"none\" "
+                             "stroke=\"" + kI + "\" stroke-width=\"16\" stroke-linecap=\"round\"/>"
+                             "<path d=\"M-20,-6 L-20,-20 A20,20 0 0 1 20,-20 L20,-6\" fill=\"none\" "
+                             "stroke=\"#c9ced8\" stroke-width=\"8\" stroke-linecap=\"round\"/>" +
+                                 Rect(-32, -8, 64, 50, 12, "#ffcf3f", kLine) +
+                                 Circ(0, 12, 7, kI, 0) + Rect(-3, 14, 6, 14, 3, kI, 0)));
+  out.Add("UI/panel_offer", "ui", 900, SvgCentred(900, 640, Panel(900, 640, "#6b4bd8", "UNLOCK")));
+  out.Add("UI/watch_ad", "ui", 400, PillButton("WATCH AD", green, gdark, "", 400));
+  out.Add("UI/unlock_note", "ui", 760,
+          SvgCentred(760, 120, Rect(-374, -54, 748, 100, 50, "#6b4bd8", kLine) +
+                                   Label("NEW ITEM UNLOCKED!", 0, 16, 50)));
   out.Add("UI/garage_title", "ui", 900, SvgCentred(900, 160, Label("MY GARAGE", 0, 38, 110)));
   // A shelf item: a light card with an ink rim, the picture sits inside its upper part.
   out.Add("UI/garage_card", "ui", 400,
@@ -317,6 +349,30 @@ void AddUi(AssetList& out) {
     s += Rect(-450, -22, 900, 12, 6, "#ffffff", 0, " opacity=\"0.4\"") + "</g>";
     out.Add("UI/loading_fill", "ui", 900, SvgCentred(900, 52, s));
   }
+  // The menu's star bar: how far the stars are to the next item of the collection.
+  out.Add("UI/stars_bar", "ui", 560,
+          SvgCentred(560, 110, Rect(-226, -34, 500, 68, 34, "#fff6e0", kLine) +
+                                   Rect(-200, -20, 448, 40, 20, "#d8ccb4") +
+                                   Path(StarPath(-226, 2, 50, 22, 5), "#ffd23f", kLine)));
+  out.Add("UI/stars_fill", "ui", 448, SvgCentred(448, 40, Rect(-224, -20, 448, 40, 20, "#ffc21a") +
+                                                           Rect(-210, -14, 420, 10, 5, "#ffffff", 0,
+                                                                " opacity=\"0.4\"")));
+  // The vibration button: a phone with buzz marks, and the same phone crossed out.
+  auto vibrate = [&](bool on) {
+    std::string s = Rect(-18, -32, 36, 64, 8, kWhite, 5) + Rect(-9, 20, 18, 5, 2, kI, 0);
+    const std::string stroke = " stroke=\"#ffffff\" stroke-width=\"7\" stroke-linecap=\"round\"";
+    if (on)
+      s += Path("M-30,-14 Q-38,0 -30,14 M30,-14 Q38,0 30,14 M-40,-22 Q-52,0 -40,22 M40,-22 Q52,0 40,22",
+                "none", 0, stroke);
+    else
+      s += Path("M-34,-30 L34,30", "none", 0,
+                " stroke=\"" + kI + "\" stroke-width=\"20\" stroke-linecap=\"round\"") +
+           Path("M-34,-30 L34,30", "none", 0,
+                " stroke=\"" + red + "\" stroke-width=\"12\" stroke-linecap=\"round\"");
+    return RoundButton(120, purple, pdark, s);
+  };
+  out.Add("UI/vibrate_on", "ui", 120, vibrate(true));
+  out.Add("UI/vibrate_off", "ui", 120, vibrate(false));
   out.Add("UI/loading_label", "ui", 520, SvgCentred(520, 110, Label("LOADING...", 0, 28, 76)));
   out.Add("UI/consent_popup", "ui", 1100,
           Popup(1100, 700, teal, "YOUR PRIVACY",

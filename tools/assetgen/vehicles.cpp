@@ -325,15 +325,15 @@ std::string BodySvg(const Vehicle& v) {
   std::string b = "<defs>" + ShellClip(v, "shell") + ShadeGradient() + "</defs>";
   b += "<g stroke-linejoin=\"round\">";
   for (const auto& s : v.shell) b += StyledGeom(s, s.value("fill", std::string("#cccccc")), kLine);
-  // Dark wheel wells; the wheel sprites sit on top of them.
+  int idx = 0;
+  for (const auto& s : v.decor) b += Decor(v, s, idx++);
+  // Dark wheel wells, cut through the stripes and panels; the wheel sprites sit on top of them.
   b += "<g clip-path=\"url(#shell)\">";
   for (size_t i = 0; i < v.wheels.size(); ++i)
     b += "<circle cx=\"" + N(v.wheels[i].x) + "\" cy=\"" + N(v.wheels[i].y) + "\" r=\"" +
          N(v.wheel_r[i] + 10) + "\" fill=\"#3a3350\" stroke=\"" + kInk + "\" stroke-width=\"" +
          N(kLineThin) + "\"/>";
   b += "</g>";
-  int idx = 0;
-  for (const auto& s : v.decor) b += Decor(v, s, idx++);
   b += "<g clip-path=\"url(#shell)\">" + BoxRect(v.box, "url(#shade)") + "</g>";
   b += ShellStrokes(v) + "</g>";
   return SvgCentred(v.w, v.h, b);
@@ -354,11 +354,27 @@ Frame LayerFrame(const Vehicle& v, Pt offset) {
   return f;
 }
 
+// The body's inside, short of its outline: every shell part's fill less a band as wide as the
+// outline ink (and a pixel each side for the two edges' anti-aliasing) along each part's edge. A layer masked by it
+// never covers the ink, so nothing seems to stick out of the body where parts meet (a light bar
+// on a roof, a ladder over a body).
+std::string InsideMask(const Vehicle& v, const std::string& id) {
+  std::string m = "<mask id=\"" + id + "\" maskUnits=\"userSpaceOnUse\" x=\"" + N(-v.w) +
+                  "\" y=\"" + N(-v.h) + "\" width=\"" + N(2 * v.w) + "\" height=\"" + N(2 * v.h) +
+                  "\"><g fill=\"#ffffff\">";
+  for (const auto& s : v.shell) m += Geom(s) + "/>";
+  m += "</g><g fill=\"none\" stroke=\"#000000\" stroke-width=\"" + N(kLine + 5) +
+       "\" stroke-linejoin=\"round\">";
+  for (const auto& s : v.shell) m += Geom(s) + "/>";
+  return m + "</g></mask>";
+}
+
 std::string LayerSvg(const Vehicle& v, Pt offset, const std::string& content,
                      const std::string& defs = "") {
   Frame f = LayerFrame(v, offset);
-  std::string b = "<defs>" + ShellClip(v, "shell") + defs + "</defs><g clip-path=\"url(#shell)\">" +
-                  content + "</g>";
+  std::string b = "<defs>" + ShellClip(v, "shell") + InsideMask(v, "inside") + defs +
+                  "</defs><g clip-path=\"url(#shell)\"><g mask=\"url(#inside)\">" + content +
+                  "</g></g>";
   return SvgDoc(f.w, f.h, f.vx, f.vy, f.w, f.h, b);
 }
 
@@ -479,17 +495,56 @@ std::string WaterContent(const Vehicle& v, const std::string& seed) {
   return tint + sheen + trails + "</g>" + drops;
 }
 
-// Mask that lets paint and stickers onto the bodywork but not onto the windows.
+// Where a decor part that keeps its look covers the body (its own outline included).
+std::string KeptShape(const json& s) {
+  auto tri = [](double x0, double y0, double x1, double y1, double x2, double y2) {
+    return "<path d=\"M" + P(x0, y0) + " L" + P(x1, y1) + " L" + P(x2, y2) + "Z\"";
+  };
+  if (s.contains("awning")) {  // the stripes and their scalloped hem
+    const auto& c = s["awning"];
+    const double sw = Num(c, 2) / 7;
+    return "<rect x=\"" + N(Num(c, 0)) + "\" y=\"" + N(Num(c, 1)) + "\" width=\"" + N(Num(c, 2)) +
+           "\" height=\"" + N(Num(c, 3) + sw / 2) + "\"/>";
+  }
+  if (s.contains("cone")) {
+    const auto& c = s["cone"];
+    const double cx = Num(c, 0), cy = Num(c, 1), sz = Num(c, 2);
+    return tri(cx - sz * 0.35, cy, cx + sz * 0.35, cy, cx, cy + sz * 0.9) + "/>" +
+           "<circle cx=\"" + N(cx) + "\" cy=\"" + N(cy - sz * 0.2) + "\" r=\"" + N(sz * 0.38) + "\"/>" +
+           "<circle cx=\"" + N(cx) + "\" cy=\"" + N(cy - sz * 0.62) + "\" r=\"" + N(sz * 0.3) + "\"";
+  }
+  if (s.contains("waffle")) {
+    const auto& c = s["waffle"];
+    const double x = Num(c, 0), y = Num(c, 1), w = Num(c, 2), h = Num(c, 3);
+    return tri(x, y, x + w, y, x + w / 2, y + h);
+  }
+  return Geom(s);
+}
+
+// Mask that lets paint and stickers onto the bodywork only: not onto the windows, the wheel
+// arches, the lights or the parts that keep their look ("nopaint" shell and decor parts), and not
+// over the outline ink, which the body picture under the paint keeps showing: the paint meets the
+// ink's inner edge, so no rim of the old colour shows between them.
 std::string BodyMask(const Vehicle& v) {
   std::string m = "<mask id=\"body\" maskUnits=\"userSpaceOnUse\" x=\"" + N(-v.w) + "\" y=\"" +
                   N(-v.h) + "\" width=\"" + N(2 * v.w) + "\" height=\"" + N(2 * v.h) +
-                  "\"><g fill=\"#ffffff\">";
-  for (const auto& s : v.shell) m += Geom(s) + "/>";
-  m += "</g><g fill=\"#000000\">";
+                  "\">";
+  // Shell parts in drawing order: what a later part covers is that part's.
   for (const auto& s : v.shell)
-    if (s.value("nopaint", false)) m += Geom(s) + "/>";
+    m += Geom(s) + " fill=\"" + (s.value("nopaint", false) ? "#000000" : "#ffffff") + "\"/>";
+  m += "<g fill=\"#000000\" stroke=\"#000000\" stroke-width=\"6\" stroke-linejoin=\"round\">";
   for (const auto& s : v.decor)
-    if (s.value("window", false)) m += Geom(s) + " stroke=\"#000000\" stroke-width=\"6\"/>";
+    if (s.value("window", false) || s.value("nopaint", false) || s.value("light", false)) {
+      const std::string shape = KeptShape(s);
+      if (!shape.empty()) m += shape + "/>";
+    }
+  for (size_t i = 0; i < v.wheels.size(); ++i)
+    // The arch is drawn at wheel radius + 10 with a 4 px rim: cut to the rim's outer edge.
+    m += "<circle cx=\"" + N(v.wheels[i].x) + "\" cy=\"" + N(v.wheels[i].y) + "\" r=\"" +
+         N(v.wheel_r[i] + 9) + "\"/>";
+  m += "</g><g fill=\"none\" stroke=\"#000000\" stroke-width=\"" + N(kLine) +
+       "\" stroke-linejoin=\"round\">";
+  for (const auto& s : v.shell) m += Geom(s) + "/>";
   return m + "</g></mask>";
 }
 
@@ -498,7 +553,7 @@ std::string PaintTexture(const Vehicle& v, int k) {
   std::string b = "<defs>" + defs + "</defs><g clip-path=\"url(#shell)\"><g mask=\"url(#body)\">" +
                   BoxRect(v.box, PaintFill(k, "pt")) +
                   PaintExtras(k, v.box.x0, v.box.y0, v.box.w(), v.box.h()) +
-                  BoxRect(v.box, "url(#shade)") + "</g></g>" + ShellStrokes(v);
+                  BoxRect(v.box, "url(#shade)") + "</g></g>";
   return SvgCentred(v.w, v.h, b);
 }
 

@@ -5,7 +5,6 @@
 #include "engine/core/scene.h"
 #include "engine/gfx/sprite.h"
 #include "engine/platform/application.h"
-#include "engine/render/back_actions.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
@@ -42,12 +41,6 @@ cw::Image* Picture(cw::GameObject& o, const char* sprite) {
 }
 
 }  // namespace
-
-void Load_notice::OnEnable() {
-  cw::BackActions::Register(*this, [this] { Leave(); });
-}
-
-void Load_notice::OnDisable() { cw::BackActions::Unregister(*this); }
 
 void Load_notice::Leave() {
   if (quits) {

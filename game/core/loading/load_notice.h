@@ -21,8 +21,6 @@ class Load_notice : public cw::Behaviour {
   // Set when the notice is made: the menu is what could not be loaded.
   bool quits = false;
 
-  void OnEnable() override;
-  void OnDisable() override;
   // The button: loads the menu at once, or quits.
   void Leave();
 };

@@ -1,13 +1,17 @@
 // The real window on SDL's dummy video driver (no display needed): clicks become the primary
 // pointer even when press and release land between two frames, focus loss pauses the game's time,
-// F11 toggles fullscreen and Escape runs the live back action. The dummy driver's renderer is SDL's
-// software one, so frames there go through our span rasteriser and one streaming texture.
+// F11 toggles fullscreen and Escape or the phone's back key press the back key. The dummy
+// driver's renderer is SDL's software one, so frames there go through our span rasteriser and one
+// streaming texture.
 #include "engine/render/window.h"
 
+#include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "engine/core/camera.h"
@@ -16,9 +20,12 @@
 #include "engine/gfx/sprite_renderer.h"
 #include "engine/harness/harness.h"
 #include "engine/render/app_pause.h"
-#include "engine/render/back_actions.h"
+#include "engine/render/back_key.h"
 
 namespace cw {
+
+void PrintTo(const WindowSize& s, std::ostream* os) { *os << s.w << "x" << s.h; }
+
 namespace {
 
 struct WindowTest : ::testing::Test {
@@ -29,7 +36,7 @@ struct WindowTest : ::testing::Test {
   }
   void TearDown() override {
     AppPause::Set(false);
-    BackActions::Clear();
+    BackKey::SetHandler({});
   }
   void Push(Uint32 type, int x = 0, int y = 0) {
     SDL_Event e{};
@@ -96,19 +103,19 @@ TEST_F(WindowTest, FocusLossStopsGameTimeAndFocusBringsItBack) {
   EXPECT_EQ(Time::timeScale(), 1.f) << "the game's own time scale is not touched";
 }
 
-TEST_F(WindowTest, F11TogglesFullscreenAndEscapeRunsTheLiveBackAction) {
-  struct Back : Behaviour {};
-  Back* owner = nullptr;
-  h.BuildScene([&](Scene& s) { owner = s.CreateObject("Menu")->AddComponent<Back>(); });
+TEST_F(WindowTest, F11TogglesFullscreenAndEscapeAndThePhoneBackKeyPressTheBackKey) {
+  h.BuildScene([](Scene&) {});
   int backs = 0;
-  Key(SDLK_ESCAPE);  // nothing registered: nothing happens
+  Key(SDLK_ESCAPE);  // no handler: nothing happens
   Frame();
   Frame();
-  BackActions::Register(*owner, [&] { ++backs; });
+  BackKey::SetHandler([&] { ++backs; });
   Key(SDLK_ESCAPE);
   Frame();
-  Frame();
   EXPECT_EQ(backs, 1);
+  Key(SDLK_AC_BACK);
+  Frame();
+  EXPECT_EQ(backs, 2);
   const bool before = window->fullscreen();
   Key(SDLK_F11);
   Frame();
@@ -243,6 +250,209 @@ TEST_F(WindowTest, ALetterboxedSoftwareWindowKeepsBarsAndPointerMapping) {
   EXPECT_NEAR(Input::mousePosition().x, 960, 2);
   EXPECT_NEAR(Input::mousePosition().y, 810, 2);
 }
+
+// A window resized by hand, then F11 twice: fullscreen and back, the picture is the 16:9 frame
+// fitted to the window at each step, between black bars, and the pointer at a corner of the
+// picture is that corner of the screen. Run on SDL's dummy driver (SDL's software renderer: our
+// own frame through one texture) and on its offscreen one (OpenGL through EGL where the machine
+// has it: SDL's own triangles and viewport, as on a desktop). Shots: build/window-shots/.
+struct WindowResize : ::testing::TestWithParam<const char*> {
+  void SetUp() override {
+#ifdef CW_NO_OFFSCREEN_GL
+    if (std::string(GetParam()) == "offscreen")
+      GTEST_SKIP() << "no OpenGL through the offscreen driver in this build (emulated or leak-"
+                      "checked; see tests/engine/render/CMakeLists.txt)";
+#endif
+    setenv("SDL_VIDEODRIVER", GetParam(), 1);
+    window = Window::Open({.width = 1280, .height = 720, .vsync = false});
+    ASSERT_NE(window, nullptr);
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(window->renderer().sdl(), &info);
+    renderer = info.name ? info.name : "?";
+    RecordProperty("renderer", renderer);
+    window->renderer().Attach(h.engine());
+  }
+  void TearDown() override {
+    window.reset();
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+  }
+  void Frame() {
+    ASSERT_TRUE(window->PollEvents());
+    h.engine().Frame(1.f / 60);
+  }
+  void Key(SDL_Keycode key) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = key;
+    e.key.windowID = SDL_GetWindowID(window->sdl());
+    SDL_PushEvent(&e);
+  }
+  // What the window shows after the frame just drawn, every pixel of it (bars included), as
+  // 0xRRGGBB; written to build/window-shots/<driver>-<step>.png.
+  struct Picture {
+    int w = 0, h = 0;
+    std::vector<uint32_t> px;
+    uint32_t at(int x, int y) const { return px[static_cast<size_t>(y) * w + x] & 0xffffff; }
+  };
+  Picture Shoot(const std::string& step) {
+    SDL_Renderer* r = window->renderer().sdl();
+    Picture p;
+    // Read past the logical viewport: the bars are what is being checked.
+    SDL_RenderSetLogicalSize(r, 0, 0);
+    SDL_RenderSetViewport(r, nullptr);
+    SDL_GetRendererOutputSize(r, &p.w, &p.h);
+    p.px.resize(static_cast<size_t>(p.w) * p.h);
+    EXPECT_EQ(SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, p.px.data(), p.w * 4), 0)
+        << SDL_GetError();
+    SDL_RenderSetLogicalSize(r, kLogicalWidth, kLogicalHeight);
+    window->Present();
+    const std::filesystem::path dir = std::filesystem::path(CW_BINARY_DIR) / "window-shots";
+    std::filesystem::create_directories(dir);
+    if (SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(p.px.data(), p.w, p.h, 32, p.w * 4,
+                                                            SDL_PIXELFORMAT_ARGB8888)) {
+      IMG_SavePNG(s, (dir / (std::string(GetParam()) + "-" + step + ".png")).c_str());
+      SDL_FreeSurface(s);
+    }
+    return p;
+  }
+  // The box of pixels that are not bar black.
+  static SDL_Rect Lit(const Picture& p) {
+    int x0 = p.w, y0 = p.h, x1 = -1, y1 = -1;
+    for (int y = 0; y < p.h; ++y)
+      for (int x = 0; x < p.w; ++x)
+        if (p.at(x, y) != 0) {
+          x0 = std::min(x0, x);
+          y0 = std::min(y0, y);
+          x1 = std::max(x1, x);
+          y1 = std::max(y1, y);
+        }
+    return {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+  }
+  // The logical point a press at window pixel (x, y) gives the engine.
+  Vec2 PressAt(int x, int y) {
+    for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+      SDL_Event e{};
+      e.type = type;
+      e.button.button = SDL_BUTTON_LEFT;
+      e.button.x = x;
+      e.button.y = y;
+      e.button.windowID = SDL_GetWindowID(window->sdl());
+      SDL_PushEvent(&e);
+    }
+    Frame();
+    EXPECT_TRUE(Input::GetMouseButtonDown(0));
+    const Vec3 m = Input::mousePosition();
+    const Vec2 at{m.x, m.y};
+    Frame();
+    return at;
+  }
+  // The picture fills `want` (window pixels) and nothing outside it; its four corners show the
+  // four corner squares; a press at each corner pixel lands at that corner of the logical screen.
+  void ExpectPicture(const std::string& step, SDL_Rect want) {
+    SCOPED_TRACE(step + " (" + GetParam() + ", renderer " + renderer + ")");
+    Frame();
+    const Picture p = Shoot(step);
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window->sdl(), &ww, &wh);
+    ASSERT_EQ(p.w, ww) << "the frame is drawn at the window's size";
+    ASSERT_EQ(p.h, wh);
+    const SDL_Rect lit = Lit(p);
+    EXPECT_NEAR(lit.x, want.x, 1);
+    EXPECT_NEAR(lit.y, want.y, 1);
+    EXPECT_NEAR(lit.w, want.w, 1);
+    EXPECT_NEAR(lit.h, want.h, 1);
+    const int in = 4;  // inside the corner squares, clear of the edge's rounding
+    const int l = want.x + in, r = want.x + want.w - 1 - in, t = want.y + in,
+              b = want.y + want.h - 1 - in;
+    EXPECT_EQ(p.at(l, t), kTopLeft);
+    EXPECT_EQ(p.at(r, t), kTopRight);
+    EXPECT_EQ(p.at(l, b), kBottomLeft);
+    EXPECT_EQ(p.at(r, b), kBottomRight);
+    EXPECT_EQ(p.at(want.x + want.w / 2, want.y + want.h / 2), kBackground);
+    // Two and a half window pixels: SDL drops the fraction of a pixel the fitted frame would
+    // need, and a press lands on whole pixels.
+    const float tolerance = 2.5f * kLogicalWidth / want.w;
+    const Vec2 topLeft = PressAt(want.x, want.y);
+    EXPECT_NEAR(topLeft.x, 0, tolerance);
+    EXPECT_NEAR(topLeft.y, kLogicalHeight, tolerance);
+    const Vec2 bottomRight = PressAt(want.x + want.w - 1, want.y + want.h - 1);
+    EXPECT_NEAR(bottomRight.x, kLogicalWidth, tolerance);
+    EXPECT_NEAR(bottomRight.y, 0, tolerance);
+  }
+  // The 16:9 frame fitted into a window of w x h, centred.
+  static SDL_Rect Fitted(int w, int h) {
+    if (w * 9 > h * 16) {
+      const int fw = h * 16 / 9;
+      return {(w - fw) / 2, 0, fw, h};
+    }
+    const int fh = w * 9 / 16;
+    return {0, (h - fh) / 2, w, fh};
+  }
+
+  static constexpr uint32_t kBackground = 0x2860c8, kTopLeft = 0xff0000, kTopRight = 0x00ff00,
+                            kBottomLeft = 0xffff00, kBottomRight = 0xff00ff;
+  Harness h;
+  std::unique_ptr<Window> window;
+  std::string renderer;
+  std::vector<std::shared_ptr<Texture>> textures;
+  std::vector<std::shared_ptr<Sprite>> sprites;
+};
+
+TEST_P(WindowResize, FullscreenTwiceAfterAResizeKeepsTheLetterboxAndThePointer) {
+  auto colour = [](uint32_t c) {
+    return Color32{static_cast<uint8_t>(c >> 16), static_cast<uint8_t>(c >> 8),
+                   static_cast<uint8_t>(c), 255};
+  };
+  h.BuildScene([&](Scene& s) {
+    GameObject* cam = s.CreateObject("Main Camera");
+    cam->transform().SetPosition({0, 0, -10});
+    cam->AddComponent<Camera>()->backgroundColor = ToColor(colour(kBackground));
+    // One-unit squares (100 logical pixels) in the screen's corners.
+    const std::pair<uint32_t, Vec2> corners[] = {{kTopLeft, {-9.1f, 4.9f}},
+                                                 {kTopRight, {9.1f, 4.9f}},
+                                                 {kBottomLeft, {-9.1f, -4.9f}},
+                                                 {kBottomRight, {9.1f, -4.9f}}};
+    for (const auto& [c, at] : corners) {
+      auto tex = Texture::Create("corner", 1, 1);
+      tex->Fill(colour(c));
+      auto sprite =
+          std::make_shared<Sprite>("corner", tex.get(), Rect{0, 0, 1, 1}, Vec2{0.5f, 0.5f}, 1.f);
+      GameObject* o = s.CreateObject("Corner");
+      o->transform().SetPosition({at.x, at.y, 0});
+      o->AddComponent<SpriteRenderer>()->sprite = sprite.get();
+      textures.push_back(std::move(tex));
+      sprites.push_back(std::move(sprite));
+    }
+  });
+  ExpectPicture("1-start", Fitted(1280, 720));
+  // A resize by hand (the window manager's resize arrives in SDL as this does).
+  SDL_SetWindowSize(window->sdl(), 960, 640);
+  ExpectPicture("2-resized", Fitted(960, 640));
+  Key(SDLK_F11);
+  Frame();
+  ASSERT_TRUE(window->fullscreen());
+  SDL_DisplayMode desktop{};
+  ASSERT_EQ(SDL_GetDesktopDisplayMode(0, &desktop), 0);
+  ExpectPicture("3-fullscreen", Fitted(desktop.w, desktop.h));
+  Key(SDLK_F11);
+  Frame();
+  ASSERT_FALSE(window->fullscreen());
+  EXPECT_EQ(window->size(), (WindowSize{960, 640})) << "back to the size it had";
+  ExpectPicture("4-windowed", Fitted(960, 640));
+  // Once more, from a wide size (bars at the sides), so the size kept is the last one.
+  SDL_SetWindowSize(window->sdl(), 1100, 500);
+  Key(SDLK_F11);
+  Frame();
+  Key(SDLK_F11);
+  Frame();
+  EXPECT_EQ(window->size(), (WindowSize{1100, 500}));
+  ExpectPicture("5-resized-again", Fitted(1100, 500));
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, WindowResize, ::testing::Values("dummy", "offscreen"),
+                         [](const ::testing::TestParamInfo<const char*>& i) {
+                           return std::string(i.param);
+                         });
 
 }  // namespace
 }  // namespace cw

@@ -22,7 +22,7 @@
 #include "engine/core/assets.h"
 #include "engine/gfx/sprite_renderer.h"
 #include "engine/platform/paths.h"
-#include "engine/render/back_actions.h"
+#include "engine/render/back_key.h"
 #include "engine/settings/garage_table.h"
 #include "engine/settings/settings_store.h"
 #include "engine/ui/rect_transform.h"
@@ -333,12 +333,12 @@ TEST_F(Garage, ATapShowsTheVehicleLargeAndBackClosesItThenLeavesForTheMenu) {
   EXPECT_FLOAT_EQ(garage->offset(), 0.f);
 
   // Back (Escape / the phone's back key) closes the large view first, then leaves for the menu.
-  ASSERT_TRUE(cw::BackActions::Invoke());
+  ASSERT_TRUE(cw::BackKey::Press());
   h.Step(2);
   EXPECT_EQ(garage->largeIndex(), -1);
   EXPECT_FALSE(cw::GameObject::Find("Large_view"));
   EXPECT_EQ(h.scene().name(), "Garage") << "still the garage";
-  ASSERT_TRUE(cw::BackActions::Invoke());
+  ASSERT_TRUE(cw::BackKey::Press());
   h.Step(3);
   EXPECT_EQ(ActiveSceneIndex(), SceneIndex::kMainMenu);
   EXPECT_EQ(Errors(), 0);
@@ -447,7 +447,7 @@ TEST_F(Garage, BackDuringTheParadeReturnsToTheGarage) {
   OpenGarage();
   ASSERT_TRUE(h.ClickButton("Parade_btn"));
   h.StepSeconds(1);
-  ASSERT_TRUE(cw::BackActions::Invoke());
+  ASSERT_TRUE(cw::BackKey::Press());
   h.Step(2);
   EXPECT_FALSE(garage->paradeRunning());
   EXPECT_TRUE(cw::GameObject::Find("Shelf"));

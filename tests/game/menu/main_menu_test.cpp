@@ -7,7 +7,6 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/tween.h"
 #include "engine/gfx/sprite_renderer.h"
-#include "engine/render/back_actions.h"
 #include "game/ads/orvel_sdk.h"
 #include "menu_fixture.h"
 
@@ -254,18 +253,6 @@ TEST_F(MainMenuTest, QuitThenNo) {
   h.StepSeconds(1);
   EXPECT_EQ(sdk->events().size(), 1u);
   EXPECT_FALSE(cw::Application::quitRequested());
-}
-
-TEST_F(MainMenuTest, TheBackKeyOpensTheQuitPopupOnlyWhileTheMenuIsUp) {
-  LoadMenu();
-  h.Step();
-  ASSERT_TRUE(cw::BackActions::Invoke());  // what Escape or the Android back key does
-  h.Step();
-  EXPECT_TRUE(Path("Canvas/Dull_screen")->activeSelf());
-  h.StepSeconds(1);
-  EXPECT_NEAR(ScaleOf("Canvas/Quit_Popup"), 1.3f, 1e-3f);
-  h.BuildScene([](cw::Scene&) {});  // another scene: the menu's back action is gone with it
-  EXPECT_FALSE(cw::BackActions::Invoke());
 }
 
 TEST_F(MainMenuTest, NoDuringTheOpeningBounceKeepsThePopupClosed) {

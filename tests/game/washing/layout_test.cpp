@@ -280,23 +280,7 @@ class WashLook : public tools_test::WashingTools {
           << hand << " is hidden at its palm";
     }
   }
-  // Ends the current stage as the canvas controller does, through a real sweep of the tool: the
-  // layer is given a single check point on the vehicle, and the tool's point is run over it.
-  void EndStage(const std::string& tool, GameObject* layer) {
-    ASSERT_NE(layer, nullptr);
-    ASSERT_TRUE(layer->activeInHierarchy()) << layer->Path();
-    auto* checker = layer->GetComponent<PaintCompleteChecker>();
-    ASSERT_NE(checker, nullptr);
-    data_.push_back(std::make_unique<ScribbleCheckData>());
-    const Vec3 local = layer->transform().InverseTransformPoint({0, -1.2f, 0});
-    data_.back()->checkPoints.push_back({local.x, local.y});
-    checker->checkData = data_.back().get();
-    checker->Reset();
-    Rub(Must(tool), -1.2f, -1.5f, 0.5f, 6, false);
-  }
-
   std::unique_ptr<Screen> screen;
-  std::vector<std::unique_ptr<ScribbleCheckData>> data_;
 };
 
 // A fresh install ("Hand" 0) through the whole wash and the customisation. Where the game's own

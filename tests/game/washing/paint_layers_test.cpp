@@ -265,13 +265,15 @@ TEST_F(PaintLayers, ChosenPaintIsLaidOnTheLayerWhereTheBrushIsDraggedOverTheVehi
 
   const int after = OpaquePixels(layer->renderTexture());
   EXPECT_GT(after, before + 1000) << "before " << before << ", after " << after;
-  // What was laid down is the chosen paint itself, pixel for pixel where it is solid.
+  // What was laid down is the chosen paint itself where it is solid (the canvas is made for the
+  // largest vehicle: its texel (x, y) shows the picture's texel at the same place).
   int solid = 0, same = 0;
   const cw::RenderTexture* rt = layer->renderTexture();
   for (int y = 0; y < rt->height(); ++y)
     for (int x = 0; x < rt->width(); ++x) {
       auto got = rt->GetPixel(x, y);
-      auto want = paint->GetPixel(x, y);
+      auto want = paint->GetPixel((2 * x + 1) * paint->width() / (2 * rt->width()),
+                                  (2 * y + 1) * paint->height() / (2 * rt->height()));
       if (got.a < 250 || want.a < 250) continue;
       ++solid;
       if (std::abs(got.r - want.r) <= 8 && std::abs(got.g - want.g) <= 8 &&

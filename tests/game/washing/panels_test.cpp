@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -28,6 +30,8 @@
 #include "engine/ui/event_system.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
+#include "game/core/collection.h"
+#include "game/washing/collection_panel.h"
 #include "game/core/game_manager.h"
 #include "game/core/scenes.h"
 #include "game/register.h"
@@ -153,15 +157,20 @@ TEST_F(Panels, SceneHoldsAPanelPerVehicleAndTheWheelPanelAtEleven) {
     // Drawn over the dim screen: a later sibling in the same canvas.
     EXPECT_EQ(panel->parent(), dim->parent()) << name;
     EXPECT_GT(panel->siblingIndex(), dim->siblingIndex()) << name;
-    int found = 0;
+    // The free choices, then the collection's items of that kind (locked until unlocked).
+    int found = 0, collection = 0;
     for (GameObject* o : Descendants(panel)) {
       if (o->name().rfind(choice, 0) == 0 && o->GetComponent<cw::Button>()) {
-        ++found;
+        ++(o->GetComponent<Collection_item>() ? collection : found);
         auto* image = o->GetComponent<cw::Image>();
         EXPECT_TRUE(image && image->sprite) << o->Path();
       }
     }
     EXPECT_EQ(found, choices) << name;
+    const std::string kind = choice == "Paint (" ? "paint" : choice == "Sticker (" ? "sticker" : "rim";
+    EXPECT_EQ(collection, std::count_if(Collection::Order().begin(), Collection::Order().end(),
+                                        [&](const CollectionItem& i) { return i.kind == kind; }))
+        << name;
     GameObject* closeBtn = nullptr;
     for (GameObject* o : Descendants(panel))
       if (o->name() == close) closeBtn = o;

@@ -14,6 +14,8 @@
 #include "engine/harness/harness.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/selectable.h"
+#include "game/canvas/check_data.h"
+#include "game/canvas/paint_complete_checker.h"
 #include "game/core/game_manager.h"
 #include "game/core/scenes.h"
 #include "game/register.h"
@@ -37,8 +39,15 @@ inline ::testing::AssertionResult Near(Vec3 a, Vec3 e, float tol = 1e-3f) {
 
 class WashingTools : public ::testing::Test {
  protected:
-  cw::Harness h{{.registrations = {RegisterGameComponents, RegisterWashingComponents},
-                 .sceneTable = GameSceneTable(std::string(CW_SOURCE_DIR) + "/assets/scenes")}};
+  WashingTools() : WashingTools(std::string(CW_SOURCE_DIR) + "/assets/scenes", {}) {}
+  // Scene files from `scenes` (a folder, or "scenes" inside the resources), resources from `roots`
+  // before the built and the source assets.
+  WashingTools(const std::string& scenes, std::vector<std::string> roots)
+      : h({.registrations = {RegisterGameComponents, RegisterWashingComponents},
+           .sceneTable = GameSceneTable(scenes),
+           .resourceRoots = std::move(roots)}) {}
+
+  cw::Harness h;
   cw::sdk::ScopedScriptedBackend sdk;  // installed in the harness's run
   // Our own event system for the buttons' "selected object", so no other test's one is current.
   std::unique_ptr<cw::EventSystem> ui = std::make_unique<cw::EventSystem>(h.engine(), nullptr);
@@ -106,6 +115,21 @@ class WashingTools : public ::testing::Test {
     if (nudge) h.DragTo(FingerFor(tool, {x1 + 0.01f, y}));
     h.Release();
   }
+  // Ends the current stage as the canvas controller does, through a real sweep of the tool: the
+  // layer is given a single check point on the vehicle, and the tool's point is run over it.
+  void EndStage(const std::string& tool, GameObject* layer) {
+    ASSERT_NE(layer, nullptr);
+    ASSERT_TRUE(layer->activeInHierarchy()) << layer->Path();
+    auto* checker = layer->GetComponent<PaintCompleteChecker>();
+    ASSERT_NE(checker, nullptr);
+    data_.push_back(std::make_unique<ScribbleCheckData>());
+    const Vec3 local = layer->transform().InverseTransformPoint({0, -1.2f, 0});
+    data_.back()->checkPoints.push_back({local.x, local.y});
+    checker->checkData = data_.back().get();
+    checker->Reset();
+    Rub(Must(tool), -1.2f, -1.5f, 0.5f, 6, false);
+  }
+  std::vector<std::unique_ptr<ScribbleCheckData>> data_;
 };
 
 // The same, drawn by the real headless renderer, for tests that read what the player sees.

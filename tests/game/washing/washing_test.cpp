@@ -22,7 +22,6 @@
 #include "engine/harness/harness.h"
 #include "engine/particles/particle_pass.h"
 #include "engine/particles/particle_system.h"
-#include "engine/render/back_actions.h"
 #include "engine/render/renderer.h"
 #include "engine/settings/player_prefs.h"
 #include "engine/ui/event_system.h"
@@ -457,18 +456,6 @@ TEST_F(Washing, BackWithTheLoadingScreenUnderAnInactiveObjectStillLeavesForTheMe
     const cw::Scene* s = h.engine().scenes().activeScene();
     return s && s->name() == "MainMenu";
   }, 30));
-}
-
-TEST_F(Washing, TheBackKeyPressesBackInTheWashingSceneAndDoesNothingInTheCutScene) {
-  Enter(SceneIndex::kCut, "taxi", "Cut");
-  h.Step();
-  EXPECT_FALSE(cw::BackActions::Invoke()) << "the cut scene has no back action";
-  Washing_Scene_script* w = Enter(SceneIndex::kWashing, "taxi", "Washing");
-  h.StepSeconds(5.3f);
-  ASSERT_TRUE(cw::BackActions::Invoke());
-  h.Step();
-  EXPECT_EQ(GameManager::Instance().Scene_Name, "MainMenu");
-  EXPECT_TRUE(w->Loading_obj->activeInHierarchy());
 }
 
 TEST_F(Washing, FinishSceneWithoutTheVehicleStillReturnsToTheMenu) {

@@ -259,10 +259,11 @@ TEST_F(PaintView, PaintAndStickersShowWhereTheirToolsPassInTheChosenPicture) {
   Sweep(star, {b.x0 - rs, b.y0, mid - rs - 0.3f, b.y1}, rs);
   Save("sticker-2-left-half.png");
   const Shows stuck = PictureShows(stickers, flower, sLeft, beforeSticker);
-  EXPECT_GT(stuck.could, 200);
+  // The taxi's stickers sit between its face, wheels and windows: small ones at either end.
+  EXPECT_GT(stuck.could, 100);
   EXPECT_GT(stuck.share(), 0.95f) << stuck;
   const Shows notStuck = PictureShows(stickers, flower, right, beforeSticker);
-  EXPECT_GT(notStuck.could, 200) << "the right half has stickers to miss";
+  EXPECT_GT(notStuck.could, 100) << "the right half has stickers to miss";
   EXPECT_EQ(notStuck.does, 0) << notStuck;
 
   // A second paint over the left quarter: the new paint there, the first one still beside it,
