@@ -4,15 +4,12 @@
 
 #include "engine/log/log.h"
 
-FrameLog::~FrameLog() {
-  Flush();
-  if (file_) SDL_RWclose(file_);
-}
+FrameLog::~FrameLog() { Flush(); }
 
 bool FrameLog::Open(const std::string& path, std::string& error) {
-  file_ = SDL_RWFromFile(path.c_str(), "wb");
-  if (!file_) {
-    error = "cannot write the frame log \"" + path + "\": " + SDL_GetError();
+  std::string why;
+  if (!file_.Open(path, &why)) {
+    error = "cannot write the frame log \"" + path + "\": " + why;
     return false;
   }
   path_ = path;
@@ -29,7 +26,7 @@ void AppendField(std::string& out, std::string_view text) {
 
 void FrameLog::Record(long frame, std::string_view scene, double milliseconds,
                       std::string_view step) {
-  if (!file_) return;
+  if (!file_.open()) return;
   char ms[32];
   std::snprintf(ms, sizeof ms, "\t%.3f", milliseconds);
   buffer_ += std::to_string(frame);
@@ -45,10 +42,10 @@ void FrameLog::Record(long frame, std::string_view scene, double milliseconds,
 }
 
 void FrameLog::Flush() {
-  if (!file_ || buffer_.empty()) return;
-  if (SDL_RWwrite(file_, buffer_.data(), 1, buffer_.size()) != buffer_.size() && !failed_) {
+  if (!file_.open() || buffer_.empty()) return;
+  if (std::string why; !file_.Write(buffer_, &why) && !failed_) {
     failed_ = true;  // one line, not one per block
-    cw::Log::Error("carwash: cannot write the frame log \"" + path_ + "\": " + SDL_GetError());
+    cw::Log::Error("carwash: cannot write the frame log \"" + path_ + "\": " + why);
   }
   buffer_.clear();
 }

@@ -4,10 +4,10 @@
 // fourth column, its step ("washing: tool 2" is the shower), so a benchmark can pick the frames of
 // one stage. Lines are buffered and written in blocks: the record costs next to nothing.
 
-#include <SDL2/SDL_rwops.h>
-
 #include <string>
 #include <string_view>
+
+#include "engine/platform/files.h"
 
 class FrameLog {
  public:
@@ -18,13 +18,13 @@ class FrameLog {
 
   // Creates (or truncates) the file; false with `error` set when it cannot be written.
   bool Open(const std::string& path, std::string& error);
-  bool open() const { return file_ != nullptr; }
+  bool open() const { return file_.open(); }
   void Record(long frame, std::string_view scene, double milliseconds,
               std::string_view step = {});
 
  private:
   void Flush();
-  SDL_RWops* file_ = nullptr;
+  cw::Files::OutputFile file_;
   std::string path_, buffer_;
   bool failed_ = false;
 };

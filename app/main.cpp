@@ -8,10 +8,7 @@
 #include "app/game_app.h"
 #include "app/options.h"
 #include "engine/platform/entry.h"
-
-#ifdef __EMSCRIPTEN__
-#include <emscripten/emscripten.h>
-#endif
+#include "engine/platform/frame_loop.h"
 
 namespace {
 
@@ -34,10 +31,6 @@ int Start(int argc, char* argv[]) {
 
 int main(int argc, char* argv[]) {
   const int code = Start(argc, argv);
-#ifdef __EMSCRIPTEN__
-  // A page's main returns while its frames go on (code 0). One that failed before the first frame
-  // must still end the program, or the page would wait for that frame for ever.
-  if (code != 0) emscripten_force_exit(code);
-#endif
+  cw::FrameLoop::EndFailedStart(code);
   return code;
 }

@@ -1,8 +1,5 @@
 #include "engine/gfx/texture.h"
 
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -18,6 +15,7 @@
 #include "engine/core/assets.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
+#include "engine/gfx/png_decoder.h"
 #include "engine/log/log.h"
 #include "engine/platform/files.h"
 #include "engine/platform/process_state.h"
@@ -82,7 +80,7 @@ class Prefetcher {
 
   void Add(const std::string& file, uint64_t load) {
     // No worker where threads cannot start: the picture is read when first drawn.
-    if (!Threads::kAvailable) return;
+    if (!Threads::Available()) return;
     int w = 0, h = 0;
     if (!PngSize(file, w, h)) return;
     std::lock_guard lock(mutex_);
@@ -179,31 +177,6 @@ uint32_t BigEndian32(const uint8_t* p) {
   return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | uint32_t{p[3]};
 }
 
-// Reads a whole file of at most `limit` bytes; false with the reason.
-bool ReadSmallFile(const std::string& path, size_t limit, std::vector<uint8_t>* out, std::string* error) {
-  SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
-  if (!rw) {
-    *error = std::string("cannot be read: ") + SDL_GetError();
-    return false;
-  }
-  const Sint64 size = SDL_RWsize(rw);
-  if (size < 0 || static_cast<uint64_t>(size) > limit) {
-    SDL_RWclose(rw);
-    *error = size < 0 ? "its size cannot be read"
-                      : "is " + std::to_string(size) + " bytes, more than the " + std::to_string(limit) +
-                            " allowed";
-    return false;
-  }
-  out->resize(static_cast<size_t>(size));
-  const size_t got = size == 0 ? 0 : SDL_RWread(rw, out->data(), 1, out->size());
-  SDL_RWclose(rw);
-  if (got != out->size()) {
-    *error = "cannot be read to its end";
-    return false;
-  }
-  return true;
-}
-
 // A resource's bytes, refused when there are more than `limit` (only limit + 1 are read to know);
 // false with the reason. Logs nothing (the read-ahead thread uses it too).
 bool ReadSmallResource(const std::string& name, size_t limit, std::vector<uint8_t>* out, std::string* error) {
@@ -257,36 +230,7 @@ std::shared_ptr<Texture> Texture::DecodePng(std::span<const uint8_t> bytes, cons
                        : "a damaged PNG file (no image data)";
     return nullptr;
   }
-  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(end));
-  if (!rw) {
-    *error = std::string("cannot be opened in memory: ") + SDL_GetError();
-    return nullptr;
-  }
-  // The PNG decoder alone: IMG_Load would sniff the bytes and decode whatever format they hold.
-  SDL_Surface* loaded = IMG_LoadPNG_RW(rw);
-  SDL_RWclose(rw);
-  if (!loaded || loaded->w <= 0 || loaded->h <= 0) {
-    *error = std::string("a damaged PNG file: ") + (loaded ? "no pixels" : IMG_GetError());
-    if (loaded) SDL_FreeSurface(loaded);
-    return nullptr;
-  }
-  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);
-  SDL_FreeSurface(loaded);
-  if (!rgba) {
-    *error = std::string("cannot be converted to RGBA8: ") + SDL_GetError();
-    return nullptr;
-  }
-  auto tex = Create(name, rgba->w, rgba->h);
-  SDL_LockSurface(rgba);
-  // SDL rows run from the top; ours from the bottom.
-  for (int y = 0; y < rgba->h; ++y) {
-    const auto* src =
-        static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch;
-    std::memcpy(tex->mutableRow(rgba->h - 1 - y), src, static_cast<size_t>(rgba->w) * 4);
-  }
-  SDL_UnlockSurface(rgba);
-  SDL_FreeSurface(rgba);
-  return tex;
+  return DecodeCheckedPng(bytes.first(end), name, error);
 }
 
 namespace {
@@ -417,10 +361,10 @@ std::shared_ptr<Texture> Texture::LoadPng(const std::string& path) {
   std::string name = path;
   if (auto slash = name.find_last_of('/'); slash != std::string::npos) name.erase(0, slash + 1);
   if (auto dot = name.find_last_of('.'); dot != std::string::npos) name.erase(dot);
-  std::vector<uint8_t> bytes;
   std::string error;
   std::shared_ptr<Texture> tex;
-  if (ReadSmallFile(path, kMaxImageFileBytes, &bytes, &error)) tex = DecodePng(bytes, name, &error);
+  if (const auto bytes = Files::ReadAtMost(path, kMaxImageFileBytes, &error))
+    tex = DecodePng({reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size()}, name, &error);
   if (!tex) Log::Error("Texture: cannot load \"" + path + "\": " + error);
   return tex;
 }

@@ -7,50 +7,7 @@
 #include <random>
 #include <system_error>
 
-#ifdef __EMSCRIPTEN__
-#include <emscripten/emscripten.h>
-
-// The data folder is the page's IndexedDB mounted over memory (the page's start-up script mounts it
-// and reads it in before the game starts). FS.syncfs copies memory out; one copy runs at a time and
-// writes made meanwhile are taken by one more copy after it.
-EM_JS(void, cw_persist_writes, (), {
-  var state = Module.cwPersist || (Module.cwPersist = {busy: false, again: false, failed: false});
-  if (state.busy) { state.again = true; return; }
-  var copy = function() {
-    state.busy = true;
-    state.again = false;
-    FS.syncfs(false, function(error) {
-      state.busy = false;
-      state.failed = !!error;
-      if (error) console.error("Files: the data folder could not be saved to the browser's storage: " + error);
-      if (state.again) copy();
-    });
-  };
-  copy();
-});
-
-EM_JS(void, cw_offer_to_player, (const char* file), {
-  if (typeof document === 'undefined') return;  // no page (node)
-  var path = UTF8ToString(file);
-  try {
-    var blob = new Blob([FS.readFile(path)], {type: path.endsWith('.png') ? 'image/png' : 'application/octet-stream'});
-    var link = document.createElement('a');
-    link.href = URL.createObjectURL(blob);
-    link.download = path.split('/').pop();
-    document.body.appendChild(link);
-    link.click();
-    link.remove();
-    setTimeout(function() { URL.revokeObjectURL(link.href); }, 60000);
-  } catch (error) {
-    console.error("Files: " + path + " could not be offered as a download: " + error);
-  }
-});
-
-EM_JS(int, cw_writes_persisted, (), {
-  var state = Module.cwPersist;
-  return !state || (!state.busy && !state.again && !state.failed) ? 1 : 0;
-});
-#endif
+#include "engine/platform/platform.h"
 
 namespace cw::Files {
 namespace fs = std::filesystem;
@@ -75,6 +32,31 @@ std::optional<std::string> Read(const std::string& path, std::string* error) {
     if (error)
       *error =
           "short read (" + std::to_string(bytes.size()) + " of " + std::to_string(size) + " bytes)";
+    return std::nullopt;
+  }
+  return bytes;
+}
+
+std::optional<std::string> ReadAtMost(const std::string& path, size_t limit, std::string* error) {
+  SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
+  if (!rw) {
+    if (error) *error = std::string("cannot be read: ") + SDL_GetError();
+    return std::nullopt;
+  }
+  const Sint64 size = SDL_RWsize(rw);
+  if (size < 0 || static_cast<uint64_t>(size) > limit) {
+    SDL_RWclose(rw);
+    if (error)
+      *error = size < 0 ? "its size cannot be read"
+                        : "is " + std::to_string(size) + " bytes, more than the " +
+                              std::to_string(limit) + " allowed";
+    return std::nullopt;
+  }
+  std::string bytes(static_cast<size_t>(size), '\0');
+  const size_t got = size == 0 ? 0 : SDL_RWread(rw, bytes.data(), 1, bytes.size());
+  SDL_RWclose(rw);
+  if (got != bytes.size()) {
+    if (error) *error = "cannot be read to its end";
     return std::nullopt;
   }
   return bytes;
@@ -110,6 +92,29 @@ bool Write(const std::string& path, std::string_view bytes, std::string* error) 
 
 bool Append(const std::string& path, std::string_view bytes, std::string* error) {
   return WriteMode(path, bytes, "ab", error);
+}
+
+OutputFile::~OutputFile() {
+  if (handle_) SDL_RWclose(static_cast<SDL_RWops*>(handle_));
+}
+
+bool OutputFile::Open(const std::string& path, std::string* error) {
+  if (handle_) SDL_RWclose(static_cast<SDL_RWops*>(handle_));
+  handle_ = SDL_RWFromFile(path.c_str(), "wb");
+  if (!handle_ && error) *error = SDL_GetError();
+  return handle_ != nullptr;
+}
+
+bool OutputFile::Write(std::string_view bytes, std::string* error) {
+  if (!handle_) {
+    if (error) *error = "not open";
+    return false;
+  }
+  if (bytes.empty()) return true;
+  if (SDL_RWwrite(static_cast<SDL_RWops*>(handle_), bytes.data(), 1, bytes.size()) == bytes.size())
+    return true;
+  if (error) *error = SDL_GetError();
+  return false;
 }
 
 bool Exists(const std::string& path) {
@@ -207,26 +212,10 @@ bool Equivalent(const std::string& a, const std::string& b) {
   return fs::equivalent(a, b, ec);
 }
 
-void PersistWrites() {
-#ifdef __EMSCRIPTEN__
-  cw_persist_writes();
-#endif
-}
+void PersistWrites() { Platform::PersistWrites(); }
 
-void OfferToPlayer(const std::string& path) {
-#ifdef __EMSCRIPTEN__
-  cw_offer_to_player(path.c_str());
-#else
-  (void)path;
-#endif
-}
+bool WritesPersisted() { return Platform::WritesPersisted(); }
 
-bool WritesPersisted() {
-#ifdef __EMSCRIPTEN__
-  return cw_writes_persisted() != 0;
-#else
-  return true;
-#endif
-}
+void OfferToPlayer(const std::string& path) { Platform::OfferToPlayer(path); }
 
 }  // namespace cw::Files

@@ -13,9 +13,29 @@
 namespace cw::Files {
 
 std::optional<std::string> Read(const std::string& path, std::string* error = nullptr);
+// The same for a file that may hold at most `limit` bytes: a bigger one is refused before any of
+// it is read (a picture file handed to a tool, say, whose size nothing has checked yet).
+std::optional<std::string> ReadAtMost(const std::string& path, size_t limit, std::string* error);
 // Replaces the file's contents (written beside it first, then renamed over it).
 bool Write(const std::string& path, std::string_view bytes, std::string* error = nullptr);
 bool Append(const std::string& path, std::string_view bytes, std::string* error = nullptr);
+
+// A file written in pieces through a run (a log that grows), kept open between them; closed when
+// the object goes. Open creates the file or empties it.
+class OutputFile {
+ public:
+  OutputFile() = default;
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+  ~OutputFile();
+  bool Open(const std::string& path, std::string* error = nullptr);
+  bool open() const { return handle_ != nullptr; }
+  // False, with `error` set, when not all of `bytes` reached the file.
+  bool Write(std::string_view bytes, std::string* error = nullptr);
+
+ private:
+  void* handle_ = nullptr;  // the platform's file handle
+};
 
 // The player's own files (data folder, temp folders) on a desktop file system.
 bool Exists(const std::string& path);

@@ -25,4 +25,9 @@ int Run(Callbacks callbacks);
 // kept alive by the callbacks themselves.
 bool DrivenByPage();
 
+// For main, with the code its start returned: where Run returns before the frames (a page), a
+// start that failed before the first frame must still end the program, or the page would wait for
+// that frame for ever. Elsewhere main's return ends it, and this does nothing.
+void EndFailedStart(int code);
+
 }  // namespace cw::FrameLoop

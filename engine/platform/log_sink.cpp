@@ -1,19 +1,9 @@
 #include "engine/platform/log_sink.h"
 
-#ifdef __ANDROID__
-#include <spdlog/sinks/android_sink.h>
-#else
-#include <spdlog/sinks/stdout_color_sinks.h>
-#endif
+#include "engine/platform/platform.h"
 
 namespace cw {
 
-std::shared_ptr<spdlog::sinks::sink> SystemLogSink() {
-#ifdef __ANDROID__
-  return std::make_shared<spdlog::sinks::android_sink_mt>("carwash");
-#else
-  return std::make_shared<spdlog::sinks::stderr_color_sink_mt>();
-#endif
-}
+std::shared_ptr<spdlog::sinks::sink> SystemLogSink() { return Platform::SystemLogSink(); }
 
 }  // namespace cw

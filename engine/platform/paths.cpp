@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "engine/log/log.h"
+#include "engine/platform/platform.h"
 #include "engine/platform/process_state.h"
 
 namespace cw {
@@ -39,14 +40,7 @@ std::filesystem::path ResolveDataDir() {
   // SDL knows each platform's place (XDG on Linux, the app's internal storage on Android, the
   // persistent file system in a browser) and creates it. An empty or relative XDG_DATA_HOME, which
   // the XDG rules say to ignore, leaves the home rule below.
-#if defined(__linux__) && !defined(__ANDROID__)
-  // SDL takes any XDG_DATA_HOME, even "" (which would put the folder at "/carwash").
-  const char* xdg = std::getenv("XDG_DATA_HOME");
-  const bool xdgUsable = xdg == nullptr || std::filesystem::path(xdg).is_absolute();
-#else
-  const bool xdgUsable = true;
-#endif
-  if (char* pref = xdgUsable ? SDL_GetPrefPath("", "carwash") : nullptr) {
+  if (char* pref = Platform::PrefPathUsable() ? SDL_GetPrefPath("", "carwash") : nullptr) {
     std::filesystem::path dir(pref);
     SDL_free(pref);
     if (dir.is_absolute()) return dir.parent_path();  // drop the trailing separator
@@ -92,9 +86,7 @@ std::filesystem::path FromUserDirs(const std::filesystem::path& home) {
 
 std::filesystem::path ResolvePicturesDir() {
   if (!PicturesOverride().empty()) return PicturesOverride();
-#if defined(__ANDROID__)
-  return ResolveDataDir() / "Pictures";
-#else
+  if (Platform::PicturesInDataDir()) return ResolveDataDir() / "Pictures";
   if (const char* xdg = std::getenv("XDG_PICTURES_DIR");
       xdg != nullptr && std::filesystem::path(xdg).is_absolute())
     return xdg;
@@ -102,7 +94,6 @@ std::filesystem::path ResolvePicturesDir() {
   if (home.empty()) return ResolveDataDir() / "Pictures";
   if (std::filesystem::path dir = FromUserDirs(home); !dir.empty()) return dir;
   return home / "Pictures";
-#endif
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "engine/log/log.h"
 #include "engine/platform/files.h"
+#include "engine/platform/platform.h"
 #include "engine/platform/resource_archive.h"
 
 namespace cw {
@@ -148,26 +149,8 @@ std::optional<std::string> ResourceReader::ReadHead(std::string_view name, size_
   return bytes;
 }
 
-std::string ResourceBaseFolder() {
-#ifdef __ANDROID__
-  return {};
-#else
-  char* base = SDL_GetBasePath();
-  if (!base) return {};
-  std::string out(base);
-  SDL_free(base);
-  return out;
-#endif
-}
+std::string ResourceBaseFolder() { return Platform::ResourceBaseFolder(); }
 
-std::string DefaultResourceLocation() {
-  const std::string base = ResourceBaseFolder();
-#ifdef __ANDROID__
-  return base + "assets.pak";
-#else
-  if (Files::Exists(base + "assets.pak")) return base + "assets.pak";
-  return base + "assets";
-#endif
-}
+std::string DefaultResourceLocation() { return Platform::DefaultResourceLocation(); }
 
 }  // namespace cw

@@ -4,10 +4,9 @@
 
 namespace cw::Threads {
 
-#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
-inline constexpr bool kAvailable = false;
-#else
-inline constexpr bool kAvailable = true;
-#endif
+bool Available();
+// How many cores this process may run on (its CPU affinity where the system has one); 1 where no
+// thread can start.
+int UsableCores();
 
 }  // namespace cw::Threads

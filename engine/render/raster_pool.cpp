@@ -4,15 +4,11 @@
 
 #include "engine/platform/threads.h"
 
-#if defined(__linux__)
-#include <sched.h>
-#endif
-
 namespace cw {
 
 RasterPool::RasterPool(int threads) {
   // Where no thread can start, the calling thread does every task.
-  const int workers = Threads::kAvailable ? std::max(threads, 1) - 1 : 0;
+  const int workers = Threads::Available() ? std::max(threads, 1) - 1 : 0;
   workers_.reserve(workers);
   for (int i = 1; i <= workers; ++i) workers_.emplace_back([this, i] { Work(i); });
 }
@@ -62,14 +58,6 @@ void RasterPool::Work(int index) {
   }
 }
 
-int RasterPool::UsableCores() {
-  if (!Threads::kAvailable) return 1;
-#if defined(__linux__)
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  if (sched_getaffinity(0, sizeof(set), &set) == 0) return std::max(CPU_COUNT(&set), 1);
-#endif
-  return std::max(static_cast<int>(std::thread::hardware_concurrency()), 1);
-}
+int RasterPool::UsableCores() { return Threads::UsableCores(); }
 
 }  // namespace cw

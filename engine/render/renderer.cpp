@@ -13,6 +13,8 @@
 #include "engine/core/scene.h"
 #include "engine/gfx/render_texture.h"
 #include "engine/log/log.h"
+#include "engine/platform/files.h"
+#include "engine/platform/platform.h"
 #include "engine/platform/process_state.h"
 #include "engine/render/span_raster.h"
 #include "engine/render/world_pass.h"
@@ -66,12 +68,8 @@ std::unique_ptr<Renderer> Renderer::CreateForWindow(SDL_Renderer* renderer) {
   SDL_RendererInfo info{};
   out->windowSpans_ =
       SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-#ifdef __EMSCRIPTEN__
-  // In a browser, too: WebGL is often software itself (SwiftShader, a blocklisted GPU), where a
-  // washing frame's ~430 textured draws ran at 47 frames a second, and one upload of our own
-  // frame at 60 with time to spare.
-  out->windowSpans_ = true;
-#endif
+  // And where the platform says the GPU path is no faster (a browser's WebGL is often software).
+  if (Platform::DrawOwnFrame()) out->windowSpans_ = true;
   if (!out->Init(renderer, nullptr)) return nullptr;
   return out;
 }
@@ -876,24 +874,6 @@ Color32 Renderer::ReadPixel(int x, int y) const {
   return {r, g, b, a};
 }
 
-bool Renderer::SavePng(const std::string& path) const {
-  SDL_Surface* shot = surface_;
-  SDL_Surface* owned = nullptr;
-  if (!shot) {
-    owned = SDL_CreateRGBSurfaceWithFormat(0, outputW_, outputH_, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (owned && SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, owned->pixels,
-                                      owned->pitch) != 0) {
-      SDL_FreeSurface(owned);
-      owned = nullptr;
-    }
-    shot = owned;
-  }
-  const bool ok = shot && IMG_SavePNG(shot, path.c_str()) == 0;
-  if (!ok) Log::Error("Renderer: cannot write the screenshot \"" + path + "\": " + IMG_GetError());
-  if (owned) SDL_FreeSurface(owned);
-  return ok;
-}
-
 namespace {
 // An SDL_RWops that appends everything written to a byte vector (SDL has none that grows).
 struct GrowingBytes {
@@ -916,14 +896,14 @@ struct GrowingBytes {
     return *static_cast<std::vector<uint8_t>*>(rw->hidden.unknown.data1);
   }
 };
-}  // namespace
 
-std::vector<uint8_t> Renderer::PngBytes() const {
-  std::vector<uint8_t> out;
-  SDL_RWops* rw = surface_ ? SDL_AllocRW() : nullptr;
+// The surface as PNG bytes; false, with SDL's reason in `error`, when it cannot be encoded.
+bool EncodePng(SDL_Surface* surface, std::vector<uint8_t>& out, std::string& error) {
+  out.clear();
+  SDL_RWops* rw = SDL_AllocRW();
   if (!rw) {
-    Log::Error(std::string("Renderer: no frame to turn into PNG bytes: ") + SDL_GetError());
-    return out;
+    error = SDL_GetError();
+    return false;
   }
   rw->type = SDL_RWOPS_UNKNOWN;
   rw->hidden.unknown.data1 = &out;
@@ -932,10 +912,47 @@ std::vector<uint8_t> Renderer::PngBytes() const {
   rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
   rw->write = GrowingBytes::Write;
   rw->close = GrowingBytes::Close;
-  if (IMG_SavePNG_RW(surface_, rw, 1) != 0) {
-    Log::Error(std::string("Renderer: cannot encode the frame as PNG: ") + IMG_GetError());
+  if (IMG_SavePNG_RW(surface, rw, 1) != 0) {
+    error = IMG_GetError();
     out.clear();
+    return false;
   }
+  return true;
+}
+}  // namespace
+
+bool Renderer::SavePng(const std::string& path) const {
+  SDL_Surface* shot = surface_;
+  SDL_Surface* owned = nullptr;
+  if (!shot) {
+    owned = SDL_CreateRGBSurfaceWithFormat(0, outputW_, outputH_, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (owned && SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, owned->pixels,
+                                      owned->pitch) != 0) {
+      SDL_FreeSurface(owned);
+      owned = nullptr;
+    }
+    shot = owned;
+  }
+  // Encoded in memory and written through the platform's files, like every file the game writes.
+  std::vector<uint8_t> png;
+  std::string why;
+  Files::OutputFile file;
+  const bool ok = shot && EncodePng(shot, png, why) && file.Open(path, &why) &&
+                  file.Write({reinterpret_cast<const char*>(png.data()), png.size()}, &why);
+  if (!ok) Log::Error("Renderer: cannot write the screenshot \"" + path + "\": " +
+                      (shot ? why : std::string(SDL_GetError())));
+  if (owned) SDL_FreeSurface(owned);
+  return ok;
+}
+
+std::vector<uint8_t> Renderer::PngBytes() const {
+  std::vector<uint8_t> out;
+  if (!surface_) {
+    Log::Error(std::string("Renderer: no frame to turn into PNG bytes: ") + SDL_GetError());
+    return out;
+  }
+  if (std::string why; !EncodePng(surface_, out, why))
+    Log::Error("Renderer: cannot encode the frame as PNG: " + why);
   return out;
 }
 

@@ -3,30 +3,11 @@
 #include "engine/core/engine.h"
 #include "engine/core/input.h"
 #include "engine/log/log.h"
+#include "engine/platform/platform.h"
 #include "engine/render/app_pause.h"
 #include "engine/render/back_key.h"
 
-#ifdef __EMSCRIPTEN__
-#include <emscripten/emscripten.h>
-
-// In a browser the page owns fullscreen (web/index.html): the whole page goes fullscreen and keeps
-// the canvas at 16:9 between its bars, as it does for any other size of the page.
-EM_JS(int, cw_page_fullscreen, (),
-      { return (document.fullscreenElement || document.webkitFullscreenElement) ? 1 : 0; });
-EM_JS(void, cw_page_toggle_fullscreen, (), {
-  if (Module.carwashToggleFullscreen) Module.carwashToggleFullscreen();
-});
-#endif
-
 namespace cw {
-
-namespace {
-#ifdef __EMSCRIPTEN__
-constexpr bool kInBrowser = true;
-#else
-constexpr bool kInBrowser = false;
-#endif
-}  // namespace
 
 std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
   // Android's back key comes to the game as SDLK_AC_BACK (the back key) instead of closing the
@@ -38,11 +19,8 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
   }
   std::unique_ptr<Window> w(new Window());
   Uint32 flags = SDL_WINDOW_RESIZABLE;
-#ifndef __EMSCRIPTEN__
-  // In a browser the frame is drawn at the page's CSS size: a phone's 3x device pixels would cost
-  // nine times the drawing of every frame for little a player sees in a casual game.
-  flags |= SDL_WINDOW_ALLOW_HIGHDPI;
-#endif
+  // Device pixels where the platform wants them (a browser draws at the page's CSS size).
+  if (Platform::HighDpiWindow()) flags |= SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   // Landscape only on phones.
   SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
@@ -123,7 +101,7 @@ bool Window::PollEvents() {
         if (e.key.keysym.sym == SDLK_F11) ToggleFullscreen();
         // A browser spends Escape on leaving fullscreen; only outside it is Escape the back key.
         if (e.key.keysym.sym == SDLK_AC_BACK ||
-            (e.key.keysym.sym == SDLK_ESCAPE && !(kInBrowser && fullscreen())))
+            (e.key.keysym.sym == SDLK_ESCAPE && !(Platform::PageOwnsFullscreen() && fullscreen())))
           BackKey::Press();
         break;
       // Mouse events arrive already in logical pixels (SDL maps them through the logical size).
@@ -181,11 +159,8 @@ bool Window::WaitForEvent(int timeoutMs) { return SDL_WaitEventTimeout(nullptr, 
 void Window::Present() { SDL_RenderPresent(sdlRenderer_); }
 
 bool Window::fullscreen() const {
-#ifdef __EMSCRIPTEN__
-  return cw_page_fullscreen() != 0;
-#else
+  if (Platform::PageOwnsFullscreen()) return Platform::PageFullscreen();
   return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
-#endif
 }
 
 WindowSize Window::size() const {
@@ -195,9 +170,10 @@ WindowSize Window::size() const {
 }
 
 void Window::ToggleFullscreen() {
-#ifdef __EMSCRIPTEN__
-  cw_page_toggle_fullscreen();
-#else
+  if (Platform::PageOwnsFullscreen()) {
+    Platform::TogglePageFullscreen();
+    return;
+  }
   const bool on = !fullscreen();
   if (on) windowed_ = size();  // what to come back to, resized by hand or not
   if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
@@ -208,7 +184,6 @@ void Window::ToggleFullscreen() {
   // (or before it does) the frame and the pointer stayed laid out for a window the player no
   // longer had. The size it had is set back here, which tells the renderer as well.
   if (!on && size() != windowed_) SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
-#endif
 }
 
 }  // namespace cw

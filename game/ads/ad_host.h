@@ -38,23 +38,16 @@ class AdHost {
   // `step` wrapped to run only while the service lives, with the event's arguments when it takes
   // them: for SDK handlers, queued and delayed steps.
   template <class F>
-  struct Guarded {
-    cw::Handle<OrvelSDK> owner;
-    F step;
-    // A member template rather than a generic lambda: clang 14 (emscripten's) expanded such a
-    // lambda's body with no arguments when Guard was instantiated, and failed on `step()`.
-    template <class... Args>
-    void operator()(Args&&... args) const {
-      if (!owner.get()) return;
-      if constexpr (std::is_invocable_v<const F&, Args&...>)
+  auto Guard(F step) const {
+    return [h = self_, step](auto&&... args) {
+      if (!h.get()) return;
+      // The call without arguments is made through a generic lambda, so that it is only formed
+      // when it is the one taken (clang forms both branches of a non-dependent call).
+      if constexpr (std::is_invocable_v<const F&, decltype(args)...>)
         step(args...);
       else
-        step();
-    }
-  };
-  template <class F>
-  Guarded<F> Guard(F step) const {
-    return {self_, std::move(step)};
+        [](const auto& s, auto&&...) { s(); }(step, args...);
+    };
   }
   // One more failure in a row: `step` runs again after 2^min(6, failures) seconds, in place of any
   // retry of that name still waiting.

@@ -5,7 +5,7 @@
 #include "engine/platform/haptics.h"
 #include "engine/settings/progress_table.h"
 #include "engine/settings/settings_store.h"
-#include "engine/ui/graphic.h"
+#include "game/menu/sound_toggle.h"
 
 namespace {
 constexpr const char* kSwitch = "haptics";
@@ -29,14 +29,7 @@ void HapticsToggle::Toggle() {
   Show();
 }
 
-void HapticsToggle::Show() {
-  auto* image = gameObject().GetComponent<cw::Image>();
-  if (!image) {
-    cw::Log::Error("HapticsToggle \"" + gameObject().Path() + "\": no Image; its state is not shown");
-    return;
-  }
-  if (cw::Sprite* s = cw::Haptics::enabled() ? onSprite.get() : offSprite.get()) image->sprite = s;
-}
+void HapticsToggle::Show() { ShowSwitch(*this, cw::Haptics::enabled(), onSprite.get(), offSprite.get()); }
 
 void RegisterHapticsToggle(cw::Registry& r) {
   r.Add<HapticsToggle>("HapticsToggle")

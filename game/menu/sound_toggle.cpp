@@ -18,14 +18,16 @@ void SoundToggle::Toggle() {
   Show();
 }
 
-void SoundToggle::Show() {
-  auto* image = gameObject().GetComponent<cw::Image>();
+void SoundToggle::Show() { ShowSwitch(*this, !cw::Audio::muted(), onSprite.get(), offSprite.get()); }
+
+void ShowSwitch(cw::Behaviour& button, bool on, cw::Sprite* onSprite, cw::Sprite* offSprite) {
+  auto* image = button.gameObject().GetComponent<cw::Image>();
   if (!image) {
-    cw::Log::Error("SoundToggle \"" + gameObject().Path() + "\": no Image; its state is not shown");
+    cw::Log::Error(std::string(button.typeName()) + " \"" + button.gameObject().Path() +
+                   "\": no Image; its state is not shown");
     return;
   }
-  cw::Sprite* s = cw::Audio::muted() ? offSprite.get() : onSprite.get();
-  if (s) image->sprite = s;
+  if (cw::Sprite* s = on ? onSprite : offSprite) image->sprite = s;
 }
 
 void RegisterSoundToggle(cw::Registry& r) {

@@ -24,6 +24,10 @@ class SoundToggle : public cw::Behaviour {
   void Show();
 };
 
+// Shows a switch's state on its button's image (one error line when it has none); the speaker and
+// the vibration buttons share it.
+void ShowSwitch(cw::Behaviour& button, bool on, cw::Sprite* onSprite, cw::Sprite* offSprite);
+
 // Reads "Sound" and mutes or unmutes all audio by it (start-up).
 void ApplySoundSetting();
 

@@ -69,25 +69,23 @@ def add_clicks(objects):
             c["onClick"] = [dict(CLICK)] + c.get("onClick", [])
 
 
-def sound_button(path):
+def _switch_button(name, path, y, component, on, off):
     a = (1, 1)
-    return {"name": "Sound_btn", "components": [
+    return {"name": name, "components": [
         {"type": "RectTransform", "anchorMin": list(a), "anchorMax": list(a), "pivot": [0.5, 0.5],
-         "sizeDelta": [SOUND_BUTTON_SIZE, SOUND_BUTTON_SIZE], "anchoredPosition": [-100, -100]},
-        {"type": "Image", "sprite": "UI/sound_on"},
-        {"type": "Button", "onClick": [{"target": path, "component": "SoundToggle", "op": "Toggle"}]},
-        {"type": "SoundToggle", "onSprite": "UI/sound_on", "offSprite": "UI/sound_off"}]}
+         "sizeDelta": [SOUND_BUTTON_SIZE, SOUND_BUTTON_SIZE], "anchoredPosition": [-100, y]},
+        {"type": "Image", "sprite": on},
+        {"type": "Button", "onClick": [{"target": path, "component": component, "op": "Toggle"}]},
+        {"type": component, "onSprite": on, "offSprite": off}]}
+
+
+def sound_button(path):
+    return _switch_button("Sound_btn", path, -100, "SoundToggle", "UI/sound_on", "UI/sound_off")
 
 
 def vibrate_button(path):
     """The vibration switch, under the speaker button."""
-    a = (1, 1)
-    return {"name": "Vibrate_btn", "components": [
-        {"type": "RectTransform", "anchorMin": list(a), "anchorMax": list(a), "pivot": [0.5, 0.5],
-         "sizeDelta": [SOUND_BUTTON_SIZE, SOUND_BUTTON_SIZE], "anchoredPosition": [-100, -240]},
-        {"type": "Image", "sprite": "UI/vibrate_on"},
-        {"type": "Button", "onClick": [{"target": path, "component": "HapticsToggle", "op": "Toggle"}]},
-        {"type": "HapticsToggle", "onSprite": "UI/vibrate_on", "offSprite": "UI/vibrate_off"}]}
+    return _switch_button("Vibrate_btn", path, -240, "HapticsToggle", "UI/vibrate_on", "UI/vibrate_off")
 
 
 def dress_cut(objects):

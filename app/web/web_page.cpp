@@ -1,6 +1,8 @@
+// The page's hooks in the browser build: the page's script (web/index.html) hears of the run and
+// reaches the settings store through these.
+
 #include "app/web_page.h"
 
-#ifdef __EMSCRIPTEN__
 #include <emscripten/emscripten.h>
 
 #include <chrono>
@@ -22,9 +24,12 @@ EM_JS(void, cw_page_frame, (const char* scene, double workMs), {
 EM_JS(void, cw_page_ended, (int code), {
   if (Module.carwashEnded) Module.carwashEnded(code);
 });
-// A browser's vibration (phones; desktop browsers have none and ignore it).
+// A browser's vibration (phones; desktop browsers have none and ignore it). Browsers refuse it,
+// with a console line, before the player's first tap: it waits for one, as sound does.
 EM_JS(void, cw_page_vibrate, (int ms), {
-  if (typeof navigator !== "undefined" && navigator.vibrate) navigator.vibrate(ms);
+  if (typeof navigator === "undefined" || !navigator.vibrate) return;
+  if (navigator.userActivation && !navigator.userActivation.hasBeenActive) return;
+  navigator.vibrate(ms);
 });
 
 // For the page's script (ccall): text settings, through the same store the game uses.
@@ -71,15 +76,3 @@ void Ended(int code) { cw_page_ended(code); }
 
 }  // namespace WebPage
 
-#else
-
-namespace WebPage {
-
-void Attach() {}
-void BeforeFrame() {}
-void AfterFrame(cw::Engine&) {}
-void Ended(int) {}
-
-}  // namespace WebPage
-
-#endif
