@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "engine/audio/audio.h"
 #include "engine/core/camera.h"
@@ -74,13 +75,29 @@ void Autoplay::Scrub(float t) {
   cw::GameObject* point = tool ? tool->FindChild("Point") : nullptr;
   const cw::Vec3 finger = cam->ScreenToWorldPoint(cw::Input::mousePosition());
   const cw::Vec3 offset = point ? point->transform().position() - finger : cw::Vec3{};
+  // The box to sweep: every picture of the vehicle (body and layers) that is really there. A
+  // placeholder (a picture that could not be read) is a small square, not the vehicle's size; the
+  // layers to wash still have theirs, and with none at all a vehicle's usual size is swept.
   cw::Vec2 half{3.2f, 1.2f};
-  if (auto* body = w->vehicle->GetComponent<cw::SpriteRenderer>(); body && body->sprite) {
-    const cw::Vec2 size = body->sprite->worldSize();
-    const cw::Vec3 scale = w->vehicle->transform().lossyScale();
-    half = {size.x * std::fabs(scale.x) * 0.5f, size.y * std::fabs(scale.y) * 0.5f};
+  cw::Vec3 c = w->vehicle->transform().position();
+  float lo[2] = {1e9f, 1e9f}, hi[2] = {-1e9f, -1e9f};
+  std::function<void(cw::GameObject&)> grow = [&](cw::GameObject& o) {
+    if (!o.activeInHierarchy()) return;
+    if (auto* r = o.GetComponent<cw::SpriteRenderer>(); r && r->sprite && r->sprite->texture &&
+                                                         !r->sprite->texture->placeholder()) {
+      const cw::Vec2 size = r->sprite->worldSize();
+      const cw::Vec3 scale = o.transform().lossyScale(), at = o.transform().position();
+      const float hx = size.x * std::fabs(scale.x) * 0.5f, hy = size.y * std::fabs(scale.y) * 0.5f;
+      lo[0] = std::min(lo[0], at.x - hx), hi[0] = std::max(hi[0], at.x + hx);
+      lo[1] = std::min(lo[1], at.y - hy), hi[1] = std::max(hi[1], at.y + hy);
+    }
+    for (const auto& child : o.children()) grow(*child);
+  };
+  grow(*w->vehicle);
+  if (hi[0] > lo[0] && hi[1] > lo[1]) {
+    half = {(hi[0] - lo[0]) * 0.5f, (hi[1] - lo[1]) * 0.5f};
+    c = {(hi[0] + lo[0]) * 0.5f, (hi[1] + lo[1]) * 0.5f, c.z};
   }
-  const cw::Vec3 c = w->vehicle->transform().position();
   constexpr float kRow = 0.35f, kSpeed = 14.f;
   const int rows = std::max(2, static_cast<int>(std::ceil(2 * half.y / kRow)) + 1);
   const float width = 2 * half.x;

@@ -73,7 +73,7 @@ int RunGame(const AppOptions& options) {
   config.headlessHeight = big ? 1080 : 720;
   auto runtime = cw::Runtime::Boot(std::move(config));
   if (cw::Resources::mounted().empty()) {
-    std::fprintf(stderr, "carwash: no resources at %s\n", assets.c_str());
+    std::fprintf(stderr, "carwash: no resources at %s\n", cw::EscapeControls(assets).c_str());
     return 1;
   }
   cw::Log::Info("Resources: reading from " + assets);
@@ -88,11 +88,12 @@ int RunGame(const AppOptions& options) {
   run->runtime = std::move(runtime);
   std::string error;
   if (!options.frameLog.empty() && !run->presentation->OpenFrameLog(options.frameLog, error)) {
-    std::fprintf(stderr, "carwash: %s\n", error.c_str());
+    std::fprintf(stderr, "carwash: %s\n", cw::EscapeControls(error).c_str());
     return 1;
   }
   if (!LoadStartScene(run->runtime->engine(), options.scene, error)) {
-    std::fprintf(stderr, "carwash: %s\n", error.c_str());
+    // The message quotes the argument and the file: escaped as every log line is.
+    std::fprintf(stderr, "carwash: %s\n", cw::EscapeControls(error).c_str());
     return 1;
   }
   run->presentation->Start(options);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/log/log.h"
 #include "app/game_app.h"
 #include "app/options.h"
 #include "engine/platform/entry.h"
@@ -17,7 +18,7 @@ int Start(int argc, char* argv[]) {
   AppOptions options;
   std::string error;
   if (!ParseOptions(args, options, error)) {
-    std::fprintf(stderr, "carwash: %s\n%s", error.c_str(), kUsage);
+    std::fprintf(stderr, "carwash: %s\n%s", cw::EscapeControls(error).c_str(), kUsage);
     return 2;
   }
   if (options.help) {

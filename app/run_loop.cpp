@@ -112,7 +112,7 @@ bool Presentation::Tick() {
 int Presentation::Finish() {
   cw::Renderer* renderer = runtime_.renderer();
   if (!options_.screenshot.empty() && (!renderer || !renderer->SavePng(options_.screenshot))) {
-    std::fprintf(stderr, "carwash: could not write the screenshot %s\n", options_.screenshot.c_str());
+    std::fprintf(stderr, "carwash: could not write the screenshot %s\n", cw::EscapeControls(options_.screenshot).c_str());
     return 1;
   }
   return exitCode_;

@@ -62,7 +62,7 @@ SimulationConfig SimulatedBackend::LoadConfig(const std::string& file) {
   SimulationConfig config;
   if (!Files::Exists(file)) return config;
   std::string error;
-  const auto text = Files::Read(file, &error);
+  const auto text = Files::ReadInside("", file, &error, Files::kMaxConfigBytes);
   if (!text) {
     Log::Error("Ad simulation config " + file + " cannot be read (" + error + "); using the defaults");
     return config;
@@ -233,8 +233,8 @@ void SimulatedBackend::LogAnalyticsEvent(const std::string& name) {
   std::ostringstream line;
   line << std::put_time(&local, "%Y-%m-%d %H:%M:%S") << '\t' << EscapeControls(name) << '\n';
   if (!Files::Append(file, line.str())) {
-    Log::Error("Analytics event log " + file + " cannot be written; event \"" +
-               EscapeControls(name) + "\" is not kept");
+    // Once for the file, however many events follow (each one after is counted, not written).
+    Log::ErrorOnce("Analytics event log " + file + " cannot be written; its events are not kept");
   }
 }
 

@@ -1,10 +1,15 @@
 // One engine frame with no rendering: 1,000 objects with a behaviour each, 100 running sequences
 // and 200 live tweens. Target: under 0.5 ms a frame.
+// A scene file of 200,000 objects, each referring by name to the one before it. Target: loaded in
+// under 2 s.
 #include <benchmark/benchmark.h>
 
 #include "engine/core/engine.h"
 #include "engine/harness/harness.h"
 
+#include <fstream>
+
+#include "engine/core/reflect.h"
 namespace {
 
 class Spinner : public cw::Behaviour {
@@ -51,5 +56,43 @@ void BM_Frame(benchmark::State& state) {
 BENCHMARK(BM_Frame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+class Follower : public cw::Behaviour {
+ public:
+  cw::Handle<cw::GameObject> target;
+};
+
+void BM_LoadReferences(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  cw::Harness h({.registrations = {[](cw::Registry& r) {
+    r.Add<Follower>("Follower").Field("target", &Follower::target);
+  }}});
+  const std::string file = h.dataDir() + "/references.json";
+  {
+    std::ofstream out(file);
+    out << "{\"objects\": [{\"name\": \"o0\"}";
+    for (int i = 1; i < n; ++i)
+      out << ",\n{\"name\": \"o" << i << "\", \"components\": [{\"type\": \"Follower\", \"target\": \"o"
+          << i - 1 << "\"}]}";
+    out << "]}";
+  }
+  for (auto _ : state) {
+    std::string error;
+    if (!h.LoadSceneFile(file, &error)) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
+    state.PauseTiming();
+    // The right answer before the time counts: the last one follows the one before it.
+    const cw::GameObject* last = h.scene().FindRoot("o" + std::to_string(n - 1));
+    const auto* f = last ? last->GetComponent<Follower>() : nullptr;
+    if (!f || !f->target || f->target->name() != "o" + std::to_string(n - 2)) {
+      state.SkipWithError("a reference went to the wrong object");
+      return;
+    }
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_LoadReferences)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 BENCHMARK_MAIN();

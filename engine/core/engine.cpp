@@ -41,7 +41,7 @@ void Engine::Assert(bool condition, const std::string& message) {
     C().assertHandler(message);
     return;
   }
-  std::fprintf(stderr, "engine assertion failed: %s\n", message.c_str());
+  std::fprintf(stderr, "engine assertion failed: %s\n", EscapeControls(message).c_str());
   std::abort();
 }
 
@@ -326,7 +326,10 @@ uint64_t Engine::StartSequence(Behaviour& owner, Sequence sequence) {
   const uint64_t id = nextSequenceId_++;
   sequences_.push_back({id, Handle<Behaviour>(&owner), &owner.gameObject(), h, false});
   // Run to the first suspension now. The record may move while it runs (it can start others).
-  h.resume();
+  {
+    SequenceOwnerScope scope(&owner);
+    h.resume();
+  }
   auto it = std::find_if(sequences_.begin(), sequences_.end(), [&](auto& r) { return r.id == id; });
   if (it != sequences_.end() && (it->root.promise().done || it->cancelled)) {
     DestroyChain(it->root);
@@ -376,6 +379,7 @@ bool Engine::Advance(RunningSequence& r, bool endOfFrame) {
   p.wait = WaitKind::kNone;
   p.until = nullptr;
   const uint64_t id = r.id;
+  SequenceOwnerScope scope(r.owner.get());
   leaf.resume();
   // The record may have moved; find it again by id.
   auto it = std::find_if(sequences_.begin(), sequences_.end(), [&](auto& x) { return x.id == id; });

@@ -1,5 +1,7 @@
 #include "engine/core/json_text.h"
 
+#include <cstdio>
+
 
 namespace cw {
 namespace {
@@ -52,11 +54,28 @@ std::string Place(std::string_view text, size_t offset) {
 
 // "[json.exception.parse_error.101] parse error at line 1, column 2: syntax error ..." -> the part
 // a reader needs; the place is given separately.
-std::string Reason(const std::string& what) {
+std::string ReasonText(const std::string& what) {
   if (const size_t p = what.find("syntax error"); p != std::string::npos) return what.substr(p);
   if (what.rfind("[json.exception.", 0) == 0)
     if (const size_t p = what.find("] "); p != std::string::npos) return what.substr(p + 2);
   return what;
+}
+
+// The parser quotes the bytes it last read; any that is not printable ASCII (a control, a byte of
+// a broken or foreign encoding) is written as \xNN, so the line shows what is there and forges nothing.
+std::string Reason(const std::string& what) {
+  std::string out;
+  for (const char c : ReasonText(what)) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u >= 0x20 && u < 0x7f) {
+      out += c;
+    } else {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\x%02x", u);
+      out += buf;
+    }
+  }
+  return out;
 }
 
 }  // namespace

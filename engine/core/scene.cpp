@@ -121,6 +121,7 @@ std::unique_ptr<Scene> SceneManager::Build(const SceneSource& source, int index,
   if (!ok) {
     // A caller that asks for the message reports it itself: one error, not two.
     if (error) *error = err;
+    else if (!source.file.empty()) Log::ErrorOnce(err);  // the read-ahead may have written this very line
     else Log::Error(err);
     // Drop the half-built scene without running any hook: nothing in it has woken.
     return nullptr;

@@ -2,19 +2,35 @@
 
 #include <exception>
 
+#include "engine/core/behaviour.h"
 #include "engine/core/engine.h"
 #include "engine/core/time.h"
 #include "engine/log/log.h"
 
 namespace cw {
 
+namespace {
+thread_local const Behaviour* resumingOwner = nullptr;
+
+std::string OwnerName() {
+  const Behaviour* b = resumingOwner;
+  if (!b || !b->alive()) return "Sequence";
+  return "Sequence of " + b->typeName() + " \"" + b->gameObject().Path() + "\"";
+}
+}  // namespace
+
+SequenceOwnerScope::SequenceOwnerScope(const Behaviour* owner) : previous_(resumingOwner) {
+  resumingOwner = owner;
+}
+SequenceOwnerScope::~SequenceOwnerScope() { resumingOwner = previous_; }
+
 void Sequence::promise_type::unhandled_exception() {
   try {
     throw;
   } catch (const std::exception& e) {
-    Log::Error(std::string("Sequence ended by an exception: ") + e.what());
+    Log::Error(OwnerName() + " ended by an exception: " + e.what());
   } catch (...) {
-    Log::Error("Sequence ended by an unknown exception");
+    Log::Error(OwnerName() + " ended by an unknown exception");
   }
   done = true;
 }

@@ -19,6 +19,21 @@
 
 namespace cw {
 
+class Behaviour;
+
+// While alive, an exception that ends a sequence is reported as that behaviour's (its type and
+// object named); the engine opens one around each resume. Scopes nest (a sequence may start another).
+class SequenceOwnerScope {
+ public:
+  explicit SequenceOwnerScope(const Behaviour* owner);
+  ~SequenceOwnerScope();
+  SequenceOwnerScope(const SequenceOwnerScope&) = delete;
+  SequenceOwnerScope& operator=(const SequenceOwnerScope&) = delete;
+
+ private:
+  const Behaviour* previous_;
+};
+
 enum class WaitKind : uint8_t { kNone, kSeconds, kRealtime, kNextFrame, kEndOfFrame, kUntil, kChild };
 
 class Sequence {

@@ -33,7 +33,7 @@ class Texture : public Entity {
   ~Texture() override;
 
   // Largest side of an image file and largest file; checked before anything is decoded.
-  static constexpr int kMaxImageSide = 8192;
+  static constexpr int kMaxImageSide = 4096;  // the game ships none past 2,400
   static constexpr size_t kMaxImageFileBytes = 64u << 20;
   // Decodes PNG bytes: the signature, the size in the header and the chunk layout are checked first
   // (no other format is ever tried, whatever the bytes look like). nullptr with `error` set on

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 
 namespace cw {
 namespace {
@@ -14,6 +15,10 @@ struct LogState {
   std::vector<LogCapture*> captures;
   bool console = true;
   std::shared_ptr<spdlog::logger> logger;
+  // Error texts written this run, with the number of repeats held back. Bounded: past the cap a
+  // new text is written and not remembered (a flood of distinct lines is not kept in memory).
+  std::map<std::string, size_t, std::less<>> seen;
+  static constexpr size_t kSeenCap = 4096;
 
   LogState() { Use(std::make_shared<spdlog::sinks::stderr_color_sink_mt>()); }
   void Use(std::shared_ptr<spdlog::sinks::sink> sink) {
@@ -28,12 +33,19 @@ LogState& State() {
   return state;
 }
 
-void Write(LogLevel level, std::string_view raw) {
+void Write(LogLevel level, std::string_view raw, bool once = false) {
   // Lines quote data (file contents, ad unit ids); a line break in it must not start a new line.
   const std::string escaped = HasControls(raw) ? EscapeControls(raw) : std::string();
   const std::string_view text = escaped.empty() ? raw : std::string_view(escaped);
   LogState& s = State();
   std::lock_guard lock(s.mutex);
+  if (once) {
+    if (auto it = s.seen.find(text); it != s.seen.end()) {
+      ++it->second;
+      return;
+    }
+    if (s.seen.size() < LogState::kSeenCap) s.seen.emplace(std::string(text), 0);
+  }
   if (s.console) {
     switch (level) {
       case LogLevel::kInfo: s.logger->info(text); break;
@@ -75,6 +87,28 @@ namespace Log {
 void Info(std::string_view text) { Write(LogLevel::kInfo, text); }
 void Warning(std::string_view text) { Write(LogLevel::kWarning, text); }
 void Error(std::string_view text) { Write(LogLevel::kError, text); }
+void ErrorOnce(std::string_view text) { Write(LogLevel::kError, text, /*once=*/true); }
+void ResetRepeats() {
+  std::lock_guard lock(State().mutex);
+  State().seen.clear();
+}
+void ReportRepeats() {
+  std::vector<std::pair<std::string, size_t>> repeats;
+  {
+    std::lock_guard lock(State().mutex);
+    for (const auto& [text, n] : State().seen)
+      if (n > 0) repeats.emplace_back(text, n);
+    State().seen.clear();
+  }
+  for (const auto& [text, n] : repeats)
+    Write(LogLevel::kInfo, "the error line \"" + text + "\" came " + std::to_string(n) + " more time" +
+                               (n == 1 ? "" : "s"));
+}
+size_t RepeatsOf(std::string_view text) {
+  std::lock_guard lock(State().mutex);
+  const auto it = State().seen.find(text);
+  return it == State().seen.end() ? 0 : it->second;
+}
 void SetConsoleEnabled(bool enabled) {
   std::lock_guard lock(State().mutex);
   State().console = enabled;

@@ -33,6 +33,16 @@ namespace Log {
 void Info(std::string_view text);
 void Warning(std::string_view text);
 void Error(std::string_view text);
+// An error line for a fault that would come again and again (the same file met by the read-ahead
+// and the load, a log file that cannot be written at every event): written once per run, each
+// repeat of the same text counted, not written; ReportRepeats gives the counts.
+void ErrorOnce(std::string_view text);
+// Forgets the error lines seen (a new run); ReportRepeats first writes one plain line per error
+// text that came again, with how many more times.
+void ResetRepeats();
+void ReportRepeats();
+// How many more times than once `text` came as an error line since the last reset.
+size_t RepeatsOf(std::string_view text);
 // Turns console output on or off (tests and benchmarks keep it quiet); capture is unaffected.
 void SetConsoleEnabled(bool enabled);
 // Where console lines go; the platform layer installs the system's (Android's log on a phone).

@@ -2,7 +2,14 @@
 
 #include <SDL2/SDL.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <random>
 #include <system_error>
@@ -12,29 +19,91 @@
 namespace cw::Files {
 namespace fs = std::filesystem;
 
-std::optional<std::string> Read(const std::string& path, std::string* error) {
-  SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
-  if (!rw) {
-    if (error) *error = SDL_GetError();
+std::optional<std::string> Read(const std::string& path, std::string* error, uint64_t maxBytes) {
+  auto fail = [&](std::string why) -> std::optional<std::string> {
+    if (error) *error = std::move(why);
     return std::nullopt;
+  };
+  const std::string cap = std::to_string(maxBytes);
+  SDL_RWops* rw = nullptr;
+  // Opened without waiting (a FIFO's open would wait for a writer), then looked at through the
+  // handle itself, so what is read is what was checked.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd >= 0) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+      ::close(fd);
+      return fail("not a regular file");
+    }
+    if (static_cast<uint64_t>(st.st_size) > maxBytes) {
+      ::close(fd);
+      return fail("larger than " + cap + " bytes (" + std::to_string(st.st_size) + ")");
+    }
+    if (const int flags = ::fcntl(fd, F_GETFL); flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    FILE* fp = ::fdopen(fd, "rb");
+    if (!fp) {
+      ::close(fd);
+      return fail(std::strerror(errno));
+    }
+    rw = SDL_RWFromFP(fp, SDL_TRUE);
+    if (!rw) {
+      std::fclose(fp);
+      return fail(SDL_GetError());
+    }
+  } else if (errno == ENOENT && !IsAbsolute(path)) {
+    // Not on the file system: on Android a relative path names an asset of the app package.
+    rw = SDL_RWFromFile(path.c_str(), "rb");
+    if (!rw) return fail(SDL_GetError());
+  } else {
+    return fail(std::strerror(errno));
   }
   std::string bytes;
   const Sint64 size = SDL_RWsize(rw);
+  if (size > 0 && static_cast<uint64_t>(size) > maxBytes) {
+    SDL_RWclose(rw);
+    return fail("larger than " + cap + " bytes (" + std::to_string(size) + ")");
+  }
   if (size > 0) bytes.reserve(static_cast<size_t>(size));
   char buffer[64 * 1024];
   for (;;) {
     const size_t got = SDL_RWread(rw, buffer, 1, sizeof(buffer));
     if (got == 0) break;
     bytes.append(buffer, got);
+    if (bytes.size() > maxBytes) {  // it grew while being read
+      SDL_RWclose(rw);
+      return fail("larger than " + cap + " bytes");
+    }
   }
   SDL_RWclose(rw);
-  if (size >= 0 && bytes.size() != static_cast<size_t>(size)) {
-    if (error)
-      *error =
-          "short read (" + std::to_string(bytes.size()) + " of " + std::to_string(size) + " bytes)";
+  if (size >= 0 && bytes.size() != static_cast<size_t>(size))
+    return fail("short read (" + std::to_string(bytes.size()) + " of " + std::to_string(size) + " bytes)");
+  return bytes;
+}
+
+bool Inside(const std::string& root, const std::string& path) {
+  std::error_code ec;
+  const fs::path base = fs::weakly_canonical(fs::absolute(root, ec), ec);
+  if (ec) return false;
+  const fs::path real = fs::weakly_canonical(fs::absolute(path, ec), ec);
+  if (ec) return false;
+  auto b = base.begin(), r = real.begin();
+  for (; b != base.end(); ++b, ++r) {
+    if (b->empty() && std::next(b) == base.end()) break;  // a trailing separator
+    if (r == real.end() || *b != *r) return false;
+  }
+  return true;
+}
+
+std::optional<std::string> ReadInside(const std::string& root, const std::string& path, std::string* error,
+                                      uint64_t maxBytes) {
+  // Only where the file system knows the path; an app package's assets have no symlinks.
+  std::error_code ec;
+  const std::string folder = root.empty() ? fs::path(path).parent_path().string() : root;
+  if (fs::exists(fs::symlink_status(path, ec)) && !Inside(folder.empty() ? "." : folder, path)) {
+    if (error) *error = "a symlink that leads out of " + (folder.empty() ? std::string(".") : folder);
     return std::nullopt;
   }
-  return bytes;
+  return Read(path, error, maxBytes);
 }
 
 std::optional<std::string> ReadAtMost(const std::string& path, size_t limit, std::string* error) {

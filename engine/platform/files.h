@@ -12,7 +12,20 @@
 
 namespace cw::Files {
 
-std::optional<std::string> Read(const std::string& path, std::string* error = nullptr);
+// Size caps per kind of file: a scene (or any other file, by default) and a small config.
+constexpr uint64_t kMaxFileBytes = 64ull << 20;
+constexpr uint64_t kMaxConfigBytes = 1ull << 20;
+
+// Reads a regular file only (a FIFO would block the open for good, a device such as /dev/zero
+// would read without end), and only when it has at most `maxBytes`.
+std::optional<std::string> Read(const std::string& path, std::string* error = nullptr,
+                                uint64_t maxBytes = kMaxFileBytes);
+// The same for a file that must lie inside folder `root` (the data folder, an asset folder; the
+// file's own folder when empty): a symlink, or a folder on the way, that leads out of it is refused.
+std::optional<std::string> ReadInside(const std::string& root, const std::string& path,
+                                      std::string* error = nullptr, uint64_t maxBytes = kMaxFileBytes);
+// True when `path`, with every symlink followed, is `root` or lies under it (also with `root`'s).
+bool Inside(const std::string& root, const std::string& path);
 // The same for a file that may hold at most `limit` bytes: a bigger one is refused before any of
 // it is read (a picture file handed to a tool, say, whose size nothing has checked yet).
 std::optional<std::string> ReadAtMost(const std::string& path, size_t limit, std::string* error);

@@ -7,11 +7,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <system_error>
 
 #include "engine/log/log.h"
+#include "engine/platform/files.h"
 #include "engine/platform/platform.h"
 #include "engine/platform/process_state.h"
 
@@ -63,7 +65,14 @@ std::filesystem::path FromUserDirs(const std::filesystem::path& home) {
   std::filesystem::path file = config != nullptr && std::filesystem::path(config).is_absolute()
                                    ? std::filesystem::path(config) / "user-dirs.dirs"
                                    : home / ".config" / "user-dirs.dirs";
-  std::ifstream in(file);
+  // A regular file of a config's size only (a FIFO there would hang the start).
+  const auto text = Files::Read(file.string(), nullptr, Files::kMaxConfigBytes);
+  return PicturesDirFromUserDirs(text ? *text : std::string(), home);
+}
+}  // namespace
+
+std::filesystem::path PicturesDirFromUserDirs(std::string_view text, const std::filesystem::path& home) {
+  std::istringstream in{std::string(text)};
   std::string line;
   while (std::getline(in, line)) {
     constexpr std::string_view kKey = "XDG_PICTURES_DIR=\"";
@@ -84,6 +93,7 @@ std::filesystem::path FromUserDirs(const std::filesystem::path& home) {
   return {};
 }
 
+namespace {
 std::filesystem::path ResolvePicturesDir() {
   if (!PicturesOverride().empty()) return PicturesOverride();
   if (Platform::PicturesInDataDir()) return ResolveDataDir() / "Pictures";

@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace cw {
 
@@ -33,5 +34,8 @@ std::string SettingsFilePath();
 std::filesystem::path PicturesDir();
 // An empty path removes the override.
 void SetPicturesDirOverride(const std::filesystem::path& dir);
+// The pictures folder a user-dirs.dirs text names ("$HOME/Pictures" with `home` for $HOME); empty
+// when it names none, a relative one, or home itself.
+std::filesystem::path PicturesDirFromUserDirs(std::string_view text, const std::filesystem::path& home);
 
 }  // namespace cw

@@ -120,6 +120,11 @@ std::optional<std::string> ResourceReader::ReadHead(std::string_view name, size_
     if (error) *error = "not a regular file in " + location_;
     return std::nullopt;
   }
+  // Nor is a symlink followed out of the folder (a name may be listed, what it leads to is not).
+  if (!archive_ && !Files::Inside(location_, Files::Join(location_, name))) {
+    if (error) *error = "a symlink that leads out of " + location_;
+    return std::nullopt;
+  }
   if (!archive_ && limit == SIZE_MAX) return Files::Read(Files::Join(location_, name), error);
   // One handle per read: SDL_RWops are cheap, and on Android this is an asset-manager stream.
   std::unique_lock<std::mutex> lock(mu_, std::defer_lock);

@@ -1,5 +1,7 @@
 #include "engine/render/renderer.h"
 
+#include <new>
+
 #include <SDL2/SDL_image.h>
 
 #include <algorithm>
@@ -125,7 +127,20 @@ Vec2 Renderer::WorldToLogical(const Camera& camera, Vec2 world) {
   return {s.x, s.y};
 }
 
-Renderer::CachedTexture* Renderer::Upload(const Texture* constTexture) {
+Renderer::CachedTexture* Renderer::Upload(const Texture* texture) {
+  // A picture too big for the memory left (its pixels decoded now, or the renderer's copy) is one
+  // line and is not drawn; the frame and the game go on.
+  try {
+    return UploadPixels(texture);
+  } catch (const std::bad_alloc&) {
+    textures_.erase(texture->serial());
+    Log::ErrorOnce("Renderer: no memory for the " + std::to_string(texture->width()) + "x" +
+                   std::to_string(texture->height()) + " picture \"" + texture->name() + "\"; it is not drawn");
+    return nullptr;
+  }
+}
+
+Renderer::CachedTexture* Renderer::UploadPixels(const Texture* constTexture) {
   // The renderer is the one consumer of a render texture's dirty rectangle.
   auto* texture = const_cast<Texture*>(constTexture);
   const int w = texture->width(), h = texture->height();

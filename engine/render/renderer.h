@@ -146,6 +146,7 @@ class Renderer {
   // The renderer's copy of `texture` (an SDL texture, or an ARGB copy for the span rasteriser),
   // refreshed where the texture changed; nullptr when it cannot be shown.
   CachedTexture* Upload(const Texture* texture);
+  CachedTexture* UploadPixels(const Texture* texture);  // Upload without its guard
   void Flush(const DrawList& list, const std::vector<const DrawItem*>& order, bool world,
              const Camera* camera);
   void FlushSpans(const DrawList& list, const std::vector<const DrawItem*>& order, bool world,

@@ -44,6 +44,7 @@ std::unique_ptr<Runtime> Runtime::Boot(BootConfig config) {
   ProcessState::Get<Owner>("Runtime").runtime = rt.get();
   rt->shutdown_ = std::move(config.shutdown);
 
+  Log::ResetRepeats();  // a new run: its faults are new
   Log::SetConsoleSink(SystemLogSink());
   Log::SetConsoleEnabled(!config.quietConsole);
   if (config.developmentBuild) Application::SetDevelopmentBuild(true);
@@ -114,6 +115,7 @@ Runtime::~Runtime() {
   SettingsStore::Install(nullptr);
   state_.reset();
   ProcessState::MakeCurrent(previousState_);
+  Log::ReportRepeats();
   Log::SetConsoleEnabled(true);
 }
 

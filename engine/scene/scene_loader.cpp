@@ -1,11 +1,15 @@
 #include "engine/scene/scene_loader.h"
 
 #include <algorithm>
+#include <functional>
+#include <string_view>
+#include <unordered_map>
 
 #include "engine/core/assets.h"
 #include "engine/core/behaviour.h"
 #include "engine/core/json_text.h"
 #include "engine/core/reflect.h"
+#include "engine/log/log.h"
 #include "engine/platform/files.h"
 
 namespace cw {
@@ -21,20 +25,24 @@ class Context final : public FieldContext {
 
   GameObject* FindObject(const std::string& pathOrName) override {
     if (pathOrName.empty()) return nullptr;
-    if (GameObject* o = scene_.FindPath(pathOrName)) return o;
+    if (!indexed_) BuildIndex();
+    // A slash path from a root: each part is the first child of that name (Scene::FindPath).
+    GameObject* cur = nullptr;
+    std::string_view rest = pathOrName;
+    do {
+      const size_t slash = rest.find('/');
+      const auto it = children_.find(Key{cur, rest.substr(0, slash)});
+      cur = it == children_.end() ? nullptr : it->second;
+      rest = slash == std::string_view::npos ? std::string_view{} : rest.substr(slash + 1);
+    } while (cur && !rest.empty());
+    if (cur) return cur;
     // Not a path from a root: the first object of that name, depth first.
-    GameObject* found = nullptr;
-    std::function<void(GameObject&)> walk = [&](GameObject& o) {
-      if (found) return;
-      if (o.name() == pathOrName) {
-        found = &o;
-        return;
-      }
-      for (const auto& c : o.children()) walk(*c);
-    };
-    for (const auto& r : scene_.roots()) walk(*r);
-    return found;
+    const auto it = firstByName_.find(std::string_view(pathOrName));
+    return it == firstByName_.end() ? nullptr : it->second;
   }
+
+  // The scene's objects changed (one was read): the index is made again when next asked.
+  void ObjectsChanged() { indexed_ = false; }
 
   void Defer(std::function<bool(FieldContext&)> resolve) override {
     deferred_.push_back({where_, std::move(resolve)});
@@ -67,6 +75,37 @@ class Context final : public FieldContext {
     std::string where;
     std::function<bool(FieldContext&)> resolve;
   };
+  // References are resolved through an index of the objects read, made once for all of them: a
+  // scene of n objects referring to each other loads in about n steps, not n * n. Names are the
+  // objects' own strings, which do not change while the file is read.
+  struct Key {
+    const GameObject* parent;
+    std::string_view name;
+    bool operator==(const Key& o) const { return parent == o.parent && name == o.name; }
+  };
+  struct KeyHash {
+    size_t operator()(const Key& k) const {
+      return std::hash<std::string_view>()(k.name) * 31 + std::hash<const void*>()(k.parent);
+    }
+  };
+  void BuildIndex() {
+    children_.clear();
+    firstByName_.clear();
+    // emplace keeps the first: the same object a walk in the scene's order finds.
+    std::function<void(GameObject&)> walk = [&](GameObject& o) {
+      firstByName_.emplace(std::string_view(o.name()), &o);
+      for (const auto& c : o.children()) {
+        children_.emplace(Key{&o, std::string_view(c->name())}, c.get());
+        walk(*c);
+      }
+    };
+    for (const auto& r : scene_.roots()) children_.emplace(Key{nullptr, std::string_view(r->name())}, r.get());
+    for (const auto& r : scene_.roots()) walk(*r);
+    indexed_ = true;
+  }
+  bool indexed_ = false;
+  std::unordered_map<Key, GameObject*, KeyHash> children_;
+  std::unordered_map<std::string_view, GameObject*> firstByName_;
   std::string label_;
   Scene& scene_;
   std::string where_;
@@ -169,6 +208,7 @@ bool ReadObject(const Json& j, GameObject* parent, Scene& scene, Context& ctx, c
     }
   }
   GameObject* o = parent ? parent->CreateChild(name) : scene.CreateObject(name);
+  ctx.ObjectsChanged();
   if (j.contains("active")) {
     ctx.At(ObjectWhere(path) + ": field \"active\"");
     bool active = true;
@@ -243,13 +283,14 @@ bool SceneLoader::LoadText(std::string_view text, const std::string& label, Scen
 
 bool SceneLoader::LoadFile(const std::string& file, Scene& scene, std::string& error) {
   std::optional<std::string> text;
+  std::string why;
   if (const std::string name = Resources::Find(file, {}); !name.empty()) {
     text = Resources::Read(name);
   } else {
-    text = Files::Read(file);
+    text = Files::Read(file, &why, Files::kMaxFileBytes);
   }
   if (!text) {
-    error = file + ": cannot be read";
+    error = file + ": cannot be read" + (why.empty() ? "" : " (" + why + ")");
     return false;
   }
   return LoadText(*text, file, scene, error);
@@ -268,22 +309,55 @@ void FieldPictures(const Json& value, std::vector<std::string>& out) {
   }
 }
 
-void ObjectPictures(const Json& object, std::vector<std::string>& out) {
-  if (!object.is_object() || !object.value("active", true)) return;
-  if (auto c = object.find("components"); c != object.end() && c->is_array())
+// Walks the objects with the loader's own limits and types, so nothing the loader would refuse can
+// throw or recurse without end here; false with `why` for the first such thing.
+bool ObjectPictures(const Json& object, const std::string& parentPath, size_t index, size_t depth,
+                    std::vector<std::string>& out, std::string& why) {
+  // Places and words as the loader gives them, so a fault met here first reads as the same line.
+  const std::string prefix = parentPath.empty() ? "" : parentPath + "/";
+  const std::string fallback = prefix + "#" + std::to_string(index);
+  if (!object.is_object())
+    return why = ObjectWhere(fallback) + ": expected an object, got " + JsonTypeName(object), false;
+  if (depth > kMaxObjectDepth)
+    return why = ObjectWhere(fallback) + ": objects nested deeper than " + std::to_string(kMaxObjectDepth) +
+                 " levels",
+           false;
+  std::string path = prefix + "GameObject";
+  if (auto n = object.find("name"); n != object.end()) {
+    if (!n->is_string())
+      return why = ObjectWhere(fallback) + ": field \"name\": expected a string, got " + JsonTypeName(*n), false;
+    path = prefix + n->get<std::string>();
+  }
+  bool active = true;
+  if (auto a = object.find("active"); a != object.end()) {
+    if (!a->is_boolean())
+      return why = ObjectWhere(path) + ": field \"active\": expected true or false, got " + JsonTypeName(*a), false;
+    active = a->get<bool>();
+  }
+  if (!active) return true;
+  if (auto c = object.find("components"); c != object.end()) {
+    if (!c->is_array())
+      return why = ObjectWhere(path) + ": field \"components\": expected an array, got " + JsonTypeName(*c), false;
     for (const Json& component : *c)
       if (component.is_object())
         for (const auto& [key, v] : component.items())
           if (key != "type") FieldPictures(v, out);
-  if (auto ch = object.find("children"); ch != object.end() && ch->is_array())
-    for (const Json& child : *ch) ObjectPictures(child, out);
+  }
+  if (auto ch = object.find("children"); ch != object.end()) {
+    if (!ch->is_array())
+      return why = ObjectWhere(path) + ": field \"children\": expected an array, got " + JsonTypeName(*ch), false;
+    for (size_t i = 0; i < ch->size(); ++i)
+      if (!ObjectPictures((*ch)[i], path, i, depth + 1, out, why)) return false;
+  }
+  return true;
 }
 
 }  // namespace
 
 std::vector<std::string> SceneLoader::StartPictureFiles(const std::string& file) {
   std::vector<std::string> out;
-  // Quietly: a scene that cannot be read is reported when it loads, not when it is read ahead.
+  // A file that is missing is reported when it loads; one that is there but bad is reported here
+  // in the loader's words (nothing is read ahead), and the load goes on to meet it as it always does.
   std::optional<std::string> text;
   if (const std::string name = Resources::Find(file, {}); !name.empty()) {
     text = Resources::Read(name);
@@ -291,10 +365,26 @@ std::vector<std::string> SceneLoader::StartPictureFiles(const std::string& file)
     text = Files::Read(file);
   }
   if (!text) return out;
-  const Json doc = Json::parse(text->begin(), text->end(), nullptr, false, /*ignore_comments=*/true);
-  if (doc.is_discarded() || !doc.is_object()) return out;
-  if (auto objects = doc.find("objects"); objects != doc.end() && objects->is_array())
-    for (const Json& o : *objects) ObjectPictures(o, out);
+  Json doc;
+  std::string why;
+  if (!ParseJson(*text, file, doc, why)) {
+    Log::ErrorOnce(why);  // the loader's own line: the load repeats it, and a repeat is only counted
+    return out;
+  }
+  bool sound = doc.is_object();
+  if (!sound) why = "top level: expected an object with \"objects\", got " + JsonTypeName(doc);
+  if (sound)
+    if (auto objects = doc.find("objects"); objects != doc.end()) {
+      if (!objects->is_array()) {
+        sound = false;
+        why = "top level: field \"objects\": expected an array, got " + JsonTypeName(*objects);
+      }
+      for (size_t i = 0; sound && i < objects->size(); ++i) sound = ObjectPictures((*objects)[i], "", i, 1, out, why);
+    }
+  if (!sound) {
+    Log::ErrorOnce(file + ": " + why);
+    return {};
+  }
   std::sort(out.begin(), out.end());
   out.erase(std::unique(out.begin(), out.end()), out.end());
   return out;

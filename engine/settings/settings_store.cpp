@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <climits>
 #include <utility>
 #include <vector>
@@ -99,6 +100,107 @@ bool MoveAside(const std::string& file, std::string* aside, std::string* error) 
   return false;
 }
 
+std::string Ident(std::string_view name) {
+  std::string out = "\"";
+  for (const char c : name) out += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return out + "\"";
+}
+
+std::string Text(sqlite3_stmt* s, int column) {
+  const unsigned char* t = sqlite3_column_text(s, column);
+  return t ? reinterpret_cast<const char*>(t) : "";
+}
+
+// Runs `sql` with one text parameter; every row's first column.
+std::vector<std::string> Column(sqlite3* db, const std::string& sql, const std::string& arg = {}) {
+  std::vector<std::string> out;
+  sqlite3_stmt* s = nullptr;
+  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) == SQLITE_OK) {
+    if (!arg.empty()) sqlite3_bind_text(s, 1, arg.c_str(), -1, SQLITE_TRANSIENT);
+    while (sqlite3_step(s) == SQLITE_ROW) out.push_back(Text(s, 0));
+  }
+  sqlite3_finalize(s);
+  return out;
+}
+
+// Carries every table's rows that read back whole from the damaged store `from` (moved aside)
+// into the fresh one `to`: generic over the tables, so one added later comes along without a word
+// here. A table the fresh store lacks is made from its own CREATE statement (and indexes). Rows
+// are read one by one through each table itself, never through an index, and a table stops at
+// its first damaged row. Returns a note for the error line.
+std::string Salvage(sqlite3* to, const std::string& from_file) {
+  sqlite3* from = nullptr;
+  if (sqlite3_open_v2(from_file.c_str(), &from, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    sqlite3_close_v2(from);
+    return {};
+  }
+  // Only a store of ours: a foreign database's tables do not belong in the settings.
+  if (Column(from, "PRAGMA application_id") != std::vector<std::string>{std::to_string(kApplicationId)}) {
+    sqlite3_close_v2(from);
+    return {};
+  }
+  size_t rows = 0, tables = 0;
+  bool whole = true;
+  sqlite3_exec(to, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+  sqlite3_stmt* list = nullptr;
+  if (sqlite3_prepare_v2(from,
+                         "SELECT name, sql FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' "
+                         "ORDER BY rowid",
+                         -1, &list, nullptr) == SQLITE_OK) {
+    while (sqlite3_step(list) == SQLITE_ROW) {
+      const std::string table = Text(list, 0), create = Text(list, 1);
+      if (Column(to, "SELECT name FROM sqlite_master WHERE type = 'table' AND name = ?1", table).empty()) {
+        if (create.empty() || sqlite3_exec(to, create.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+          whole = false;
+          continue;
+        }
+        for (const auto& index : Column(from, "SELECT sql FROM sqlite_master WHERE type = 'index' AND "
+                                              "tbl_name = ?1 AND sql IS NOT NULL", table))
+          sqlite3_exec(to, index.c_str(), nullptr, nullptr, nullptr);
+      }
+      // The columns both have, in the damaged one's order.
+      const auto have = Column(to, "SELECT name FROM pragma_table_info(?1)", table);
+      std::string names, marks;
+      int n = 0;
+      for (const auto& c : Column(from, "SELECT name FROM pragma_table_info(?1)", table)) {
+        if (std::find(have.begin(), have.end(), c) == have.end()) continue;
+        names += (n ? ", " : "") + Ident(c);
+        marks += (n ? ", ?" : "?") + std::to_string(n + 1);
+        ++n;
+      }
+      if (n == 0) continue;
+      sqlite3_stmt* read = nullptr;
+      sqlite3_stmt* write = nullptr;
+      const std::string select = "SELECT " + names + " FROM " + Ident(table);
+      const std::string insert = "INSERT OR IGNORE INTO " + Ident(table) + " (" + names + ") VALUES (" + marks + ")";
+      if (sqlite3_prepare_v2(from, select.c_str(), -1, &read, nullptr) == SQLITE_OK &&
+          sqlite3_prepare_v2(to, insert.c_str(), -1, &write, nullptr) == SQLITE_OK) {
+        ++tables;
+        int rc;
+        while ((rc = sqlite3_step(read)) == SQLITE_ROW) {
+          for (int i = 0; i < n; ++i) sqlite3_bind_value(write, i + 1, sqlite3_column_value(read, i));
+          if (sqlite3_step(write) == SQLITE_DONE) ++rows;
+          else whole = false;
+          sqlite3_reset(write);
+        }
+        if (rc != SQLITE_DONE) whole = false;
+      } else {
+        whole = false;
+      }
+      sqlite3_finalize(read);
+      sqlite3_finalize(write);
+    }
+  } else {
+    whole = false;
+  }
+  sqlite3_finalize(list);
+  sqlite3_exec(to, "COMMIT", nullptr, nullptr, nullptr);
+  sqlite3_close_v2(from);
+  return "; carried over " + std::to_string(rows) + " row" + (rows == 1 ? "" : "s") + " of " +
+         std::to_string(tables) + " table" + (tables == 1 ? "" : "s") + " that read back whole" +
+         (whole ? "" : " (the rest is lost)");
+}
+
 }  // namespace
 
 SettingsStore::SettingsStore(std::string file) : file_(std::move(file)) {}
@@ -118,12 +220,16 @@ std::unique_ptr<SettingsStore> SettingsStore::Open(const std::string& file) {
   std::string reason;
   OpenStatus status = store->OpenFile(&reason);
   if (status == OpenStatus::kOk) {
-    Files::PersistWrites();  // a new file, or its schema just made
+    Files::PersistWrites();  // a new file, or its schema just made (or an index rebuilt)
+    if (!store->repaired_.empty())
+      Log::Error("Settings: " + Quoted(file) + " had a damaged index (" + store->repaired_ +
+                 "); rebuilt it in place, nothing is lost");
     return store;
   }
 
   if (status == OpenStatus::kInvalid) {
     store->Close();
+    const bool damaged = store->damaged_;
     std::string aside;
     std::string move_error;
     if (!MoveAside(file, &aside, &move_error)) {
@@ -135,9 +241,10 @@ std::unique_ptr<SettingsStore> SettingsStore::Open(const std::string& file) {
     }
     std::string fresh_reason;
     if (store->OpenFile(&fresh_reason) == OpenStatus::kOk) {
+      const std::string kept = damaged ? Salvage(store->db_, aside) : std::string();
       Files::PersistWrites();  // the damaged file's move and the fresh store
       Log::Error("Settings: " + Quoted(file) + " is not a valid settings store (" + reason +
-                 "); moved it to " + Quoted(aside) + " and started a fresh store");
+                 "); moved it to " + Quoted(aside) + " and started a fresh store" + kept);
       return store;
     }
     store->Close();
@@ -166,6 +273,11 @@ std::unique_ptr<SettingsStore> SettingsStore::OpenInMemory() {
 
 SettingsStore::OpenStatus SettingsStore::OpenFile(std::string* reason) {
   Close();
+  repaired_.clear();
+  damaged_ = false;
+  // A file that is there but empty is no store (a new install has no file at all), unless another
+  // copy of the game has just made it and is writing its schema: looked at again under the lock.
+  const bool wasEmpty = Files::Size(file_) == std::optional<uint64_t>(0);
   int rc =
       sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   if (rc != SQLITE_OK) {
@@ -176,6 +288,15 @@ SettingsStore::OpenStatus SettingsStore::OpenFile(std::string* reason) {
   sqlite3_extended_result_codes(db_, 1);
   sqlite3_busy_timeout(db_, kBusyTimeoutMs);
 
+  if (wasEmpty) {
+    const bool locked = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    const bool stillEmpty = Files::Size(file_) == std::optional<uint64_t>(0);
+    if (locked) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (stillEmpty) {
+      *reason = "the file is empty (0 bytes)";
+      return OpenStatus::kInvalid;
+    }
+  }
   bool fresh = false;
   OpenStatus status = Validate(&fresh, reason);
   if (status != OpenStatus::kOk) return status;
@@ -198,7 +319,8 @@ SettingsStore::OpenStatus SettingsStore::OpenFile(std::string* reason) {
 SettingsStore::OpenStatus SettingsStore::Validate(bool* fresh, std::string* reason) {
   auto fail = [&](int rc) {
     *reason = sqlite3_errmsg(db_);
-    return IsCorruption(rc) ? OpenStatus::kInvalid : OpenStatus::kUnavailable;
+    damaged_ = IsCorruption(rc);
+    return damaged_ ? OpenStatus::kInvalid : OpenStatus::kUnavailable;
   };
   int rc = SQLITE_OK;
   std::vector<std::string> rows;
@@ -207,7 +329,15 @@ SettingsStore::OpenStatus SettingsStore::Validate(bool* fresh, std::string* reas
   if (!QueryColumn(db_, "PRAGMA integrity_check", &rows, &rc)) return fail(rc);
   if (rows.empty() || rows[0] != "ok") {
     *reason = "integrity check: " + (rows.empty() ? std::string("no result") : rows[0]);
-    return OpenStatus::kInvalid;
+    // An index is made from its table: when only indexes disagree, rebuilding them mends the file
+    // with every row kept. Anything else (a damaged table page) still fails the check after it.
+    std::vector<std::string> again;
+    if (sqlite3_exec(db_, "REINDEX", nullptr, nullptr, nullptr) != SQLITE_OK ||
+        !QueryColumn(db_, "PRAGMA integrity_check", &again, &rc) || again != std::vector<std::string>{"ok"}) {
+      damaged_ = true;
+      return OpenStatus::kInvalid;
+    }
+    repaired_ = *reason;
   }
   std::vector<std::string> objects, app_id, version;
   if (!QueryColumn(db_, "SELECT name FROM sqlite_master", &objects, &rc) ||
@@ -318,8 +448,10 @@ bool SettingsStore::FailOver(std::string_view what, int rc, const std::string& r
     std::string move_error, fresh_reason;
     if (MoveAside(file_, &aside, &move_error)) {
       if (OpenFile(&fresh_reason) == OpenStatus::kOk) {
+        const std::string kept = Salvage(db_, aside);
+        Files::PersistWrites();
         Log::Error("Settings: " + std::string(what) + " " + Quoted(file_) + " found it damaged (" +
-                   reason + "); moved it to " + Quoted(aside) + " and started a fresh store");
+                   reason + "); moved it to " + Quoted(aside) + " and started a fresh store" + kept);
         return true;
       }
       Close();

@@ -3,8 +3,11 @@
 //
 // - Every read names a default: a missing key, or a key that holds the other type, reads it.
 // - Every write is its own committed transaction, so a crash right after it loses nothing.
-// - A file that is not a valid store (garbage, truncated, foreign schema) is moved aside to
-//   "<file>.corrupt-<n>" with one error line and a fresh store takes its place.
+// - A damaged index (the table itself sound) is rebuilt in place (REINDEX), with one error line.
+// - A file that is not a valid store (garbage, truncated, empty, foreign schema, damage REINDEX
+//   cannot mend) is moved aside to "<file>.corrupt-<n>" with one error line and a fresh store takes
+//   its place; from a damaged store of ours every table's rows that still read back whole (the
+//   settings, the garage, any table added since) are carried into the fresh one, row by row.
 // - Damage found later, by a read or a write, is handled the same way (never copied into memory).
 // - A file that cannot be opened or written logs one error and the store carries on in memory for
 //   the rest of the run (with the values it could still read, copied row by row).
@@ -74,6 +77,8 @@ class SettingsStore {
   bool Put(std::string_view key, const std::string_view* text, const int* number);
 
   std::string file_;
+  std::string repaired_;  // what REINDEX mended at the last open, for its line
+  bool damaged_ = false;  // the last open found damage (not another schema): rows may be salvaged
   sqlite3* db_ = nullptr;
   sqlite3_stmt* get_ = nullptr;
   sqlite3_stmt* put_ = nullptr;

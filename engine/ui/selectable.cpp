@@ -56,7 +56,7 @@ void Selectable::UpdateTint() {
 bool Button::Click() {
   if (!IsInteractable()) return false;
   if (EventSystem* es = EventSystem::current()) es->SetSelectedGameObject(&gameObject());
-  onClick.Invoke();
+  onClick.InvokeFrom(gameObject().Path());
   return true;
 }
 
@@ -84,7 +84,7 @@ void Toggle::Apply(bool on, bool notify) {
   isOn_ = on;
   if (Graphic* gr = graphic.get()) gr->SetEnabled(on);
   if (on && g) g->NotifyToggleOn(*this);
-  if (notify) onValueChanged.Invoke(on);
+  if (notify) onValueChanged.InvokeFrom(gameObject().Path(), on);
 }
 
 void Toggle::SetIsOn(bool on) { Apply(on, true); }
@@ -127,7 +127,7 @@ void ToggleGroup::NotifyToggleOn(Toggle& on) {
     if (t != &on && t->isOn_) {
       t->isOn_ = false;
       if (Graphic* gr = t->graphic.get()) gr->SetEnabled(false);
-      t->onValueChanged.Invoke(false);
+      t->onValueChanged.InvokeFrom(t->gameObject().Path(), false);
     }
 }
 
@@ -141,7 +141,7 @@ void Slider::Set(float v, bool notify) {
   const bool changed = v != value_;
   value_ = v;
   UpdateVisuals();
-  if (changed && notify) onValueChanged.Invoke(v);
+  if (changed && notify) onValueChanged.InvokeFrom(gameObject().Path(), v);
 }
 
 void Slider::SetValue(float v) { Set(v, true); }

@@ -1,6 +1,22 @@
 #include "engine/ui/ui_event.h"
 
+#include <exception>
+
+#include "engine/log/log.h"
+
 namespace cw {
+
+void Guarded(const std::string& source, const std::string& handler, const std::function<void()>& step) {
+  try {
+    step();
+  } catch (const std::exception& e) {
+    Log::Error((source.empty() ? std::string("UI event") : "\"" + source + "\"") + ": " + handler +
+               " ended by an exception: " + e.what());
+  } catch (...) {
+    Log::Error((source.empty() ? std::string("UI event") : "\"" + source + "\"") + ": " + handler +
+               " ended by an unknown exception");
+  }
+}
 
 bool Codec<UiBinding>::Read(const Json& j, UiBinding& out, FieldContext& ctx) {
   if (!j.is_object() || !j.contains("target") || !j["target"].is_string() || !j.contains("op") ||

@@ -18,6 +18,9 @@
 
 namespace cw {
 
+// Runs `step`; an exception out of it becomes one error line naming the element and the handler.
+void Guarded(const std::string& source, const std::string& handler, const std::function<void()>& step);
+
 struct UiBinding {
   std::string label;  // "path/Type.Op" for messages
   std::function<void()> call;
@@ -37,13 +40,16 @@ class UiEvent {
   void RemoveAllListeners() { listeners_.clear(); }
   size_t listenerCount() const { return listeners_.size(); }
 
-  void Invoke(Args... args) {
+  // `source` names the element (a button's path) if a handler throws: that handler's step is
+  // reported in one line and the rest still run, as a missing object would be skipped.
+  void Invoke(Args... args) { InvokeFrom("", args...); }
+  void InvokeFrom(const std::string& source, Args... args) {
     // Copies: a handler may add or remove listeners, or destroy the element.
     auto bound = persistent;
     auto listeners = listeners_;
     for (auto& b : bound)
-      if (b.call) b.call();
-    for (auto& l : listeners) l(args...);
+      if (b.call) Guarded(source, b.label, [&] { b.call(); });
+    for (auto& l : listeners) Guarded(source, "a listener", [&] { l(args...); });
   }
 
  private:

@@ -41,13 +41,17 @@ class AdHost {
   auto Guard(F step) const {
     return [h = self_, step](auto&&... args) {
       if (!h.get()) return;
-      // The call without arguments is made through a generic lambda, so that it is only formed
-      // when it is the one taken (clang forms both branches of a non-dependent call).
-      if constexpr (std::is_invocable_v<const F&, decltype(args)...>)
-        step(args...);
-      else
-        [](const auto& s, auto&&...) { s(); }(step, args...);
+      CallWithOrWithout(step, args...);
     };
+  }
+  // `f` with the arguments when it takes them, else without. (A function template of its own, so
+  // the call not taken is never compiled: clang checks a lambda's non-dependent calls early.)
+  template <class F, class... A>
+  static void CallWithOrWithout(const F& f, A&... args) {
+    if constexpr (std::is_invocable_v<const F&, A&...>)
+      f(args...);
+    else
+      f();
   }
   // One more failure in a row: `step` runs again after 2^min(6, failures) seconds, in place of any
   // retry of that name still waiting.

@@ -41,9 +41,10 @@ bool ReadStep(const nlohmann::json& s, const std::string& where, AdTestScript::S
 
 bool AdTestScript::Read(const std::string& file, std::vector<Step>& out) {
   out.clear();
-  const auto text = cw::Files::Read(file);
+  std::string why;
+  const auto text = cw::Files::ReadInside("", file, &why, cw::Files::kMaxConfigBytes);
   if (!text) {
-    cw::Log::Error("Ad test script " + file + " cannot be read; no presses");
+    cw::Log::Error("Ad test script " + file + " cannot be read (" + why + "); no presses");
     return false;
   }
   nlohmann::json j;

@@ -70,9 +70,10 @@ std::string Locate() {
 }
 
 bool Apply(const std::string& file, DataCountainer& ids, AdConfigExtras& extras) {
-  const auto text = cw::Files::Read(file);
+  std::string why;
+  const auto text = cw::Files::ReadInside("", file, &why, cw::Files::kMaxConfigBytes);
   if (!text) {
-    cw::Log::Error("Ad config " + file + " cannot be read; the scene's ad units stay");
+    cw::Log::Error("Ad config " + file + " cannot be read (" + why + "); the scene's ad units stay");
     return false;
   }
   return ApplyText(*text, file, ids, extras);

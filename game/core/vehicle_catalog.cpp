@@ -70,8 +70,10 @@ bool VehicleCatalog::Parse(const std::string& text, VehicleCatalog& out, std::st
       return error = "carousel.order names " + cw::EscapeControls(n.dump()) + " twice", false;
     c.carousel.push_back(n.get<std::string>());
   }
-  if (c.carousel.size() != names.size())
-    return error = "carousel.order leaves out some of \"vehicles\"", false;
+  // Vehicles the order leaves out come after those it names, in the catalog's order (as the menu
+  // generator places them).
+  for (const std::string& n : names)
+    if (std::find(c.carousel.begin(), c.carousel.end(), n) == c.carousel.end()) c.carousel.push_back(n);
   if (c.carousel.size() < 2) return error = "the carousel needs two vehicles or more", false;
   const auto moves = carousel->find("third_tyre_moves");
   if (moves == carousel->end() || !moves->is_object())

@@ -180,9 +180,21 @@ void Garage_script::BuildShelf() {
     k.date = GarageDate(local);
     k.png.assign(row.picture.begin(), row.picture.end());
     const std::string label = "garage/" + std::to_string(row.id) + "-" + row.vehicle + ".png";
+    // A card picture is decoded only at about card size (the game keeps them 320 px wide): one
+    // far larger, which fifty cards would multiply, is never decoded (its header says so).
+    const auto side = [&](size_t at) {
+      uint32_t v = 0;
+      for (size_t i = 0; i < 4 && k.png.size() >= 24; ++i) v = v << 8 | static_cast<unsigned char>(k.png[at + i]);
+      return v;
+    };
+    const uint32_t cardMax = static_cast<uint32_t>(std::max(1.f, 2 * cardWidth));
     if (k.png.empty())
       Fail("the kept " + row.vehicle + " (" + std::to_string(row.id) +
            ") has no picture; it shows the placeholder");
+    else if (side(16) > cardMax || side(20) > cardMax)
+      Fail("the kept " + row.vehicle + " (" + std::to_string(row.id) + ") has a picture of " +
+           std::to_string(side(16)) + " x " + std::to_string(side(20)) + " pixels, far larger than a card (" +
+           std::to_string(cardMax) + " at most); it shows the placeholder");
     else
       k.picture = cw::Texture::DecodePng(k.png, label);  // a damaged one says why itself
     k.photoFile = row.photoFile;

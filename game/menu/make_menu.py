@@ -55,9 +55,9 @@ def carousel_order(art):
             fail(f'carousel order names "{name}", which is not in "vehicles"')
     if len(set(order)) != len(order):
         fail("carousel order names a vehicle twice")
-    missing = [n for n in by_name if n not in order]
-    if missing:
-        fail("carousel order leaves out " + ", ".join(f'"{n}"' for n in missing))
+    # A vehicle the order does not name comes after those it does, in the catalog's order: adding
+    # a vehicle is one entry in "vehicles".
+    order = order + [n for n in by_name if n not in order]
     return [by_name[n] for n in order], carousel
 
 

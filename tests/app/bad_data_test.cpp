@@ -3,6 +3,7 @@
 // executable playing a whole wash by itself; the pictures and sounds through the real scene files
 // and the real renderer.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -19,6 +20,7 @@
 #include "engine/harness/harness.h"
 #include "engine/particles/particle_pass.h"
 #include "engine/render/renderer.h"
+#include "engine/settings/garage_table.h"
 #include "engine/settings/settings_store.h"
 #include "engine/ui/event_system.h"
 #include "game/core/game_manager.h"
@@ -55,6 +57,8 @@ struct DataCase {
   const char* name;
   std::function<void(const fs::path& dataDir)> plant;
   const char* expected;  // in the one error line
+  // What must still hold in the data folder after the run (nothing lost).
+  std::function<void(const fs::path& dataDir)> after = nullptr;
 };
 
 void PrintTo(const DataCase& c, std::ostream* os) { *os << c.name; }
@@ -88,6 +92,26 @@ TEST_P(BadDataFolder, OneErrorLineAndTheWholeWashStillPlays) {
   int n = 0;
   for (std::string l; std::getline(events, l); ++n) EXPECT_TRUE(std::regex_match(l, line)) << l;
   EXPECT_GT(n, 0);
+  if (GetParam().after) GetParam().after(data);
+}
+
+// A store with consent given and two washes kept, as a player who has played a while has it.
+void KeepTwoWashes(const fs::path& d) {
+  auto store = cw::SettingsStore::Open(d / "settings.db");
+  store->SetString("npa", "1");
+  ASSERT_TRUE(cw::Garage::Add(*store, {.savedAt = 1700000000, .vehicle = "taxi", .picture = {1, 2, 3}}));
+  ASSERT_TRUE(cw::Garage::Add(*store, {.savedAt = 1700000100, .vehicle = "bus", .picture = {4, 5, 6}}));
+}
+
+// The two kept washes are still in the garage, beside the one the run just finished.
+void TwoWashesStillKept(const fs::path& d) {
+  auto store = cw::SettingsStore::Open(d / "settings.db");
+  const auto washes = cw::Garage::List(*store);
+  ASSERT_EQ(washes.size(), 3u);
+  EXPECT_EQ(washes[1].vehicle, "bus");
+  EXPECT_EQ(washes[2].vehicle, "taxi");
+  EXPECT_EQ(washes[2].picture, (std::vector<uint8_t>{1, 2, 3}));
+  EXPECT_EQ(store->GetString("npa", "-1"), "1");
 }
 
 void WriteFile(const fs::path& file, const std::string& text) { std::ofstream(file, std::ios::binary) << text; }
@@ -100,10 +124,27 @@ INSTANTIATE_TEST_SUITE_P(
                  "is not a valid settings store (file is not a database); moved it to"},
         DataCase{"SettingsIndexDisagreesWithItsTable",
                  [](const fs::path& d) {
-                   cw::SettingsStore::Open(d / "settings.db")->SetString("npa", "1");
+                   KeepTwoWashes(d);
                    ASSERT_TRUE(cw::testing::DamageKeyIndex(d / "settings.db", "npa"));
                  },
-                 "(integrity check: row 1 missing from index"},
+                 "(integrity check: row 1 missing from index", TwoWashesStillKept},
+        DataCase{"SettingsFileOfNoBytes", [](const fs::path& d) { WriteFile(d / "settings.db", ""); },
+                 "is not a valid settings store (the file is empty (0 bytes)); moved it to"},
+        DataCase{"SimulationConfigThatIsAFifo",
+                 [](const fs::path& d) { ASSERT_EQ(mkfifo((d / "sdk-simulation.json").c_str(), 0600), 0); },
+                 "sdk-simulation.json cannot be read (not a regular file); using the defaults"},
+        DataCase{"AdConfigThatIsAFifo",
+                 [](const fs::path& d) { ASSERT_EQ(mkfifo((d / "ad-config.json").c_str(), 0600), 0); },
+                 "ad-config.json cannot be read (not a regular file); the scene's ad units stay"},
+        DataCase{"SimulationConfigLinkedToDevZero",
+                 [](const fs::path& d) { fs::create_symlink("/dev/zero", d / "sdk-simulation.json"); },
+                 "sdk-simulation.json cannot be read (a symlink that leads out of"},
+        DataCase{"AdConfigLinkedOutOfTheDataFolder",
+                 [](const fs::path& d) {
+                   WriteFile(d.parent_path() / "elsewhere.json", R"({"interAdmobID": "not-ours"})");
+                   fs::create_symlink(d.parent_path() / "elsewhere.json", d / "ad-config.json");
+                 },
+                 "ad-config.json cannot be read (a symlink that leads out of"},
         DataCase{"GarageTableOfAnotherShape",
                  [](const fs::path& d) {
                    cw::SettingsStore::Open(d / "settings.db")->SetString("npa", "1");
@@ -134,6 +175,30 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  "ad-config.json: not valid JSON at line 1, column 129: nested deeper than 128 levels"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The vehicle's own picture damaged in a shipped asset folder: the body is a placeholder square,
+// but its layers to wash are whole, and the play washes them all and ends as it always does.
+TEST(AutoplayOnAPlaceholder, TheWholeWashStillPlaysToTheEnd) {
+  cw::testing::TempDir tmp("cw-placeholder-vehicle");
+  const fs::path assets = tmp.path() / "assets";
+  fs::copy(fs::path(CW_BINARY_DIR) / "assets", assets, fs::copy_options::recursive);
+  WriteFile(assets / "Vehicles/taxi.png", "BM this is a bitmap now");
+  fs::create_directories(tmp.path() / "data");
+  const std::string cmd = std::string(CW_BINARY_DIR) + "/carwash --headless --autoplay --vehicle taxi --assets '" +
+                          assets.string() + "' --data-dir '" + (tmp.path() / "data").string() + "' 2>&1";
+  FILE* pipe = popen(cmd.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string out;
+  char buf[4096];
+  while (size_t n = fread(buf, 1, sizeof buf, pipe)) out.append(buf, n);
+  const int status = pclose(pipe);
+  ASSERT_TRUE(WIFEXITED(status)) << out;
+  EXPECT_EQ(WEXITSTATUS(status), 0) << out;
+  EXPECT_NE(out.find("autoplay: the clean vehicle drove away and the menu is back"), std::string::npos) << out;
+  const auto errors = LinesWith(out, "[error]");
+  ASSERT_EQ(errors.size(), 1u) << out;
+  EXPECT_NE(errors[0].find("Texture \"Vehicles/taxi\""), std::string::npos) << errors[0];
+}
 
 // --- pictures and sounds, through the scene files and the renderer --------------------------------
 
@@ -205,6 +270,29 @@ TEST_F(BadAssets, ADamagedVehiclePictureIsAMagentaPlaceholderInTheBayAndTheWashG
   ASSERT_TRUE(h.ClickButton("Next_btn"));
   h.StepSeconds(1);
   EXPECT_EQ(h.scene().buildIndex(), SceneIndex::kWashing);
+}
+
+// A picture far larger than any the game ships (8192 x 8192: 256 MB decoded) is refused from its
+// header, before anything is decoded: one line, the magenta placeholder, the wash goes on.
+TEST_F(BadAssets, AnOversizedVehiclePictureIsRefusedFromItsHeaderWithOneLine) {
+  const cw::Color32 magenta{255, 0, 255, 255};
+  auto be = [](uint32_t v) {
+    return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
+                       static_cast<char>(v)};
+  };
+  Plant("Vehicles/taxi.png", std::string("\x89PNG\r\n\x1a\n", 8) + be(13) + "IHDR" + be(8192) + be(8192) +
+                                 std::string("\x08\x06\x00\x00\x00", 5) + be(0));
+  GameManager::Instance().Car_Name = "taxi";
+  GameManager::Instance().Scene_Name = "Washing";
+  std::string error;
+  ASSERT_TRUE(h.LoadScene(SceneIndex::kWashing, &error)) << error;
+  h.StepSeconds(5.3f);
+  Save("washing_taxi_oversized.png");
+  const auto lines = h.log().Texts(cw::LogLevel::kError);
+  ASSERT_EQ(lines.size(), 1u) << ::testing::PrintToString(lines);
+  EXPECT_NE(lines[0].find("Vehicles/taxi"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[0].find("8192 x 8192 pixels; sides from 1 to 4096"), std::string::npos) << lines[0];
+  EXPECT_GT(Count(magenta, 960 - 250, 490 - 150, 960 + 250, 490 + 200), 200);
 }
 
 TEST_F(BadAssets, ADamagedClickSoundIsSilenceAndTheMenuStillLeadsToTheWash) {

@@ -10,6 +10,8 @@
 #include <sstream>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/assets.h"
 #include "engine/core/object.h"
 #include "engine/core/time.h"
@@ -52,7 +54,40 @@ struct Damage {
   // Brings the player, from a fresh run, to the load of that scene.
   std::function<void(cw::Harness&)> playTowardsIt;
   bool menu;  // the menu itself: the notice offers Quit
+  // How the shipped file is spoilt (cut short to a third when none) and what the one line says.
+  std::function<std::string(const std::string&)> spoil = nullptr;
+  const char* says = "not valid JSON";
 };
+
+// The shipped file with `text` in place of its first object's first child (the loader reads every
+// object, so a fault there is met whatever the scene).
+std::string WithFirstChild(const std::string& shipped, const std::string& text) {
+  nlohmann::json doc = nlohmann::json::parse(shipped, nullptr, true, true);
+  auto& first = doc["objects"][0];
+  if (!first.contains("children")) first["children"] = nlohmann::json::array();
+  first["children"].insert(first["children"].begin(), "@@here@@");
+  std::string out = doc.dump();
+  out.replace(out.find("\"@@here@@\""), 10, text);
+  return out;
+}
+
+std::string DeepChildren(const std::string& shipped) {
+  std::string chain;
+  for (int i = 0; i < 20000; ++i) chain += R"({"name":"d","children":[)";
+  for (int i = 0; i < 20000; ++i) chain += "]}";
+  return WithFirstChild(shipped, chain);
+}
+
+std::string DeepValue(const std::string& shipped) {
+  return WithFirstChild(shipped, R"({"name":"v","components":[{"type":"Image","color":)" +
+                                     std::string(100000, '[') + std::string(100000, ']') + "}]}");
+}
+
+std::string FirstObjectActiveYes(const std::string& shipped) {
+  nlohmann::json doc = nlohmann::json::parse(shipped, nullptr, true, true);
+  doc["objects"][0]["active"] = "yes";
+  return doc.dump(1);
+}
 
 void PrintTo(const Damage& d, std::ostream* os) { *os << d.name; }
 
@@ -96,7 +131,8 @@ TEST_P(DamagedScene, OneErrorLineThenANoticeWhoseButtonLeadsOnAndNothingIsTriedA
   const std::string shipped = Slurp(fs::path(CW_SOURCE_DIR) / "assets/scenes" / d.file);
   ASSERT_GT(shipped.size(), 1000u);
   fs::create_directories(overlay.path() / "scenes");
-  std::ofstream(overlay.path() / "scenes" / d.file, std::ios::binary) << shipped.substr(0, shipped.size() / 3);
+  std::ofstream(overlay.path() / "scenes" / d.file, std::ios::binary)
+      << (d.spoil ? d.spoil(shipped) : shipped.substr(0, shipped.size() / 3));
   ASSERT_TRUE(cw::Resources::MountLocations(cw::Resources::mounted()));
   cw::PlayerPrefs::SetString(PrefKey::kNpa, "1");
   cw::PlayerPrefs::SetInt(PrefKey::kSound, 0);
@@ -111,7 +147,7 @@ TEST_P(DamagedScene, OneErrorLineThenANoticeWhoseButtonLeadsOnAndNothingIsTriedA
   const auto errors = h.log().Texts(cw::LogLevel::kError);
   ASSERT_EQ(errors.size(), 1u) << ::testing::PrintToString(errors);
   EXPECT_NE(errors[0].find(std::string("scenes/") + d.file), std::string::npos) << errors[0];
-  EXPECT_NE(errors[0].find("not valid JSON"), std::string::npos) << errors[0];
+  EXPECT_NE(errors[0].find(d.says), std::string::npos) << errors[0];
 
   // On screen: the panel's head and body at the middle, its words in the ink of the game's
   // popups, with clear cream between them and the panel's sides, and the one button.
@@ -167,6 +203,28 @@ void Load(cw::Harness& h, int index) {
   ASSERT_TRUE(h.LoadScene(index, &error)) << error;
 }
 
+void PickAVehicle(cw::Harness& h) {
+  Load(h, SceneIndex::kMainMenu);
+  h.StepSeconds(1);
+  ASSERT_TRUE(h.ClickButton("play button"));
+  h.StepSeconds(2);
+  ASSERT_TRUE(h.ClickButton("Car1"));
+}
+
+void DriveIn(cw::Harness& h) {
+  GameManager::Instance().Car_Name = "taxi";
+  GameManager::Instance().Scene_Name = "Cut";
+  Load(h, SceneIndex::kCut);
+}
+
+void BackFromTheBay(cw::Harness& h) {
+  GameManager::Instance().Car_Name = "taxi";
+  GameManager::Instance().Scene_Name = "Washing";
+  Load(h, SceneIndex::kWashing);
+  h.StepSeconds(5);
+  ASSERT_TRUE(h.ClickButton("Back_btn"));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Table, DamagedScene,
     ::testing::Values(
@@ -212,7 +270,17 @@ INSTANTIATE_TEST_SUITE_P(
                  h.StepSeconds(5);
                  ASSERT_TRUE(h.ClickButton("Back_btn"));
                },
-               true}),
+               true},
+        // What the loading screen reads ahead is the same file: bad in ways the loader refuses
+        // (far too deep, a value of the wrong type), it is one line there too, never a crash.
+        Damage{"MainMenuChildrenDeep", "main_menu.json", BackFromTheBay, true, DeepChildren,
+               "nested deeper than 128 levels"},
+        Damage{"MainMenuValueDeep", "main_menu.json", BackFromTheBay, true, DeepValue,
+               "nested deeper than 128 levels"},
+        Damage{"CutActiveYes", "cut.json", PickAVehicle, false, FirstObjectActiveYes,
+               "field \"active\": expected true or false, got a string"},
+        Damage{"WashingActiveYes", "washing.json", DriveIn, false, FirstObjectActiveYes,
+               "field \"active\": expected true or false, got a string"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

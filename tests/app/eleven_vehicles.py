@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """A catalog of eleven vehicles, built and played as the shipped ten are: the ten plus a copy of the
-taxi in new colours under a new name, at the end of the carousel. In a scratch folder it runs the
+taxi in new colours under a new name, added as one catalog entry (it comes last in the carousel). In a scratch folder it runs the
 scene generators and the asset build on that catalog, then washes the new vehicle with the real
 game, headless: `carwash --autoplay --vehicle NAME` must pick it from a carousel of eleven, wash it
 to the finish and come back to the menu.
@@ -25,7 +25,7 @@ def fail(why):
 
 
 def add_vehicle(catalog_path):
-    """Appends the new vehicle to the catalog's text (comments kept) and to the carousel's end."""
+    """Appends the new vehicle to the catalog's text (comments kept): one entry, nothing else."""
     text = catalog_path.read_text()
     data = json.loads(re.sub(r"//[^\n]*", "", text))
     taxi = next(v for v in data["vehicles"] if v["name"] == "taxi")
@@ -39,11 +39,11 @@ def add_vehicle(catalog_path):
     if not end.endswith("]"):
         fail("the catalog does not end with its vehicles list")
     text = end[:-1].rstrip() + ",\n    " + entry + "\n  ]\n}\n"
-    text = text.replace('"pickup", "truck"]', f'"pickup", "truck", "{NEW}"]', 1)
+    # Nothing else: a vehicle the carousel's order does not name comes at its end.
     catalog_path.write_text(text)
     data = json.loads(re.sub(r"//[^\n]*", "", text))
-    if data["carousel"]["order"][-1] != NEW or data["vehicles"][-1]["name"] != NEW:
-        fail("the new vehicle did not reach the catalog's carousel and vehicles")
+    if data["vehicles"][-1]["name"] != NEW or NEW in data["carousel"]["order"]:
+        fail("the new vehicle is not the catalog's last entry alone")
 
 
 def run(cmd, what, **kw):

@@ -220,7 +220,6 @@ TEST(SimulatedBackendTest, EventLogAndConfigErrors) {
 }
 
 TEST(SimulatedBackendTest, OutOfRangeConfigValuesKeepTheirDefaultsWithOneLineEach) {
-  Harness h;
   const struct {
     std::string text;
     const char* expected;
@@ -233,6 +232,7 @@ TEST(SimulatedBackendTest, OutOfRangeConfigValuesKeepTheirDefaultsWithOneLineEac
       {std::string(1000, '[') + std::string(1000, ']'), "nested deeper than 128"},
   };
   for (const auto& c : cases) {
+    Harness h;  // a run each: the same line twice in one run is written once
     std::ofstream(std::filesystem::path(h.dataDir()) / "sdk-simulation.json") << c.text;
     h.log().Clear();
     const auto config = sdk::SimulatedBackend::LoadConfig();

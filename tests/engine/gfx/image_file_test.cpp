@@ -79,8 +79,10 @@ TEST_F(ImageFileTest, BadPicturesAreOneErrorLineAndAMagentaPlaceholder) {
       // SDL_image would decode these by their content whatever the name says.
       {"bmp", bmp, "not a PNG file"},
       {"xcf", std::string("gimp xcf file\0\0\0\0\0\0\0\0\0\0\0\0\0", 26), "not a PNG file"},
-      {"huge", PngHeader(16000, 16000), "16000 x 16000 pixels; sides from 1 to 8192"},
-      {"wide", PngHeader(8193, 1), "8193 x 1 pixels"},
+      {"huge", PngHeader(16000, 16000), "16000 x 16000 pixels; sides from 1 to 4096"},
+      // Valid, and small as a file (one colour compresses to a few hundred kB), but 256 MB decoded.
+      {"8192 square", PngHeader(8192, 8192), "8192 x 8192 pixels; sides from 1 to 4096"},
+      {"wide", PngHeader(4097, 1), "4097 x 1 pixels"},
       {"zero", PngHeader(0, 5), "0 x 5 pixels"},
       {"noheader", std::string("\x89PNG\r\n\x1a\n", 8) + "garbage after the signature", "no image header"},
   };

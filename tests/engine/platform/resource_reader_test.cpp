@@ -195,5 +195,63 @@ TEST(PlatformFiles, WriteAppendAndReadBack) {
   EXPECT_FALSE(Files::Write((tmp.path() / "no" / "dir" / "f").string(), "x", &error));
 }
 
+// What is not a regular file of a sensible size is never read: a FIFO (whose open would wait for a
+// writer for good), a device without end, a file past its kind's cap; and a symlink that leads out
+// of the folder it must stay in is refused. Each comes back at once with its reason.
+TEST(PlatformFiles, OnlyRegularFilesWithinTheirCapAndTheirFolderAreRead) {
+  TempDir tmp;
+  const auto dir = tmp.path() / "data";
+  WriteBytes(dir / "ok.json", "{}");
+  WriteBytes(tmp.path() / "outside.json", "{\"secret\": 1}");
+  ASSERT_EQ(mkfifo((dir / "fifo.json").c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/zero", dir / "zero.json");
+  std::filesystem::create_symlink(tmp.path() / "outside.json", dir / "out.json");
+  std::filesystem::create_symlink("ok.json", dir / "in.json");
+  std::filesystem::create_directories(dir / "sub");
+  std::filesystem::create_directory_symlink(tmp.path(), dir / "sub" / "up");
+  {
+    std::ofstream big(dir / "big.json");
+    std::filesystem::resize_file(dir / "big.json", Files::kMaxConfigBytes + 1);
+  }
+  const struct {
+    const char* name;
+    std::string path;
+    bool inside;  // read with ReadInside (the data folder) rather than Read
+    const char* why;  // empty: it reads
+  } cases[] = {
+      {"a FIFO", (dir / "fifo.json").string(), false, "not a regular file"},
+      {"/dev/zero", "/dev/zero", false, "not a regular file"},
+      {"a symlink to /dev/zero", (dir / "zero.json").string(), false, "not a regular file"},
+      {"a folder", dir.string(), false, "not a regular file"},
+      {"past the config cap", (dir / "big.json").string(), false, "larger than 1048576 bytes (1048577)"},
+      {"a symlink out of the data folder", (dir / "out.json").string(), true, "a symlink that leads out of"},
+      {"through a folder symlink out", (dir / "sub" / "up" / "outside.json").string(), true,
+       "a symlink that leads out of"},
+      {"a symlink within it", (dir / "in.json").string(), true, ""},
+      {"a plain file", (dir / "ok.json").string(), true, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string error;
+    const auto text = c.inside ? Files::ReadInside(dir.string(), c.path, &error, Files::kMaxConfigBytes)
+                               : Files::Read(c.path, &error, Files::kMaxConfigBytes);
+    if (*c.why == '\0') {
+      EXPECT_EQ(text.value_or("?"), "{}") << error;
+    } else {
+      EXPECT_FALSE(text);
+      EXPECT_NE(error.find(c.why), std::string::npos) << error;
+    }
+  }
+  // An asset folder's manifest may name a symlink: what it leads to outside is not read.
+  WriteBytes(dir / "manifest.json", R"({"files": [{"file": "out.json"}, {"file": "in.json"}]})");
+  std::string error;
+  auto r = ResourceReader::Open(dir.string(), &error);
+  ASSERT_NE(r, nullptr) << error;
+  EXPECT_FALSE(r->Read("out.json", &error));
+  EXPECT_NE(error.find("a symlink that leads out of"), std::string::npos) << error;
+  EXPECT_FALSE(r->ReadHead("out.json", 4, &error));
+  EXPECT_EQ(r->Read("in.json").value_or("?"), "{}");
+}
+
 }  // namespace
 }  // namespace cw

@@ -2,6 +2,8 @@
 // bad files failing with one message that names the file, the object path and the field.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <fstream>
 
@@ -87,6 +89,40 @@ TEST(SceneLoaderTest, FieldsReferencesAndTransformsAreRead) {
   EXPECT_EQ(root->transform().localEulerAngles().z, 45.f);
   EXPECT_EQ(root->transform().localScale(), (Vec3{2, 2, 1}));
   EXPECT_FALSE(root->child(0)->activeSelf());
+}
+
+// A name that several objects carry finds the first of them depth first (a child before a later
+// root), a slash path finds the first child of each name, and a root path wins over a name.
+TEST(SceneLoaderTest, ANameFindsTheFirstObjectOfItDepthFirst) {
+  Harness h({.registrations = {RegisterProbe}});
+  const auto file = WriteTemp(h, "names.json", R"({ "objects": [
+      { "name": "A", "components": [ { "type": "Probe", "target": "Twin", "peer": "B",
+                                       "items": ["B/Twin", "A/Twin/Inner", "Inner", "A/Twin", "Nobody"] } ],
+        "children": [ { "name": "Twin", "tag": "first", "children": [ { "name": "Inner", "tag": "deep" } ] },
+                      { "name": "Twin", "tag": "second" } ] },
+      { "name": "B", "components": [ { "type": "Probe" } ],
+        "children": [ { "name": "Twin", "tag": "under B" } ] },
+      { "name": "Twin", "tag": "root" },
+      { "name": "B", "tag": "second B" } ] })");
+  std::string error;
+  ASSERT_FALSE(h.LoadSceneFile(file, &error)) << "\"Nobody\" names nothing";
+  EXPECT_NE(error.find("items"), std::string::npos) << error;
+  const auto without = WriteTemp(h, "names2.json", [&] {
+    std::ifstream in(file);
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    text.replace(text.find(", \"Nobody\""), 10, "");
+    return text;
+  }());
+  ASSERT_TRUE(h.LoadSceneFile(without, &error)) << error;
+  auto* p = GameObject::Find("A")->GetComponent<Probe>();
+  ASSERT_TRUE(p->target && p->peer);
+  EXPECT_EQ(p->target->tag(), "root") << "a root of that name is a path from a root";
+  EXPECT_EQ(p->peer->gameObject().tag(), "Untagged") << "the first root named B, not the \"second B\"";
+  ASSERT_EQ(p->items.size(), 4u);
+  EXPECT_EQ(p->items[0]->tag(), "under B");
+  EXPECT_EQ(p->items[1]->tag(), "deep");
+  EXPECT_EQ(p->items[2]->tag(), "deep") << "by name, depth first";
+  EXPECT_EQ(p->items[3]->tag(), "first") << "the first child of that name";
 }
 
 TEST(SceneLoaderTest, OperationsBindWithAndWithoutAnArgument) {
@@ -179,6 +215,7 @@ TEST_P(BadSceneTest, FailsWithOneMessageAndKeepsTheRunningScene) {
   EXPECT_FALSE(h.LoadSceneFile(file, &error));
   EXPECT_NE(error.find(file.string()), std::string::npos) << error;
   for (const char* m : GetParam().mustMention) EXPECT_NE(error.find(m), std::string::npos) << error;
+  for (const char c : error) EXPECT_TRUE(c >= 0x20 && c < 0x7f) << "a byte the line must not carry: " << error;
   EXPECT_NE(GameObject::Find("StillHere"), nullptr);
   EXPECT_EQ(h.log().Count(LogLevel::kError), 0u) << "the caller reports the message, once";
 }
@@ -187,6 +224,9 @@ INSTANTIATE_TEST_SUITE_P(
     Table, BadSceneTest,
     ::testing::Values(
         BadCase{"not JSON", R"({ "objects": [ { "name": "A", } )", {"not valid JSON", "line 1"}},
+        // The parser quotes what it last read: shown as escapes, never as the bytes themselves.
+        BadCase{"unprintable bytes", "{ \"objects\": [ { \"name\": \"a\xfe\xff\" } ] }", {"not valid JSON", "\\xfe"}},
+        BadCase{"a control character", "{ \"objects\": [ \x1b[2J ] }", {"not valid JSON", "<U+001B>"}},
         BadCase{"number beyond a double",
                 "{ \"objects\": [ { \"name\": \"A\",\n \"position\": [1e400, 0] } ] }",
                 {"not valid JSON at line 2", "number overflow", "1e400"}},
@@ -240,23 +280,48 @@ INSTANTIATE_TEST_SUITE_P(
       return n;
     });
 
+// A start scene the game cannot use ends the run at once with one message naming it, whatever it
+// is: a field of the wrong type, a FIFO (whose open would wait for good), a device without end, a
+// name full of terminal escapes and a forged line (written escaped, as every log line is).
 TEST(SceneLoaderTest, TheGameExitsNonZeroWithTheMessageOnABadStartScene) {
   Harness h;
-  const auto file = WriteTemp(h, "broken.json",
-                              R"({ "objects": [ { "name": "Car", "components": [ { "type": "Camera", "orthographicSize": "big" } ] } ] })");
-  const std::string cmd = std::string(CW_BINARY_DIR) + "/carwash --headless --frames 1 --data-dir " +
-                          h.dataDir() + " --scene " + file.string() + " 2>&1";
-  FILE* pipe = popen(cmd.c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
-  std::string out;
-  char buf[512];
-  while (size_t n = fread(buf, 1, sizeof buf, pipe)) out.append(buf, n);
-  const int status = pclose(pipe);
-  ASSERT_TRUE(WIFEXITED(status)) << "the game must exit, not crash";
-  EXPECT_NE(WEXITSTATUS(status), 0);
-  EXPECT_NE(out.find("\"Car\""), std::string::npos) << out;
-  EXPECT_NE(out.find("field \"orthographicSize\""), std::string::npos) << out;
-  EXPECT_EQ(out.find("carwash:"), out.rfind("carwash:")) << "one message: " << out;
+  const std::string fifo = h.dataDir() + "/fifo.json";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const struct {
+    const char* name;
+    std::string scene;
+    std::vector<std::string> says;
+  } cases[] = {
+      {"a field of the wrong type",
+       WriteTemp(h, "broken.json",
+                 R"({ "objects": [ { "name": "Car", "components": [ { "type": "Camera", "orthographicSize": "big" } ] } ] })")
+           .string(),
+       {"\"Car\"", "field \"orthographicSize\""}},
+      {"a FIFO", fifo, {"fifo.json: cannot be read (not a regular file)"}},
+      {"/dev/zero", "/dev/zero", {"/dev/zero: cannot be read (not a regular file)"}},
+      {"control characters",
+       WriteTemp(h, "escapes.json", "{ \"objects\": [ { \"name\": \"\\u001b[2J\\n[error] forged\", \"rotation\": \"x\" } ] }")
+           .string(),
+       {"\\x1b[2J\\n[error] forged"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string cmd = "timeout 20 " + std::string(CW_BINARY_DIR) + "/carwash --headless --frames 1 --data-dir " +
+                            h.dataDir() + " --scene '" + c.scene + "' 2>&1";
+    FILE* pipe = popen(cmd.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string out;
+    char buf[512];
+    while (size_t n = fread(buf, 1, sizeof buf, pipe)) out.append(buf, n);
+    const int status = pclose(pipe);
+    ASSERT_TRUE(WIFEXITED(status)) << "the game must exit, not crash";
+    EXPECT_NE(WEXITSTATUS(status), 0);
+    EXPECT_NE(WEXITSTATUS(status), 124) << "it must not hang: " << out;
+    for (const auto& s : c.says) EXPECT_NE(out.find(s), std::string::npos) << out;
+    EXPECT_EQ(out.find("carwash:"), out.rfind("carwash:")) << "one message: " << out;
+    EXPECT_EQ(out.find('\x1b'), std::string::npos) << "no raw escape reaches the terminal";
+    EXPECT_EQ(out.find("\n[error] forged"), std::string::npos) << out;
+  }
 }
 
 TEST(SceneLoaderTest, EveryShippedSceneLoads) {
@@ -302,6 +367,61 @@ TEST(SceneLoaderTest, StartPicturesAreTheActiveObjectsOwnFields) {
   EXPECT_TRUE(SceneLoader::StartPictureFiles(h.dataDir() + "/missing.json").empty());
   EXPECT_TRUE(SceneLoader::StartPictureFiles(WriteTemp(h, "bad.json", "{ not json").string()).empty());
   Resources::MountLocations(was);
+}
+
+// What the read-ahead meets in a file the loader refuses: nothing read ahead, no crash, and one
+// line, the very line the load then writes (so the load's repeat of it is only counted).
+TEST(SceneLoaderTest, AFileTheLoaderRefusesIsReadAheadAsNothingWithTheLoadersOwnLine) {
+  const std::string deepChildren = [] {
+    std::string s = R"({"objects": [)";
+    for (int i = 0; i < 20000; ++i) s += R"({"name": "d", "children": [)";
+    for (int i = 0; i < 20000; ++i) s += "]}";
+    return s + "]}";
+  }();
+  const struct {
+    const char* name;
+    std::string text;
+    const char* says;
+  } cases[] = {
+      {"children 20,000 deep", deepChildren, "nested deeper than 128 levels"},
+      {"a value 100,000 deep",
+       R"({"objects": [{"components": [{"type": "Probe", "label": )" + std::string(100000, '[') +
+           std::string(100000, ']') + "}]}]}",
+       "nested deeper than 128 levels"},
+      {"objects 60 deep (within the JSON limit)",
+       [] {
+         std::string s = R"({"objects": [)";
+         for (int i = 0; i < 60; ++i) s += R"({"name": "d", "children": [)";
+         for (int i = 0; i < 60; ++i) s += "]}";
+         return s + "]}";
+       }(),
+       "objects nested deeper than 48 levels"},
+      {"\"active\": \"yes\"", R"({"objects": [{"name": "A", "children": [{"name": "B", "active": "yes"}]}]})",
+       "object \"A/B\": field \"active\": expected true or false, got a string"},
+      {"children not a list", R"({"objects": [{"name": "A", "children": {"name": "B"}}]})",
+       "object \"A\": field \"children\": expected an array, got an object"},
+      {"components not a list", R"({"objects": [{"name": "A", "components": "Pics/x"}]})",
+       "object \"A\": field \"components\": expected an array, got a string"},
+      {"an object that is a number", R"({"objects": [{"name": "A", "children": [7]}]})",
+       "object \"A/#0\": expected an object, got an integer"},
+      {"a name that is a number", R"({"objects": [{"name": 5}]})",
+       "object \"#0\": field \"name\": expected a string, got an integer"},
+      {"objects not a list", R"({"objects": 3})", "top level: field \"objects\": expected an array, got an integer"},
+      {"a list at the top", "[]", "expected an object with \"objects\", got an array"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Harness h({.registrations = {RegisterProbe}});
+    const std::string file = WriteTemp(h, "bad.json", c.text).string();
+    EXPECT_TRUE(SceneLoader::StartPictureFiles(file).empty());
+    const auto ahead = h.log().Texts(LogLevel::kError);
+    ASSERT_EQ(ahead.size(), 1u) << ::testing::PrintToString(ahead);
+    EXPECT_NE(ahead[0].find(file), std::string::npos) << ahead[0];
+    EXPECT_NE(ahead[0].find(c.says), std::string::npos) << ahead[0];
+    std::string error;
+    EXPECT_FALSE(h.LoadSceneFile(file, &error));
+    EXPECT_EQ(error, ahead[0]) << "the read-ahead speaks as the loader does";
+  }
 }
 
 }  // namespace

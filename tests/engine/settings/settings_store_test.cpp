@@ -105,16 +105,82 @@ TEST_F(SettingsStoreTest, WritesSurviveTheProcessBeingKilled) {
   EXPECT_EQ(log.Count(LogLevel::kError), 0u);
 }
 
-TEST_F(SettingsStoreTest, EmptyFileIsAFreshStore) {
-  WriteBytes(File(), "");
+// An index disagreeing with its table is mended where it is: every value reads back (the one the
+// bad index hid too), one line says so, nothing goes aside, and the file is sound from then on.
+TEST_F(SettingsStoreTest, ADamagedIndexIsRebuiltInPlaceAndLosesNothing) {
+  {
+    auto store = SettingsStore::Open(File());
+    store->SetString("npa", "1");
+    store->SetInt("Hand", 2);
+  }
+  ASSERT_TRUE(testing::DamageKeyIndex(File(), "npa"));
+  ASSERT_EQ(RawSql(File(), "PRAGMA quick_check"), std::vector<std::string>{"ok"}) << "what a quick check misses";
+  ASSERT_NE(RawSql(File(), "PRAGMA integrity_check"), std::vector<std::string>{"ok"});
   LogCapture log;
   auto store = SettingsStore::Open(File());
-  EXPECT_TRUE(store->persistent());
-  store->SetInt("Hand", 1);
-  store.reset();
-  EXPECT_EQ(SettingsStore::Open(File())->GetInt("Hand", 0), 1);
-  EXPECT_EQ(log.Count(LogLevel::kError), 0u);
+  ASSERT_EQ(log.Count(LogLevel::kError), 1u);
+  EXPECT_TRUE(log.Contains(LogLevel::kError, File().string()));
+  EXPECT_TRUE(log.Contains(LogLevel::kError, "missing from index"));
+  EXPECT_TRUE(log.Contains(LogLevel::kError, "rebuilt it in place"));
   EXPECT_FALSE(std::filesystem::exists(File().string() + ".corrupt-1"));
+  EXPECT_TRUE(store->persistent());
+  EXPECT_EQ(store->GetString("npa", "-1"), "1");
+  EXPECT_EQ(store->GetInt("Hand", 0), 2);
+  store->SetString("npa", "0");
+  store.reset();
+  EXPECT_EQ(RawSql(File(), "PRAGMA integrity_check"), std::vector<std::string>{"ok"});
+  EXPECT_EQ(RawSql(File(), "SELECT count(*) FROM settings WHERE key = 'npa'"), std::vector<std::string>{"1"})
+      << "the write replaced the row rather than adding a second";
+  log.Clear();
+  EXPECT_EQ(SettingsStore::Open(File())->GetString("npa", "-1"), "0");
+  EXPECT_EQ(log.Count(LogLevel::kError), 0u);
+}
+
+// A page of ours damaged past mending: the file goes aside, and every table's rows that read back
+// whole come into the fresh store, the settings and tables the store itself knows nothing of (the
+// garage, one added later) alike; the damaged table keeps what came before its bad page.
+TEST_F(SettingsStoreTest, ADamagedStoreGoesAsideWithEveryTablesReadableRowsCarriedOver) {
+  {
+    auto store = SettingsStore::Open(File());
+    store->SetString("npa", "0");
+    store->SetInt("Hand", 1);
+  }
+  RawSql(File(),
+         "CREATE TABLE garage (id INTEGER PRIMARY KEY AUTOINCREMENT, vehicle TEXT NOT NULL, picture BLOB);"
+         "INSERT INTO garage (vehicle, picture) VALUES ('taxi', x'89504e47'), ('bus', x'00ff');"
+         "CREATE TABLE progress (stage TEXT PRIMARY KEY, done INTEGER);"
+         "INSERT INTO progress VALUES ('soap', 1), ('rinse', 0);"
+         "CREATE TABLE junk (n INTEGER, filler TEXT);");
+  RawSql(File(), "WITH RECURSIVE c(v) AS (SELECT 0 UNION ALL SELECT v + 1 FROM c WHERE v < 799) "
+                 "INSERT INTO junk SELECT v, hex(zeroblob(1500)) FROM c");
+  // Spoil one page deep inside "junk" (never the first pages, which hold the other tables).
+  const auto pages = RawSql(File(), "PRAGMA page_count");
+  ASSERT_EQ(pages.size(), 1u);
+  ASSERT_GT(std::stoi(pages[0]), 100);
+  std::string bytes = ReadBytes(File());
+  std::fill(bytes.begin() + 60 * 4096, bytes.begin() + 61 * 4096, '\x5A');
+  WriteBytes(File(), bytes);
+
+  LogCapture log;
+  auto store = SettingsStore::Open(File());
+  ASSERT_EQ(log.Count(LogLevel::kError), 1u) << ::testing::PrintToString(log.Texts());
+  EXPECT_TRUE(log.Contains(LogLevel::kError, "moved it to"));
+  EXPECT_TRUE(log.Contains(LogLevel::kError, "carried over")) << log.Texts()[0];
+  EXPECT_TRUE(std::filesystem::exists(File().string() + ".corrupt-1"));
+  EXPECT_EQ(store->GetString("npa", "-1"), "0");
+  EXPECT_EQ(store->GetInt("Hand", 0), 1);
+  store.reset();
+  EXPECT_EQ(RawSql(File(), "SELECT vehicle || ':' || hex(picture) FROM garage ORDER BY id"),
+            (std::vector<std::string>{"taxi:89504E47", "bus:00FF"}));
+  EXPECT_EQ(RawSql(File(), "SELECT stage || done FROM progress ORDER BY stage"),
+            (std::vector<std::string>{"rinse0", "soap1"}));
+  const auto junk = RawSql(File(), "SELECT count(*) FROM junk");
+  ASSERT_EQ(junk.size(), 1u);
+  EXPECT_LT(std::stoi(junk[0]), 800) << "the rows past the bad page are lost";
+  EXPECT_EQ(RawSql(File(), "PRAGMA integrity_check"), std::vector<std::string>{"ok"});
+  // The next wash goes on numbering after the kept ones.
+  RawSql(File(), "INSERT INTO garage (vehicle) VALUES ('van')");
+  EXPECT_EQ(RawSql(File(), "SELECT id FROM garage WHERE vehicle = 'van'"), std::vector<std::string>{"3"});
 }
 
 struct CorruptCase {
@@ -139,7 +205,11 @@ TEST_P(CorruptFileTest, IsMovedAsideAndReplacedByAFreshStore) {
   EXPECT_EQ(ReadBytes(aside), original) << "the bad file is kept untouched for inspection";
 
   EXPECT_TRUE(store->persistent());
-  EXPECT_FALSE(store->HasKey("key1"));
+  // Nothing of another schema comes over; from a damaged store of ours only rows as they were
+  // written (MakeBigStore's), never bytes of a damaged page.
+  for (int i = 0; i < 300; ++i)
+    if (store->HasKey("key" + std::to_string(i)))
+      EXPECT_EQ(store->GetString("key" + std::to_string(i), ""), std::string(40, 'v')) << i;
   EXPECT_EQ(store->GetString("npa", "-1"), "-1");
   EXPECT_EQ(store->GetInt("Hand", 0), 0);
   store->SetInt("Hand", 3);
@@ -182,16 +252,8 @@ INSTANTIATE_TEST_SUITE_P(
                       std::fill(bytes.begin() + 4096, bytes.begin() + 2 * 4096, '\x5A');
                       WriteBytes(t->File(), bytes);
                     }},
-        CorruptCase{"IndexDisagreesWithItsTable",
-                    [](SettingsStoreTest* t) {
-                      auto store = SettingsStore::Open(t->File());
-                      store->SetString("npa", "1");
-                      store.reset();
-                      ASSERT_TRUE(testing::DamageKeyIndex(t->File(), "npa"));
-                      // What the quick check at open used to miss.
-                      ASSERT_EQ(RawSql(t->File(), "PRAGMA quick_check"), std::vector<std::string>{"ok"});
-                      ASSERT_NE(RawSql(t->File(), "PRAGMA integrity_check"), std::vector<std::string>{"ok"});
-                    }},
+        // A new install has no file at all; an empty one is a file that lost its contents.
+        CorruptCase{"EmptyFile", [](SettingsStoreTest* t) { WriteBytes(t->File(), ""); }},
         CorruptCase{"ForeignDatabase",
                     [](SettingsStoreTest* t) {
                       RawSql(t->File(), "CREATE TABLE highscores (name TEXT, score INT);");

@@ -522,11 +522,14 @@ TEST(CheckData, JsonRoundTripAndBadFiles) {
       {"{\n\"checkPoints\": [[1e400, 0]]}", "line 2, column"},
       {std::string(5000, '[') + std::string(5000, ']'), "nested deeper than"},
   };
+  // (A file of its own for each: the same fault of the same file is written once a run.)
+  int n = 0;
   for (const auto& [text, expected] : bad) {
     log.Clear();
-    EXPECT_EQ(check_data::PainterFromJson(text, "huge.json"), nullptr) << text.substr(0, 40);
+    const std::string label = "huge" + std::to_string(n++) + ".json";
+    EXPECT_EQ(check_data::PainterFromJson(text, label), nullptr) << text.substr(0, 40);
     ASSERT_EQ(log.Count(cw::LogLevel::kError), 1u) << text.substr(0, 40);
-    EXPECT_TRUE(log.Contains(cw::LogLevel::kError, "\"huge.json\"")) << log.Texts()[0];
+    EXPECT_TRUE(log.Contains(cw::LogLevel::kError, "\"" + label + "\"")) << log.Texts()[0];
     EXPECT_TRUE(log.Contains(cw::LogLevel::kError, expected)) << log.Texts()[0];
   }
 }

@@ -42,7 +42,6 @@ TEST(VehicleCatalog, ADamagedCatalogIsRefusedWithWhatIsWrong) {
       {R"({"carousel": {}})", "\"vehicles\" is not a list"},
       {Catalog(R"({"order": ["a", "b", "x"], )" + moves + "}"), "\"x\", which is not one of"},
       {Catalog(R"({"order": ["a", "b", "b"], )" + moves + "}"), "\"b\" twice"},
-      {Catalog(R"({"order": ["a", "b"], )" + moves + "}"), "leaves out"},
       {Catalog(R"({"order": ["a", "b", "c"], "third_tyre_moves": {"right": [3], "left": []}})"),
        "holds 3, not a carousel index (0 to 2)"},
       {Catalog(R"({"order": ["a", "b", "c"], "third_tyre_moves": {"right": []}})"),
@@ -68,6 +67,10 @@ TEST(VehicleCatalog, ADamagedCatalogIsRefusedWithWhatIsWrong) {
   EXPECT_TRUE(good.SpinsThirdTyre(true, 0));
   EXPECT_TRUE(good.SpinsThirdTyre(false, 2));
   EXPECT_FALSE(good.SpinsThirdTyre(false, 0));
+  // A vehicle the order leaves out comes after those it names.
+  VehicleCatalog partial;
+  ASSERT_TRUE(VehicleCatalog::Parse(Catalog(R"({"order": ["b"], )" + moves + "}"), partial, error)) << error;
+  EXPECT_EQ(partial.carousel, (std::vector<std::string>{"b", "a", "c"}));
 }
 
 }  // namespace

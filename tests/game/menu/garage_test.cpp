@@ -476,24 +476,34 @@ TEST_F(Garage, EveryButtonClicksOnceAndPhotoShuttersInstead) {
 }
 
 TEST_F(Garage, AMissingOrDamagedPictureShowsThePlaceholderWithOneErrorLineEach) {
+  auto be = [](uint32_t v) {
+    return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
+                       static_cast<char>(v)};
+  };
   Keep("taxi", Picture(kRed), 0);
   Keep("bus", "", 1);                                 // no picture
   Keep("jeep", std::string("\x89PNG\r\n\x1a\nnot really", 18), 2);  // cut short
+  // 8192 x 8192 (256 MB decoded, fifty such cards past any phone's memory): never decoded.
+  Keep("ambulance", std::string("\x89PNG\r\n\x1a\n", 8) + be(13) + "IHDR" + be(8192) + be(8192) +
+                  std::string("\x08\x06\x00\x00\x00", 5) + be(0),
+       3);
   OpenGarage();
-  ASSERT_EQ(garage->cards(), 3);
+  ASSERT_EQ(garage->cards(), 4);
   h.Step();
   Shot("garage-bad-rows");
-  for (int i : {0, 1}) EXPECT_GT(Near(kPlaceholder, CardPicture(i).x, CardPicture(i).y), 1000) << i;
-  EXPECT_EQ(Near(kPlaceholder, CardPicture(2).x, CardPicture(2).y), 0);
-  EXPECT_GT(Near(kRed, CardPicture(2).x, CardPicture(2).y), 2000);
-  int bus = 0, jeep = 0;
+  for (int i : {0, 1, 2}) EXPECT_GT(Near(kPlaceholder, CardPicture(i).x, CardPicture(i).y), 1000) << i;
+  EXPECT_EQ(Near(kPlaceholder, CardPicture(3).x, CardPicture(3).y), 0);
+  EXPECT_GT(Near(kRed, CardPicture(3).x, CardPicture(3).y), 2000);
+  int bus = 0, jeep = 0, van = 0;
   for (const std::string& l : h.log().Texts(cw::LogLevel::kError)) {
     bus += l.find("bus") != std::string::npos;
     jeep += l.find("jeep") != std::string::npos;
+    van += l.find("ambulance") != std::string::npos && l.find("8192 x 8192 pixels") != std::string::npos;
   }
   EXPECT_EQ(bus, 1);
   EXPECT_EQ(jeep, 1);
-  EXPECT_EQ(Errors(), 2);
+  EXPECT_EQ(van, 1);
+  EXPECT_EQ(Errors(), 3);
   // The parade takes them too, and a photo of a picture-less one saves nothing.
   Tap(CardPicture(0));
   ASSERT_TRUE(h.ClickButton("photo"));
