@@ -59,13 +59,15 @@ function(cw_module)
 endfunction()
 
 # cw_tests(NAME <exe> DEPS <targets...> [PROPERTIES <ctest properties...>]
-#          [STARTS_PROGRAM <gtest filter patterns...>])
+#          [STARTS_PROGRAM <gtest filter patterns...>] [SERIAL <gtest filter patterns...>])
 # One GoogleTest executable per test folder (the calling folder), each test registered with CTest;
 # PROPERTIES go to every test of the executable. The tests that STARTS_PROGRAM matches start
 # another program of this build and carry the label starts-program: under an emulator (qemu-user
-# without binfmt_misc) that start fails, so the ARM run leaves them out by that label.
+# without binfmt_misc) that start fails, so the ARM run leaves them out by that label. SERIAL names
+# tests among those that must run alone (RUN_SERIAL: one keeps pace with a real-time stream); the
+# rest of the executable runs in parallel.
 function(cw_tests)
-  cmake_parse_arguments(T "" "NAME" "DEPS;PROPERTIES;STARTS_PROGRAM" ${ARGN})
+  cmake_parse_arguments(T "" "NAME" "DEPS;PROPERTIES;STARTS_PROGRAM;SERIAL" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT srcs)
     # A test folder with nothing to build has lost its tests; say so rather than run without them.
@@ -87,12 +89,23 @@ function(cw_tests)
   # real device would play in real time beside the simulated one, and differ from one machine to
   # the next. Tests that want a device name their own driver (dummy, disk).
   set(properties TIMEOUT ${timeout} ENVIRONMENT SDL_AUDIODRIVER=cw-tests-no-device ${T_PROPERTIES})
+  if(T_SERIAL AND NOT T_STARTS_PROGRAM)
+    message(FATAL_ERROR "cw_tests(${T_NAME}): SERIAL names tests among STARTS_PROGRAM's")
+  endif()
   if(T_STARTS_PROGRAM)
     list(JOIN T_STARTS_PROGRAM ":" starts)
     gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60 TEST_FILTER "-${starts}"
                          PROPERTIES ${properties})
-    gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60 TEST_FILTER "${starts}"
-                         PROPERTIES ${properties} LABELS starts-program)
+    if(T_SERIAL)
+      list(JOIN T_SERIAL ":" serial)
+      gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60 TEST_FILTER "${starts}-${serial}"
+                           PROPERTIES ${properties} LABELS starts-program)
+      gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60 TEST_FILTER "${serial}"
+                           PROPERTIES ${properties} RUN_SERIAL TRUE LABELS starts-program)
+    else()
+      gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60 TEST_FILTER "${starts}"
+                           PROPERTIES ${properties} LABELS starts-program)
+    endif()
   else()
     gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
   endif()

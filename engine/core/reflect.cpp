@@ -120,8 +120,10 @@ std::vector<std::string> Registry::Names() const {
 const TypeInfo* FindTypeInfo(std::type_index type) { return Registry::Get().Find(type); }
 
 Component* FindComponentOfType(GameObject& object, const TypeInfo* type, std::type_index) {
-  for (const auto& c : object.components())
-    if (c->alive() && std::type_index(typeid(*c)) == type->type) return c.get();
+  for (const auto& c : object.components()) {
+    const Component& component = *c;  // typeid of a plain reference: no call inside it
+    if (c->alive() && std::type_index(typeid(component)) == type->type) return c.get();
+  }
   return nullptr;
 }
 

@@ -1,5 +1,7 @@
 #include "engine/harness/harness.h"
 
+#include <stdexcept>
+
 #include "engine/audio/audio.h"
 #include "engine/core/assets.h"
 #include "engine/core/camera.h"
@@ -8,6 +10,7 @@
 #include "engine/core/reflect.h"
 #include "engine/platform/files.h"
 #include "engine/platform/paths.h"
+#include "engine/platform/process_state.h"
 #include "engine/render/app_pause.h"
 #include "engine/scene/scene_loader.h"
 #include "engine/settings/settings_store.h"
@@ -28,6 +31,21 @@ std::vector<std::string> DefaultResourceRoots() {
 Harness::Harness() : Harness(Options{}) {}
 
 Harness::Harness(Options options) {
+  // State made in the test program's own state since the test began (an SDK backend installed,
+  // a settings store opened before the harness) never reaches the run, which boots with a state of
+  // its own: the test would not run what it declares. Refuse, naming it. (A harness made while
+  // another runs, as a restart test does, boots beside that run's state: nothing to check there.)
+  if (const ProcessState* outer = ProcessState::current(); outer && !Runtime::current()) {
+    const std::vector<std::string> early = outer->piecesMadeSinceMark();
+    if (!early.empty()) {
+      std::string names;
+      for (const auto& n : early) names += (names.empty() ? "\"" : ", \"") + n + "\"";
+      const std::string message = "Harness: " + names +
+                                  " made before the harness booted, where the run never sees it; make it after the Harness";
+      Log::Error(message);
+      throw std::logic_error(message);
+    }
+  }
   ownsDataDir_ = options.dataDir.empty();
   dataDir_ = ownsDataDir_ ? Files::MakeTempDirectory("carwash-test-") : options.dataDir;
   BootConfig config;

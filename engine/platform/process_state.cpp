@@ -85,6 +85,24 @@ ProcessState& ProcessState::CurrentOrStandIn(int id, const char* name) {
   return *state;
 }
 
+namespace {
+std::atomic<uint64_t> g_serial{0};
+std::atomic<uint64_t> g_mark{0};
+}  // namespace
+
+uint64_t ProcessState::NextSerial() { return g_serial.fetch_add(1) + 1; }
+uint64_t ProcessState::MarkSerial() { return g_mark.load(); }
+void ProcessState::SetMark() { g_mark.store(g_serial.load()); }
+
+std::vector<std::string> ProcessState::piecesMadeSinceMark() const {
+  const uint64_t mark = MarkSerial();
+  std::lock_guard lock(mutex_);
+  std::vector<std::string> out;
+  for (const auto& p : made_)
+    if (p->serial > mark) out.push_back(p->name);
+  return out;
+}
+
 std::vector<std::string> ProcessState::pieceNames() const {
   std::lock_guard lock(mutex_);
   std::vector<std::string> out;

@@ -20,6 +20,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -53,11 +54,21 @@ class ProcessState {
   // Names of the pieces made so far, in the order they were made.
   std::vector<std::string> pieceNames() const;
 
+  // A point in time to ask "what was made since?" of: each test program sets it as each test
+  // starts, so that a harness can tell what the test made in the program's own state before it
+  // booted its runtime (and the run, with a state of its own, would never see).
+  static void SetMark();
+  // Names of this state's pieces made since the last SetMark(), in the order made.
+  std::vector<std::string> piecesMadeSinceMark() const;
+
  private:
   struct Piece {
     virtual ~Piece() = default;
     std::string name;
+    uint64_t serial = 0;  // the order pieces are made in, across every state of the process
   };
+  static uint64_t NextSerial();
+  static uint64_t MarkSerial();
   template <class T>
   struct Holder final : Piece {
     T value{};
@@ -100,6 +111,7 @@ T& ProcessState::Make(int id, const char* name) {
   lock.unlock();
   auto holder = std::make_unique<Holder<T>>();
   holder->name = name;
+  holder->serial = NextSerial();
   lock.lock();
   if (Piece* p = pieces_[id].load(std::memory_order_acquire)) return static_cast<Holder<T>*>(p)->value;
   Holder<T>* raw = holder.get();

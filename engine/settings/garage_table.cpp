@@ -3,15 +3,24 @@
 #include <sqlite3.h>
 
 #include <ctime>
+#include <functional>
 #include <set>
 #include <string>
 
 #include "engine/log/log.h"
 #include "engine/platform/files.h"
+#include "engine/platform/process_state.h"
 #include "engine/settings/settings_store.h"
 
 namespace cw::Garage {
 namespace {
+
+struct SaveHook {
+  std::function<void(const char*)> hook;
+};
+void SaveStep(const char* step) {
+  if (const auto& h = ProcessState::Get<SaveHook>("Garage save hook").hook) h(step);
+}
 
 constexpr const char* kCreate =
     "CREATE TABLE IF NOT EXISTS garage (id INTEGER PRIMARY KEY AUTOINCREMENT, saved_at INTEGER NOT "
@@ -134,6 +143,10 @@ std::string RowProblem(sqlite3_stmt* s) {
 
 }  // namespace
 
+void SetSaveStepHook(std::function<void(const char* step)> hook) {
+  ProcessState::Get<SaveHook>("Garage save hook").hook = std::move(hook);
+}
+
 std::string PhotoFolder(const SettingsStore& store) {
   const std::string& file = store.file();
   if (file.empty()) return "";
@@ -153,6 +166,7 @@ bool Add(SettingsStore& store, GarageEntry e) {
     Fail(db, "storing the " + e.vehicle);
     return false;
   }
+  SaveStep("begun");
   sqlite3_stmt* insert = nullptr;
   bool ok = sqlite3_exec(db, kCreate, nullptr, nullptr, nullptr) == SQLITE_OK && AddLaterColumns(db) &&
             sqlite3_prepare_v2(db,
@@ -174,12 +188,14 @@ bool Add(SettingsStore& store, GarageEntry e) {
     ok = sqlite3_step(insert) == SQLITE_DONE;
   }
   sqlite3_finalize(insert);
+  if (ok) SaveStep("row written");
   // The photo goes to its file while the row is not yet committed: a row never names a file that
   // is not whole, and a file whose row never commits is removed by a later Add.
   std::string photo;
   if (ok && !e.photo.empty()) {
     const int64_t id = sqlite3_last_insert_rowid(db);
     photo = WritePhoto(store, id, e);
+    SaveStep("photo written");
     sqlite3_stmt* update = nullptr;
     if (!photo.empty()) {
       ok = sqlite3_prepare_v2(db, "UPDATE garage SET photo = ?1 WHERE id = ?2", -1, &update, nullptr) == SQLITE_OK;
@@ -197,7 +213,9 @@ bool Add(SettingsStore& store, GarageEntry e) {
                            std::to_string(kMaxEntries) + ")")
                               .c_str(),
                           nullptr, nullptr, nullptr) == SQLITE_OK;
+  if (ok) SaveStep("trimmed");
   ok = ok && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+  if (ok) SaveStep("committed");
   if (!ok) {
     Fail(db, "storing the " + e.vehicle);
     sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);

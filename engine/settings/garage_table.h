@@ -14,6 +14,7 @@
 //   for (const cw::GarageEntry& e : cw::Garage::List(*store)) ...
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,11 @@ std::string PhotoFolder(const SettingsStore& store);
 
 // Stores the entry; false with one error line when the database refuses it (nothing then changes).
 bool Add(SettingsStore& store, GarageEntry entry);
+// For tests: called at each step of a save, by name: "begun" (the transaction open), "row written",
+// "photo written", "trimmed" (the oldest past the limit deleted), then "committed". A test ends its
+// process there to see what a kill at that moment leaves. Empty: none.
+void SetSaveStepHook(std::function<void(const char* step)> hook);
+
 // Every entry, newest first (at most kMaxEntries); empty (with one error line) when the table
 // cannot be read; damaged rows are left out with one error line for them all.
 std::vector<GarageEntry> List(SettingsStore& store);

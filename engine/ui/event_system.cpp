@@ -61,7 +61,7 @@ EventSystem::EventSystem(Engine& engine, Renderer* renderer) : engine_(engine), 
     }
   });
   if (renderer_)
-    overlayPass_ = renderer_->AddOverlayPass([this](DrawList& list) {
+    overlayPass_ = renderer_->AddOverlayPass([](DrawList& list) {
       // One search for the root canvases serves both: laying out moves objects, it neither adds,
       // removes, switches nor reorders canvases.
       const std::vector<Canvas*> roots = RootCanvases();

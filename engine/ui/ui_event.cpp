@@ -41,7 +41,8 @@ bool Codec<UiBinding>::Read(const Json& j, UiBinding& out, FieldContext& ctx) {
     Component* comp = nullptr;
     const OperationInfo* info = nullptr;
     for (const auto& candidate : o->components()) {
-      const TypeInfo* t = Registry::Get().Find(std::type_index(typeid(*candidate)));
+      const Component& component = *candidate;  // typeid of a plain reference: no call inside it
+      const TypeInfo* t = Registry::Get().Find(std::type_index(typeid(component)));
       if (!t || (!type.empty() && t->name != type)) continue;
       if (const OperationInfo* found = t->FindOperation(op)) {
         comp = candidate.get();

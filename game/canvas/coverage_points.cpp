@@ -27,7 +27,8 @@ constexpr float kInf = std::numeric_limits<float>::infinity();
 // Finite, without a branch (NaN compares false).
 inline bool Finite(cw::Vec2 p) {
   constexpr float kMax = std::numeric_limits<float>::max();
-  return (std::fabs(p.x) <= kMax) & (std::fabs(p.y) <= kMax);
+  // Both compared, then combined as integers: no branch, and clang sees no mistaken '&'.
+  return static_cast<int>(std::fabs(p.x) <= kMax) & static_cast<int>(std::fabs(p.y) <= kMax);
 }
 // Four lanes at a time; the compiler makes them SSE on x86 and NEON on ARM (and plain code where
 // there is neither), with the same single-precision results as scalar code. Selections are bit

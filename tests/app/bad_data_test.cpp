@@ -205,10 +205,11 @@ TEST(AutoplayOnAPlaceholder, TheWholeWashStillPlaysToTheEnd) {
 class BadAssets : public ::testing::Test {
  protected:
   cw::testing::TempDir overlay{"cw-bad-assets"};
-  cw::sdk::ScopedScriptedBackend sdk;
   cw::Harness h{{.registrations = {RegisterGameComponents, RegisterWashingComponents},
                  .sceneTable = GameSceneTable(kScenes),
                  .resourceRoots = {overlay.path()}}};
+  // After the harness: installed in the run's own state, so the game uses it.
+  cw::sdk::ScopedScriptedBackend sdk;
 
   void SetUp() override {
     cw::RegisterTextureLoader();

@@ -94,11 +94,12 @@ void PrintTo(const Damage& d, std::ostream* os) { *os << d.name; }
 class DamagedScene : public ::testing::TestWithParam<Damage> {
  protected:
   cw::testing::TempDir overlay{"cw-damaged-scene"};
-  cw::sdk::ScopedScriptedBackend sdk;
   // The table by resource name, so the damaged copy in the overlay is found before the shipped one.
   cw::Harness h{{.registrations = {RegisterGameComponents, RegisterWashingComponents},
                  .sceneTable = GameSceneTable(),
                  .resourceRoots = {overlay.path()}}};
+  // After the harness: installed in the run's own state, so the game uses it.
+  cw::sdk::ScopedScriptedBackend sdk;
   std::unique_ptr<cw::Renderer> screen = cw::test::HeadlessScreen(h.engine());
   cw::EventSystem ui{h.engine(), screen.get()};
 

@@ -60,9 +60,13 @@ TEST(DiskAudio, TheCapturedStreamCarriesEachToolWhileItIsDragged) {
   fs::remove_all(dir);
   fs::create_directories(dir);
   const fs::path stream = dir / "stream.raw", log = dir / "log.txt";
+  // The play up to a little past the brush's stage, not the whole wash: the stream is written in
+  // real time, and what follows the brush (the machines, the finish drive) is not listened to. The
+  // brush is let go near frame 2400 (a fixed number: headless frames are 1/60 s each); the 200
+  // frames after it cover the 1.9 s listened to and the device's buffer.
   const std::string cmd = "SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE='" + stream.string() + "' '" + CW_CARWASH +
-                          "' --headless --autoplay --data-dir '" + (dir / "data").string() + "' 2> '" +
-                          log.string() + "'";
+                          "' --headless --autoplay --frames 2600 --data-dir '" + (dir / "data").string() +
+                          "' 2> '" + log.string() + "'";
   ASSERT_EQ(std::system(cmd.c_str()), 0) << ReadText(log);
   const std::string text = ReadText(log);
 

@@ -3,6 +3,8 @@
 
 #include <fstream>
 #include <functional>
+#include <stdexcept>
+#include <string>
 
 #include "engine/core/engine.h"
 #include "engine/harness/harness.h"
@@ -120,6 +122,32 @@ TEST(SimulatedBackendTest, RewardOnlyWhenWatchedToTheEndAndInputTakenWhileUp) {
     EXPECT_FALSE(sdk::InterceptPointerForAds({PointerEvent::Kind::kDown, {10, 10}}));
   }
   sdk::InstallBackend(nullptr);
+}
+
+// A backend made before the harness lands in the test program's own state, which the run never
+// sees (it would get the simulated backend, whose ads load and show by themselves): the harness
+// refuses to boot, naming what was made too early. Made after it, it is the backend the run uses.
+TEST(ScriptedBackendTest, MadeBeforeTheHarnessItIsRefusedByName) {
+  sdk::ScopedScriptedBackend early;
+  try {
+    Harness h;
+    ADD_FAILURE() << "the harness booted over a backend made before it";
+  } catch (const std::logic_error& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "Harness: \"SDK backend\" made before the harness booted, where the run never sees it; "
+              "make it after the Harness");
+  }
+}
+
+TEST(ScriptedBackendTest, MadeAfterTheHarnessItIsTheRunsBackend) {
+  Harness h;
+  sdk::ScopedScriptedBackend sdk;
+  EXPECT_EQ(&sdk::CurrentBackend(), &*sdk);
+  auto banner = admob::BannerView::Create(
+      "b", admob::AdSize::CurrentOrientationAnchoredAdaptiveBanner(admob::AdSize::kFullWidth),
+      admob::AdPosition::kBottom);
+  banner->LoadAd({});
+  EXPECT_EQ(sdk->Loading().size(), 1u) << "the load reached the scripted backend, and waits there";
 }
 
 // A full-screen ad pauses the app as an ad's activity does on a phone, from the moment it is up

@@ -7,8 +7,17 @@
 
 #include "engine/platform/process_state.h"
 
+namespace {
+// What a test makes in the program's state from here on is its own: a harness it boots later
+// refuses to run over it (engine/harness/harness.h).
+class MarkEachTest : public testing::EmptyTestEventListener {
+  void OnTestStart(const testing::TestInfo&) override { cw::ProcessState::SetMark(); }
+};
+}  // namespace
+
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
+  testing::UnitTest::GetInstance()->listeners().Append(new MarkEachTest);
   int rc = 0;
   {
     cw::ProcessState state;

@@ -14,6 +14,7 @@ constexpr double kTau = 2 * std::numbers::pi;
 
 std::vector<uint8_t> Wav(const std::vector<double>& s, int rate) {
   std::vector<uint8_t> out;
+  out.reserve(44 + s.size() * 2);
   auto u32 = [&](uint32_t v) {
     for (int i = 0; i < 4; ++i) out.push_back((v >> (8 * i)) & 0xff);
   };
@@ -21,7 +22,10 @@ std::vector<uint8_t> Wav(const std::vector<double>& s, int rate) {
     out.push_back(v & 0xff);
     out.push_back(v >> 8);
   };
-  auto tag = [&](const char* t) { out.insert(out.end(), t, t + 4); };
+  // Byte by byte: g++ 12 takes a range insert into the empty vector for an overflow.
+  auto tag = [&](const char* t) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(t[i]));
+  };
   uint32_t data = static_cast<uint32_t>(s.size() * 2);
   tag("RIFF");
   u32(36 + data);

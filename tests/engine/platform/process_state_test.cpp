@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <latch>
 #include <string>
 #include <thread>
 #include <vector>
@@ -93,16 +96,32 @@ TEST_F(ProcessStateTest, WithNoStateAUseIsOneErrorLineOnAStandInThatTheNextState
   EXPECT_EQ(log.Count(LogLevel::kError), 1u) << "and the next use without a state says so again";
 }
 
+// Made slowly (a piece is made outside the lock, so racing threads may each make one; one is kept).
+struct Slow {
+  static inline std::atomic<int> made{0};
+  Slow() {
+    ++made;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+};
+
 TEST_F(ProcessStateTest, ThreadsAskingAtOnceGetTheSamePiece) {
   ProcessState state;
   ProcessState::MakeCurrent(&state);
   constexpr int kThreads = 8;
-  std::vector<Counter*> seen(kThreads, nullptr);
+  std::vector<Slow*> seen(kThreads, nullptr);
   std::vector<std::thread> threads;
+  // Every thread waits at the latch, so they ask together, and each making takes a while: without
+  // the lock, two would each keep a piece of their own.
+  std::latch start(kThreads);
   for (int i = 0; i < kThreads; ++i)
-    threads.emplace_back([&seen, i] { seen[i] = &ProcessState::Get<Counter>("Counter"); });
+    threads.emplace_back([&seen, &start, i] {
+      start.arrive_and_wait();
+      seen[i] = &ProcessState::Get<Slow>("Slow");
+    });
   for (auto& t : threads) t.join();
-  for (Counter* c : seen) EXPECT_EQ(c, seen[0]);
+  EXPECT_GT(Slow::made.load(), 1) << "the threads did not ask at once";
+  for (Slow* c : seen) EXPECT_EQ(c, seen[0]);
   EXPECT_EQ(state.pieceNames().size(), 1u);
 }
 

@@ -335,8 +335,9 @@ TEST(Screenshot, PartialRedrawsMatchWholeFrames) {
     if (frame == 9) cam->backgroundColor = {0.5f, 0.1f, 0.1f, 1};
     h.Step();
     whole->Render();
-    if (frame > 0 && frame != 9)
+    if (frame > 0 && frame != 9) {
       EXPECT_LT(partial->stats().redrawnPixels, 480 * 270 / 2) << "frame " << frame;
+    }
     ASSERT_EQ(Pixels(*partial), Pixels(*whole)) << "frame " << frame;
   }
 }

@@ -87,7 +87,7 @@ TEST_F(GarageTable, ThreeWashesComeBackNewestFirstWithTheirPicturesAfterARestart
 
 TEST_F(GarageTable, TheFiftyFirstDropsTheOldest) {
   auto store = SettingsStore::Open(file_);
-  for (int n = 1; n <= Garage::kMaxEntries; ++n) ASSERT_TRUE(Garage::Add(*store, Wash(n, 16)));
+  for (int n = 1; n <= 50; ++n) ASSERT_TRUE(Garage::Add(*store, Wash(n, 16)));
   ASSERT_EQ(Garage::List(*store).size(), 50u);
   EXPECT_EQ(Garage::List(*store).back().vehicle, "vehicle 1");
   ASSERT_TRUE(Garage::Add(*store, Wash(51, 16)));
@@ -105,7 +105,7 @@ TEST_F(GarageTable, PhotosAreFilesThatComeAndGoWithTheirRows) {
   const std::filesystem::path photos = tmp_.path() / "garage";
   {
     auto store = SettingsStore::Open(file_);
-    for (int n = 1; n <= Garage::kMaxEntries; ++n) ASSERT_TRUE(Garage::Add(*store, Wash(n, 16, 500)));
+    for (int n = 1; n <= 50; ++n) ASSERT_TRUE(Garage::Add(*store, Wash(n, 16, 500)));
   }
   auto store = SettingsStore::Open(file_);
   auto list = Garage::List(*store);
@@ -232,57 +232,67 @@ TEST_F(GarageTable, DamagedRowsAreLeftOutWithOneErrorLine) {
           << log_.Texts()[0];
     }
   }
-  // A file holding more rows than the game ever keeps lists the newest kMaxEntries only.
+  // A file holding more rows than the game ever keeps lists the newest 50 only.
   testing::RawSql(file_, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 80) "
                          "INSERT INTO garage (saved_at, vehicle, paint, sticker, rims, picture) "
                          "SELECT 1, 'bulk ' || i, '', '', '', x'00' FROM n");
   auto store = SettingsStore::Open(file_);
   const auto list = Garage::List(*store);
-  ASSERT_EQ(list.size(), static_cast<size_t>(Garage::kMaxEntries));
+  ASSERT_EQ(list.size(), 50u);
   EXPECT_EQ(list.front().vehicle, "bulk 80");
 }
 
-// A child process saves washes with big pictures and photos as fast as it can and is killed with
-// SIGKILL at a different moment each round; what it leaves is a whole list: consecutive entries,
-// each with its own complete picture and photo file, never more than the limit.
+// A child process saves washes with big pictures and photos and is killed with SIGKILL at one
+// step of a save each round, inside its transaction and just after it; what it leaves is a whole
+// list: consecutive entries, each with its own complete picture and photo file, never more than
+// the limit, and exactly the saves that committed.
 TEST_F(GarageTable, AKillDuringASaveLeavesTheOldListOrTheNewOne) {
-  int rounds = 0, grew = 0, midSave = 0;
+  const struct {
+    const char* step;
+    bool inside;   // in the transaction: the save is lost
+    bool journal;  // and it had written, so its rollback journal is left
+  } kills[] = {{"begun", true, false}, {"row written", true, true}, {"photo written", true, true},
+               {"trimmed", true, true}, {"committed", false, false}};
   size_t before = 0;
-  for (int delayMs : {3, 7, 12, 20, 35, 60}) {
+  int round = 0;
+  for (const auto& k : kills) {
+    SCOPED_TRACE(k.step);
+    const int whole = round + 1;  // saves that finish before the one killed
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
       auto store = SettingsStore::Open(file_);
-      for (int n = 1000 * (rounds + 1);; ++n) Garage::Add(*store, Wash(n, 400000, 300000));
+      int done = 0;
+      Garage::SetSaveStepHook([&](const char* step) {
+        if (done == whole && std::string(step) == k.step) kill(getpid(), SIGKILL);
+      });
+      for (int n = 1000 * (round + 1); done <= whole; ++n, ++done) Garage::Add(*store, Wash(n, 400000, 300000));
+      _exit(3);  // the step never came
     }
-    usleep(delayMs * 1000);
-    kill(child, SIGKILL);
     int status = 0;
     waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status));
-    ++rounds;
-    // A journal left behind: the kill came inside a save's transaction.
-    midSave += std::filesystem::exists(tmp_.path() / "settings.db-journal");
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the save never reached " << k.step;
+    ++round;
+    EXPECT_EQ(std::filesystem::exists(tmp_.path() / "settings.db-journal"), k.journal);
 
     auto store = SettingsStore::Open(file_);
     ASSERT_TRUE(store->persistent()) << "the file survives the kill";
     const auto list = Garage::List(*store);
-    EXPECT_LE(list.size(), 50u);
-    for (size_t k = 0; k < list.size(); ++k) {
-      const int n = std::stoi(list[k].vehicle.substr(8));
-      EXPECT_EQ(list[k].picture, PictureOf(n, 400000)) << "torn entry " << list[k].vehicle;
-      EXPECT_EQ(FileBytes(list[k].photoFile), PictureOf(n + 7, 300000)) << "torn photo " << list[k].vehicle;
-      if (k > 0) EXPECT_EQ(list[k].id + 1, list[k - 1].id) << "a gap in the list";
+    EXPECT_EQ(list.size(), std::min<size_t>(50, before + whole + (k.inside ? 0 : 1)));
+    for (size_t i = 0; i < list.size(); ++i) {
+      const int n = std::stoi(list[i].vehicle.substr(8));
+      EXPECT_EQ(list[i].picture, PictureOf(n, 400000)) << "torn entry " << list[i].vehicle;
+      EXPECT_EQ(FileBytes(list[i].photoFile), PictureOf(n + 7, 300000)) << "torn photo " << list[i].vehicle;
+      if (i > 0) {
+        EXPECT_EQ(list[i].id + 1, list[i - 1].id) << "a gap in the list";
+      }
     }
-    grew += list.size() > before;
     before = list.size();
   }
   // The next save clears what the kills left in the photo folder: one file per row.
   auto store = SettingsStore::Open(file_);
   ASSERT_TRUE(Garage::Add(*store, Wash(1, 16, 100)));
   EXPECT_EQ(FilesIn(tmp_.path() / "garage").size(), Garage::List(*store).size());
-  EXPECT_GT(grew, 0) << "no save ever got through: the kills came too early to test anything";
-  EXPECT_GT(midSave, 0) << "no kill came in the middle of a save";
 }
 
 }  // namespace

@@ -208,8 +208,9 @@ TEST_P(CorruptFileTest, IsMovedAsideAndReplacedByAFreshStore) {
   // Nothing of another schema comes over; from a damaged store of ours only rows as they were
   // written (MakeBigStore's), never bytes of a damaged page.
   for (int i = 0; i < 300; ++i)
-    if (store->HasKey("key" + std::to_string(i)))
+    if (store->HasKey("key" + std::to_string(i))) {
       EXPECT_EQ(store->GetString("key" + std::to_string(i), ""), std::string(40, 'v')) << i;
+    }
   EXPECT_EQ(store->GetString("npa", "-1"), "-1");
   EXPECT_EQ(store->GetInt("Hand", 0), 0);
   store->SetInt("Hand", 3);

@@ -11,13 +11,13 @@ namespace {
 void CheckInvariants(OrvelSDK& a, uint32_t seed, int step) {
   SCOPED_TRACE(::testing::Message() << "seed " << seed << " step " << step);
   auto live = [](const auto& p) { return p && !p->destroyed(); };
-  if (a.IsBannerLoadedAdmob_P) EXPECT_TRUE(live(a.bannerView_P));
-  if (a.IsBannerLoadedAdmob) EXPECT_TRUE(live(a.bannerView));
-  if (a.IsIntersitialLoadedAdmob_P) EXPECT_TRUE(live(a.interstitialAd_P));
-  if (a.IsIntersitialLoadedAdmob) EXPECT_TRUE(live(a.interstitialAd));
-  if (a.IsRewardAdLoadedAdmob) EXPECT_TRUE(live(a.rewardedAd));
-  if (a.IsLoadedMrecAdmob) EXPECT_TRUE(live(a.mrecViewAdmob));
-  if (a.isRewardedInterLoaded) EXPECT_NE(a.rewardedInterstitialAd, nullptr);
+  if (a.IsBannerLoadedAdmob_P) { EXPECT_TRUE(live(a.bannerView_P)); }
+  if (a.IsBannerLoadedAdmob) { EXPECT_TRUE(live(a.bannerView)); }
+  if (a.IsIntersitialLoadedAdmob_P) { EXPECT_TRUE(live(a.interstitialAd_P)); }
+  if (a.IsIntersitialLoadedAdmob) { EXPECT_TRUE(live(a.interstitialAd)); }
+  if (a.IsRewardAdLoadedAdmob) { EXPECT_TRUE(live(a.rewardedAd)); }
+  if (a.IsLoadedMrecAdmob) { EXPECT_TRUE(live(a.mrecViewAdmob)); }
+  if (a.isRewardedInterLoaded) { EXPECT_NE(a.rewardedInterstitialAd, nullptr); }
   // Each handler at most once, on the global events and on each ad object of ours.
   using E = cw::max::MaxSdkCallbacks;
   EXPECT_LE(E::OnSdkInitializedEvent.size(), 1u);
@@ -26,13 +26,14 @@ void CheckInvariants(OrvelSDK& a, uint32_t seed, int step) {
   EXPECT_LE(E::Rewarded::OnAdReceivedRewardEvent.size(), 1u);
   EXPECT_LE(E::MRec::OnAdLoadFailedEvent.size(), 1u);
   for (const auto* v : {a.bannerView.get(), a.bannerView_P.get(), a.mrecViewAdmob.get()})
-    if (v) EXPECT_LE(v->OnAdLoaded.size(), 1u);
+    if (v) { EXPECT_LE(v->OnAdLoaded.size(), 1u); }
   for (const auto* i : {a.interstitialAd.get(), a.interstitialAd_P.get()})
-    if (i) EXPECT_LE(i->OnAdClosed.size(), 1u);
-  if (a.rewardedAd) EXPECT_LE(a.rewardedAd->OnAdClosed.size(), 1u);
-  if (a.ad) EXPECT_LE(a.ad->OnAdDidDismissFullScreenContent.size(), 1u);
-  if (a.rewardedInterstitialAd)
+    if (i) { EXPECT_LE(i->OnAdClosed.size(), 1u); }
+  if (a.rewardedAd) { EXPECT_LE(a.rewardedAd->OnAdClosed.size(), 1u); }
+  if (a.ad) { EXPECT_LE(a.ad->OnAdDidDismissFullScreenContent.size(), 1u); }
+  if (a.rewardedInterstitialAd) {
     EXPECT_LE(a.rewardedInterstitialAd->OnAdDidDismissFullScreenContent.size(), 1u);
+  }
 }
 
 TEST(AdsRandomTest, ThousandsOfEventsInAnyOrder) {

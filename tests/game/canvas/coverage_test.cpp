@@ -392,6 +392,31 @@ TEST(CoverageTracker, PenEdgeCases) {
   }
 }
 
+// A stroke takes what lies within 0.75 of its step (the footprint's smaller side) of a centre it
+// sweeps, and nothing further: points 1/30 of that reach either side of it, nearer than a 5 %
+// move of the factor or of the step would bring the edge.
+TEST(CoverageTracker, AStrokeReachesThreeQuartersOfItsStepAroundEachCentre) {
+  CoverageTracker t;
+  t.SetLerpSize({0.2f, 0.4f});  // step 0.2, reach 0.15; centres at x 0, 0.2, 0.4, ...
+  const Vec2 inside{0.4f, 0.145f}, below{0.4f, -0.145f}, outside{0.4f, 0.155f}, under{0.4f, -0.155f};
+  auto pts = Stored({inside, below, outside, under});
+  t.Reset(pts.get(), true);
+  t.Stroke({0, 0, 0});
+  t.Stroke({1, 0, 0});
+  EXPECT_EQ(t.checkPoints(), (std::vector<Vec2>{outside, under}));
+}
+
+// The longest sweep walked is 2^20 steps, every centre visited; one a step longer is refused (what
+// a broken transform's jump would be), visiting nothing.
+TEST(CoverageTracker, ASweepOf1048576StepsIsWalkedAndOneStepLongerRefused) {
+  int visits = 0;
+  EXPECT_TRUE(ForEachSweepCentre({0, 0}, {1048576, 0}, 1, [&](Vec2) { ++visits; }));
+  EXPECT_EQ(visits, 1048576);
+  visits = 0;
+  EXPECT_FALSE(ForEachSweepCentre({0, 0}, {1048577, 0}, 1, [&](Vec2) { ++visits; }));
+  EXPECT_EQ(visits, 0);
+}
+
 // The sweep's centres are p + delta * (t / d) to the bit, the first one (t = 0) too, with
 // t added up one step at a time: the plain list's strokes are defined by them.
 TEST(CoverageTracker, SweepCentresAreThePlainFormulaBitForBit) {
@@ -464,6 +489,9 @@ TEST(CheckPoints, FourByFourPictureOnASpriteAndOnAUiCanvas) {
   pic->SetPixel(0, 0, {0, 0, 0, 10});
   EXPECT_EQ(BuildCheckPoints(*pic, 4, 4, 1.f, 10, 1).points.size(), 15u);
   EXPECT_EQ(BuildCheckPoints(*pic, 2, 2, 1.f, 0, 1).points.size(), 1u);
+  // The grid is a quarter of the pen's pixels times the brush scale, cut to whole pixels: a pen
+  // of 100 by 60 at 0.8 checks every 20th column and every 12th row.
+  EXPECT_EQ(BuildCheckPoints(*pic, 100, 60, 0.8f, 0, 1).gridSize, (Vec2{20, 12}));
 }
 
 TEST(CheckData, JsonRoundTripAndBadFiles) {

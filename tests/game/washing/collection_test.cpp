@@ -164,7 +164,7 @@ TEST_F(CollectionOffer, OnlyTheOffersOwnAdWatchedToItsEndUnlocksExactlyThatItem)
   h.Step(2);
   EXPECT_TRUE(Unlocked("paint_11"));
   for (const auto& other : Collection::Order())
-    if (other.id != "paint_11") EXPECT_FALSE(Unlocked(other.id)) << other.id;
+    if (other.id != "paint_11") { EXPECT_FALSE(Unlocked(other.id)) << other.id; }
   EXPECT_FALSE(offer->open()) << "the offer closes on its unlock";
   const auto events = Events();
   EXPECT_EQ(std::count(events.begin(), events.end(),

@@ -28,9 +28,10 @@ constexpr int kSampled = 960 * 540;                      // CountNear reads ever
 int CameraPixels(const cw::Renderer& r) { return CountNear(r, kCameraTeal, 1715, 875, 1865, 1025, 40); }
 
 TEST(FinishHandover, EveryFrameUntilTheMenuShowsTheLoadingPicture) {
-  cw::sdk::ScopedScriptedBackend sdk;
   cw::Harness h{{.registrations = {RegisterGameComponents, RegisterWashingComponents},
                  .sceneTable = GameSceneTable(std::string(CW_SOURCE_DIR) + "/assets/scenes")}};
+  // After the harness: installed in the run's own state, so the game uses it.
+  cw::sdk::ScopedScriptedBackend sdk;
   auto renderer = cw::test::HeadlessScreen(h.engine());
   ASSERT_TRUE(renderer);
   cw::EventSystem ui(h.engine(), renderer.get());  // the canvases draw at the logical size

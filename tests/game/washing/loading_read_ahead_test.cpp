@@ -29,9 +29,10 @@ const cw::Texture* PictureOf(GameObject* o) {
 }
 
 TEST(LoadingScreenPictures, TheFinishSceneKeepsItsLoadingPictureForWhenItLeaves) {
-  cw::sdk::ScopedScriptedBackend sdk;
   cw::Harness h{{.registrations = {RegisterGameComponents, RegisterWashingComponents},
                  .sceneTable = GameSceneTable(std::string(CW_SOURCE_DIR) + "/assets/scenes")}};
+  // After the harness: installed in the run's own state, so the game uses it.
+  cw::sdk::ScopedScriptedBackend sdk;
   auto renderer = cw::test::HeadlessScreen(h.engine());
   ASSERT_TRUE(renderer);
   GameManager::Instance().Car_Name = "taxi";

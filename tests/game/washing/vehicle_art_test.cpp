@@ -600,7 +600,7 @@ TEST_P(VehicleArt, LetteringAndFacesKeepClearOfWheelsAndLights) {
     EXPECT_EQ(near.Overlap(lights), 0) << "the face is on or against a light";
     EXPECT_EQ(m.Grown(4).Overlap(wheels), 0) << "the face is on a wheel";
     // The sad face is drawn narrower; the happy one is the face of the clean vehicle.
-    if (face == faces[0]) EXPECT_GE(share, 1.0 / 7) << "the face is tiny on this body";
+    if (face == faces[0]) { EXPECT_GE(share, 1.0 / 7) << "the face is tiny on this body"; }
     Shot("face_" + face->name().substr(0, face->name().find(' ')));
     face->SetActive(false);
   }

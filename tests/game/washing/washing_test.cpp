@@ -229,8 +229,9 @@ TEST_P(CutSetUp, DressesTheVehicleFromItsArrays) {
   EXPECT_TRUE(Near(v->child(4)->transform().localPosition(),
                    c.truckWater ? Vec3{-0.32f, 1.48f, 0} : V3(w->TC_pos[i])));
   EXPECT_EQ(Renderer(v->child(2))->enabled(), c.thirdWheel >= 0);
-  if (c.thirdWheel >= 0)
+  if (c.thirdWheel >= 0) {
     EXPECT_TRUE(Near(v->child(2)->transform().localPosition(), V3(w->Wheel3_pos[c.thirdWheel])));
+  }
   EXPECT_EQ(w->TD_canvas->GetComponent<RenderTexturePainter>()->sourceTexture(),
             w->TDirt_Array[i].get());
   EXPECT_EQ(w->Soap_Canvas->child(0)->GetComponent<RenderTexturePainter>()->sourceTexture(),

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "engine/core/camera.h"
@@ -32,7 +33,11 @@ class Layers : public WashingTools {
 
   // Gives the layer `n` check points in a row at world y -1.2, far enough apart that a pass over
   // one never reaches the next. Returns the world x of each.
-  std::vector<float> RowOfPoints(GameObject* layer, int n) {
+  std::vector<float> RowOfPoints(GameObject* layer, int n) { return SpotsOfPoints(layer, std::vector<int>(n, 1)); }
+  // The same with counts[i] check points on the i-th spot of the row: a pass over a spot takes
+  // all of them at once.
+  std::vector<float> SpotsOfPoints(GameObject* layer, const std::vector<int>& counts) {
+    const int n = static_cast<int>(counts.size());
     auto* checker = layer->GetComponent<PaintCompleteChecker>();
     const cw::Vec2 lerp = checker->lerpSize();
     const float r = 0.75f * std::min(lerp.x, lerp.y);
@@ -43,7 +48,7 @@ class Layers : public WashingTools {
       const float x = -6.f + i * 2.2f * worldR;
       xs.push_back(x);
       const Vec3 local = layer->transform().InverseTransformPoint({x, -1.2f, 0});
-      data_.back()->checkPoints.push_back({local.x, local.y});
+      for (int k = 0; k < counts[i]; ++k) data_.back()->checkPoints.push_back({local.x, local.y});
     }
     checker->checkData = data_.back().get();
     checker->Reset();
@@ -94,11 +99,12 @@ TEST_F(Layers, DraggingOverTheVehicleErasesUnderTheToolPointAndTheBarFollows) {
   EXPECT_FALSE(w->Soap_helper) << "the soap stage is first and needs 0.9";
 }
 
-// Each stage on its own layer with a row of 20 check points, stopped one point either side of its
-// threshold: sponge 0.9 in double precision (18 of 20 is the single-precision 0.9 just below it,
-// 19 ends it), shower 0.95 in double (19 of 20 is the single-precision 0.95 just below it, 20 ends
-// it), brush 0.75 in single precision (14 of 20 is 0.7, 15 is exactly 0.75). A threshold moved by
-// as little as 0.05 either way ends a stage one point early or one point late.
+// Each stage on its own layer of 100 check points, stopped one point either side of its
+// threshold: sponge 0.9 in double precision (90 of 100 is the single-precision 0.9 just below it,
+// 91 ends it), shower 0.95 in double (95 of 100 is the single-precision 0.95 just below it, 96
+// ends it), brush 0.75 in single precision (74 of 100 is 0.74, 75 is exactly 0.75). The points
+// short of the end sit on one spot, the last one on the next, the rest further on, out of reach.
+// A threshold moved by 5 % either way ends a stage early or late.
 TEST_F(Layers, TheThreeStagesEndAtTheirThresholdsInOrderThenNextComesIn) {
   Arrive();
   GameObject* next = Must("Next_btn");
@@ -113,11 +119,11 @@ TEST_F(Layers, TheThreeStagesEndAtTheirThresholdsInOrderThenNextComesIn) {
     const char* shortText;  // the text one point short of it
     bool* flag;
   };
-  constexpr int kPoints = 20;
+  constexpr int kPoints = 100;
   const Stage stages[] = {
-      {"spong", "Sponge", w->Soap_Canvas->child(0), 19, "Progress:90%", &w->Soap_helper},
-      {"Shower", "shower", w->DirtR_canvas.get(), 20, "Progress:95%", &w->Shower_helper},
-      {"Brush", "brush", w->TD_canvas.get(), 15, "Progress:70%", &w->brush_helper},
+      {"spong", "Sponge", w->Soap_Canvas->child(0), 91, "Progress:90%", &w->Soap_helper},
+      {"Shower", "shower", w->DirtR_canvas.get(), 96, "Progress:95%", &w->Shower_helper},
+      {"Brush", "brush", w->TD_canvas.get(), 75, "Progress:74%", &w->brush_helper},
   };
   for (const Stage& s : stages) {
     SCOPED_TRACE(s.tool);
@@ -126,14 +132,14 @@ TEST_F(Layers, TheThreeStagesEndAtTheirThresholdsInOrderThenNextComesIn) {
     h.StepSeconds(0.35f);
     ASSERT_TRUE(s.layer->activeInHierarchy());
     GameObject* tool = Must(s.tool);
-    const auto xs = RowOfPoints(s.layer, kPoints);
+    const auto xs = SpotsOfPoints(s.layer, {s.endsAt - 1, 1, kPoints - s.endsAt});
     const float gap = xs[1] - xs[0];
-    Rub(tool, -1.2f, xs.front() - 2 * radius_, xs[s.endsAt - 2] + 0.5f * radius_, 12, false);
+    Rub(tool, -1.2f, xs[0] - 2 * radius_, xs[0] + 0.5f * radius_, 12, false);
     EXPECT_EQ(BarText(), s.shortText);
-    EXPECT_NEAR(BarWidth(), 400 * (s.endsAt - 1) / 20.0, 1e-3);
+    EXPECT_NEAR(BarWidth(), 400 * (s.endsAt - 1) / double(kPoints), 1e-3);
     EXPECT_FALSE(*s.flag) << "one point short";
     // The last point in one frame, so the end is the last thing this layer saw.
-    Rub(tool, -1.2f, xs[s.endsAt - 1] - 0.5f * gap, xs[s.endsAt - 1] + 0.5f * radius_, 1, false);
+    Rub(tool, -1.2f, xs[1] - 0.5f * gap, xs[1] + 0.5f * radius_, 1, false);
     EXPECT_TRUE(*s.flag);
     if (*s.button != 'B') {
       EXPECT_TRUE(RendererOn(&s == &stages[0] ? "hand (3)" : "hand (4)"));
@@ -157,6 +163,51 @@ TEST_F(Layers, TheThreeStagesEndAtTheirThresholdsInOrderThenNextComesIn) {
       << "Next comes in after the third stage";
   EXPECT_TRUE(h.log().Texts(cw::LogLevel::kError).empty())
       << h.log().Texts(cw::LogLevel::kError).front();
+}
+
+// Every object of the scene, inactive ones too.
+void Walk(GameObject& o, const std::function<void(GameObject&)>& visit) {
+  visit(o);
+  for (const auto& c : o.children()) Walk(*c, visit);
+}
+
+// What the washing layers measure and cut with: a checker's pen footprint is 0.005 of its pen's
+// pixels times the brush scale (the coverage step, and times 0.75 its reach), its painter stamps
+// every 0.02 of the pen, and a paint or sticker layer cuts 0.92 of its stroke's width, so no seam
+// shows at the stroke's edge.
+TEST_F(Layers, EachLayerMeasuresWithItsPensFootprintAndCutsALittleNarrower) {
+  Arrive();
+  // Each layer shown (with what holds it), so each has started and measured its pen.
+  for (const auto& root : h.scene().roots())
+    Walk(*root, [&](GameObject& o) {
+      if (o.GetComponent<PaintCompleteChecker>() || o.GetComponent<ScribbleImageController>())
+        for (GameObject* a = &o; a; a = a->parent()) a->SetActive(true);
+    });
+  h.Step();
+  int checkers = 0, scribbles = 0;
+  for (const auto& root : h.scene().roots())
+    Walk(*root, [&](GameObject& o) {
+      if (auto* c = o.GetComponent<PaintCompleteChecker>()) {
+        auto* p = o.GetComponent<RenderTexturePainter>();
+        ASSERT_TRUE(p && p->penTex) << o.name();
+        SCOPED_TRACE(o.name());
+        const float s = p->brushScale;
+        EXPECT_NEAR(c->lerpSize().x, 0.005f * s * p->penTex->width(), 1e-4f * s * p->penTex->width());
+        EXPECT_NEAR(c->lerpSize().y, 0.005f * s * p->penTex->height(), 1e-4f * s * p->penTex->height());
+        // The washing scene leaves the stamp step at the painter's own: a stamp every 2 % of the pen.
+        EXPECT_NEAR(p->drawLerpDamp, 0.02f, 1e-4f);
+        ++checkers;
+      }
+      if (auto* l = o.GetComponent<ScribbleImageController>()) {
+        ASSERT_TRUE(l->painterCanvas() && l->tempPainter) << o.name();
+        EXPECT_NEAR(l->painterCanvas()->brushScale, 0.92f * l->tempPainter->brushScale,
+                    0.001f * l->tempPainter->brushScale)
+            << o.name();
+        ++scribbles;
+      }
+    });
+  EXPECT_GE(checkers, 3) << "soap, rinse and scrub layers";
+  EXPECT_GE(scribbles, 2) << "paint and sticker layers";
 }
 
 // Whatever layer or tool, the stage that ends is the first unfinished one.

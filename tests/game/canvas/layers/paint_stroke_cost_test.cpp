@@ -74,10 +74,12 @@ class Play {
     const Vec3 d = tool->child(1)->transform().position() - tool->transform().position();
     return {world.x - d.x, world.y - d.y};
   }
-
-  cw::sdk::ScopedScriptedBackend sdk;
   cw::Harness h{{.registrations = {RegisterGameComponents, RegisterWashingComponents},
                  .sceneTable = GameSceneTable(std::string(CW_SOURCE_DIR) + "/assets/scenes")}};
+
+  // After the harness: installed in the run's own state, so the game uses it.
+
+  cw::sdk::ScopedScriptedBackend sdk;
   std::unique_ptr<cw::Renderer> renderer_;
   std::unique_ptr<cw::EventSystem> ui;
   Washing_Scene_script* w = nullptr;

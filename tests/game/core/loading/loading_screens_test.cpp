@@ -123,7 +123,7 @@ TEST_P(RouteTableTest, TimedScreenLoadsItsTableScene) {
   EXPECT_EQ(Loads(), Expected(GetParam().timedLoads));
   EXPECT_EQ(LoadedScene(), GetParam().timedLoads < 0 ? kElsewhere : GetParam().timedLoads);
   EXPECT_EQ(InterstitialShows(), GetParam().timedAd ? 1u : 0u);
-  if (GetParam().timedLoads < 0) EXPECT_EQ(h.scene().FindRoot("Loading_Screen")->activeSelf(), false);
+  if (GetParam().timedLoads < 0) { EXPECT_EQ(h.scene().FindRoot("Loading_Screen")->activeSelf(), false); }
 }
 
 TEST_P(RouteTableTest, SteppedScreenLoadsItsOwnTableScene) {
