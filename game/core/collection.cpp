@@ -100,6 +100,12 @@ std::vector<std::string> DueByStars(const std::vector<CollectionItem>& order,
   return out;
 }
 
+const CollectionItem* NextLocked(const cw::Progress::State& state) {
+  for (const CollectionItem& item : Order())
+    if (!state.Unlocked(item.id)) return &item;
+  return nullptr;
+}
+
 int StarsToNext(int64_t stars) {
   return kStarsPerUnlock - static_cast<int>(std::max<int64_t>(0, stars) % kStarsPerUnlock);
 }

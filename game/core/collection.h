@@ -52,6 +52,8 @@ const CollectionItem* Find(const std::string& id);
 // one for every kStarsPerUnlock stars beyond those the stars already paid for.
 std::vector<std::string> DueByStars(const std::vector<CollectionItem>& order,
                                     const cw::Progress::State& state, int64_t stars);
+// The first item of the order still locked: where the stars go next (nullptr once all are unlocked).
+const CollectionItem* NextLocked(const cw::Progress::State& state);
 // Stars still to earn before the next unlock (1 to kStarsPerUnlock), and the progress towards it
 // (0 to kStarsPerUnlock - 1).
 int StarsToNext(int64_t stars);

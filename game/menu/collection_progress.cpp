@@ -15,9 +15,7 @@ void Collection_progress::Start() { Refresh(); }
 
 void Collection_progress::Refresh() {
   const cw::Progress::State& state = Collection::Current();
-  const std::vector<std::string> next = Collection::DueByStars(
-      Collection::Order(), state, (state.stars / Collection::kStarsPerUnlock + 1) * Collection::kStarsPerUnlock);
-  const CollectionItem* item = next.empty() ? nullptr : Collection::Find(next.front());
+  const CollectionItem* item = Collection::NextLocked(state);
   const int have = Collection::kStarsPerUnlock - Collection::StarsToNext(state.stars);
   if (cw::Image* fill = Fill.get()) fill->SetFillAmount(item ? static_cast<float>(have) / Collection::kStarsPerUnlock : 1.f);
   if (cw::Text* label = Label.get())

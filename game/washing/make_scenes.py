@@ -34,6 +34,7 @@ def load_jsonc(path):
 
 ART = load_jsonc(ROOT / "assets/art/vehicles.json")
 PENS = load_jsonc(ROOT / "assets/art/washing_pens.json")
+scene_panels.COLLECTION = scene_panels.load_collection(ROOT)
 VEHICLES = ART["vehicles"]
 NAMES = [v["name"] for v in VEHICLES]
 

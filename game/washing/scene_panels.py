@@ -14,16 +14,12 @@ own image, whose name the controller loads under "Rims/".
 
 import json
 import re
-import sys
 from pathlib import Path
 
 
-def load_collection():
-    root = Path(__file__).resolve().parents[2]
-    for i, a in enumerate(sys.argv):  # the tree make_scenes.py writes (--root)
-        if a == "--root" and i + 1 < len(sys.argv):
-            root = Path(sys.argv[i + 1])
-    data = json.loads(re.sub(r"//[^\n]*", "", (root / "assets/art/collection.json").read_text()))
+def load_collection(root):
+    """The collection's item ids by kind, from `root`'s assets/art/collection.json."""
+    data = json.loads(re.sub(r"//[^\n]*", "", (Path(root) / "assets/art/collection.json").read_text()))
     out = {"paint": [], "sticker": [], "rim": []}
     for item in data["items"]:
         out[item["kind"]].append(item["id"])
@@ -33,8 +29,9 @@ def load_collection():
 PAINTS = 10
 STICKERS = 8
 RIMS = 8
-# The collection's items (assets/art/collection.json) follow the free ones in each panel, locked.
-COLLECTION = load_collection()
+# The collection's items follow the free ones in each panel, locked; make_scenes.py reads them
+# from the tree it writes (load_collection) before it builds the panels.
+COLLECTION = {"paint": [], "sticker": [], "rim": []}
 OFFER = "WashScene/Canvas/Offer"
 PANEL_SIZE = (1200, 760)
 SCRIBBLE = "ScribbleImageController"

@@ -8,11 +8,13 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 #include <thread>
 
 #include <sched.h>
 
 #include "engine/platform/platform.h"
+#include "engine/platform/platform_parts.h"
 
 namespace cw::Platform {
 
@@ -33,12 +35,7 @@ std::shared_ptr<spdlog::sinks::sink> SystemLogSink() {
   return std::make_shared<spdlog::sinks::android_sink_mt>("carwash");
 }
 
-int RunFrames(FrameLoop::Callbacks callbacks) {
-  while (callbacks.frame && callbacks.frame()) {
-    if (callbacks.between) callbacks.between();
-  }
-  return callbacks.end ? callbacks.end() : 0;
-}
+int RunFrames(FrameLoop::Callbacks callbacks) { return Parts::RunFramesInALoop(std::move(callbacks)); }
 
 bool FramesDrivenByPage() { return false; }
 void EndFailedStart(int) {}

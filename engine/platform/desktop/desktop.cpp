@@ -1,16 +1,15 @@
 // The desktop platform (Linux first): the program runs its own frame loop, writes reach the disk
 // as they are made, log lines go to standard error.
 
-#include <spdlog/sinks/stdout_color_sinks.h>
-#include <SDL2/SDL.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
+#include <utility>
 
-#include "engine/platform/files.h"
 #include "engine/platform/platform.h"
+#include "engine/platform/platform_parts.h"
 
 #if defined(__linux__)
 #include <sched.h>
@@ -34,30 +33,12 @@ bool PrefPathUsable() {
 
 bool PicturesInDataDir() { return false; }
 
-std::string ResourceBaseFolder() {
-  char* base = SDL_GetBasePath();
-  if (!base) return {};
-  std::string out(base);
-  SDL_free(base);
-  return out;
-}
+std::string ResourceBaseFolder() { return Parts::SdlBaseFolder(); }
+std::string DefaultResourceLocation() { return Parts::AssetsIn(ResourceBaseFolder()); }
 
-std::string DefaultResourceLocation() {
-  const std::string base = ResourceBaseFolder();
-  if (Files::Exists(base + "assets.pak")) return base + "assets.pak";
-  return base + "assets";
-}
+std::shared_ptr<spdlog::sinks::sink> SystemLogSink() { return Parts::StandardErrorSink(); }
 
-std::shared_ptr<spdlog::sinks::sink> SystemLogSink() {
-  return std::make_shared<spdlog::sinks::stderr_color_sink_mt>();
-}
-
-int RunFrames(FrameLoop::Callbacks callbacks) {
-  while (callbacks.frame && callbacks.frame()) {
-    if (callbacks.between) callbacks.between();
-  }
-  return callbacks.end ? callbacks.end() : 0;
-}
+int RunFrames(FrameLoop::Callbacks callbacks) { return Parts::RunFramesInALoop(std::move(callbacks)); }
 
 bool FramesDrivenByPage() { return false; }
 

@@ -3,17 +3,16 @@
 // error, and no thread is started (the page needs no cross-origin isolation headers).
 
 #include <emscripten/emscripten.h>
-#include <spdlog/sinks/stdout_color_sinks.h>
-#include <SDL2/SDL.h>
 
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 #include <thread>
 
 #include "engine/log/log.h"
-#include "engine/platform/files.h"
 #include "engine/platform/platform.h"
+#include "engine/platform/platform_parts.h"
 
 // The data folder is the page's IndexedDB mounted over memory (the page's start-up script mounts it
 // and reads it in before the game starts). FS.syncfs copies memory out; one copy runs at a time and
@@ -73,25 +72,12 @@ void OfferToPlayer(const std::string& path) { cw_offer_to_player(path.c_str()); 
 bool PrefPathUsable() { return true; }
 bool PicturesInDataDir() { return false; }
 
-std::string ResourceBaseFolder() {
-  char* base = SDL_GetBasePath();
-  if (!base) return {};
-  std::string out(base);
-  SDL_free(base);
-  return out;
-}
-
-std::string DefaultResourceLocation() {
-  const std::string base = ResourceBaseFolder();
-  if (Files::Exists(base + "assets.pak")) return base + "assets.pak";
-  return base + "assets";
-}
+std::string ResourceBaseFolder() { return Parts::SdlBaseFolder(); }
+std::string DefaultResourceLocation() { return Parts::AssetsIn(ResourceBaseFolder()); }
 
 // Standard error is the console's error stream: the page turns the game's lines into console
 // errors and warnings by their level.
-std::shared_ptr<spdlog::sinks::sink> SystemLogSink() {
-  return std::make_shared<spdlog::sinks::stderr_color_sink_mt>();
-}
+std::shared_ptr<spdlog::sinks::sink> SystemLogSink() { return Parts::StandardErrorSink(); }
 
 namespace {
 

@@ -22,6 +22,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "tests/game/washing/tools_fixture.h"
+#include "tests/game/washing/ui_box.h"
 #include "tests/support/headless_screen.h"
 #include "tests/support/temp_dir.h"
 
@@ -36,23 +37,8 @@ using cw::Vec3;
 
 constexpr int kW = cw::kLogicalWidth, kH = cw::kLogicalHeight;
 
-// A rectangle in logical screen pixels, origin bottom left.
-struct Box {
-  float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-  bool Contains(int x, int y) const { return x >= x0 && x < x1 && y >= y0 && y < y1; }
-};
-
-// Where a UI object is drawn (its rect around its world position, the logical screen point).
-Box UiBox(GameObject* o) {
-  auto* rt = o ? o->GetComponent<cw::RectTransform>() : nullptr;
-  EXPECT_NE(rt, nullptr) << (o ? o->Path() : "none") << " has no RectTransform";
-  if (!rt) return {};
-  const Vec3 p = o->transform().position();
-  const Vec3 s = o->transform().lossyScale();
-  const cw::Rect r = rt->rect();
-  return {p.x + r.x * s.x, p.y + r.y * s.y, p.x + (r.x + r.width) * s.x,
-          p.y + (r.y + r.height) * s.y};
-}
+using washing_test::Box;
+using washing_test::UiBox;
 
 int Diff(Color32 a, Color32 b) {
   return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);

@@ -31,6 +31,7 @@
 #include "sdk/ad_overlay_canvas.h"
 #include "sdk/simulated_backend.h"
 #include "tests/game/washing/tools_fixture.h"
+#include "tests/game/washing/ui_box.h"
 #include "tests/tools/asset_files.h"
 
 namespace layout_test {
@@ -42,28 +43,8 @@ using cw::GameObject;
 using cw::Vec2;
 using cw::Vec3;
 
-// A rectangle in logical screen pixels, origin bottom left.
-struct Box {
-  float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-  bool Overlaps(const Box& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
-  bool Contains(Vec2 p) const { return p.x >= x0 && p.x <= x1 && p.y >= y0 && p.y <= y1; }
-  bool Inside(const Box& o) const { return x0 >= o.x0 && x1 <= o.x1 && y0 >= o.y0 && y1 <= o.y1; }
-};
-std::ostream& operator<<(std::ostream& os, const Box& b) {
-  return os << "[" << b.x0 << ", " << b.y0 << " .. " << b.x1 << ", " << b.y1 << "]";
-}
-
-// Where a UI object is drawn: its rect around its world position (the logical screen point).
-Box UiBox(GameObject* o) {
-  auto* rt = o ? o->GetComponent<cw::RectTransform>() : nullptr;
-  EXPECT_NE(rt, nullptr) << (o ? o->Path() : "none") << " has no RectTransform";
-  if (!rt) return {};
-  const Vec3 p = o->transform().position();
-  const Vec3 s = o->transform().lossyScale();
-  const cw::Rect r = rt->rect();
-  return {p.x + r.x * s.x, p.y + r.y * s.y, p.x + (r.x + r.width) * s.x,
-          p.y + (r.y + r.height) * s.y};
-}
+using washing_test::Box;
+using washing_test::UiBox;
 
 Vec2 ToScreen(Vec2 world) { return cw::Renderer::WorldToLogical(*cw::Camera::main(), world); }
 
